@@ -1040,15 +1040,27 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
     // A merged area goes into the stream as the cells of the stream it
     // covers, counted in the stream's own columns and rows, when the
     // stream holds all of it; cut by the stream's edges, its cells go as
-    // plain cells.
-    auto Written = [](const std::vector<int>& Lines, int From, int To) {
+    // plain cells. Of a user's copy the stream holds the rows in sight: a
+    // row without height it leaves out (a suppressing filter's, a
+    // contracted node's) is no row of an area there, as a row out of view
+    // is none, and an area whose rows in sight it holds is whole.
+    // Written gives the place of the first of the lines From to To in the
+    // stream and their count, or -1 when the stream does not hold them all,
+    // one after the other.
+    auto Written = [](const std::vector<int>& Lines, int From, int To, auto Passed) {
         const auto First = std::lower_bound(Lines.begin(), Lines.end(), From);
-        const auto Last = std::upper_bound(Lines.begin(), Lines.end(), To);
-        // Every line from From to To, one after the other.
-        if (First == Lines.end() || *First != From || Last - First != To - From + 1)
-            return -1;
-        return int(First - Lines.begin());
+        std::size_t At = std::size_t(First - Lines.begin()), Count = 0;
+        for (int l = From; l <= To; ++l) {
+            if (Passed(l))
+                continue;
+            if (At + Count >= Lines.size() || Lines[At + Count] != l)
+                return std::pair<int, int> { -1, 0 };
+            ++Count;
+        }
+        return std::pair<int, int> { Count > 0 ? int(At) : -1, int(Count) };
     };
+    const auto NoLine = [](int) { return false; };
+    const auto OutOfSightRow = [this](int r) { return OutOfSight(r); };
     auto StreamMerge = [&](TRealCol RC, int r, int i, int k, TCellProperties& P) {
         P.SetMergeCollaps(false);
         P.SetIsBaseCell(true);
@@ -1074,13 +1086,14 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             ColFrom = Shown.Left;
             ColTo = Shown.Right;
         }
-        const int i0 = Written(Cols, ColFrom, ColTo), k0 = Written(Rows, Area.Top, Area.Bottom);
-        if (i0 < 0 || k0 < 0 || (ColFrom == ColTo && Area.Top == Area.Bottom))
+        const auto [i0, Wide] = Written(Cols, ColFrom, ColTo, NoLine);
+        const auto [k0, High] = Written(Rows, Area.Top, Area.Bottom, OutOfSightRow);
+        if (i0 < 0 || k0 < 0 || (Wide == 1 && High == 1))
             return;
         const bool Base = i == i0 && k == k0;
         P.SetIsBaseCell(Base);
-        P.SetCellSpanX(Base ? ColTo - ColFrom : i - i0);
-        P.SetCellSpanY(Base ? Area.Bottom - Area.Top : k - k0);
+        P.SetCellSpanX(Base ? Wide - 1 : i - i0);
+        P.SetCellSpanY(Base ? High - 1 : k - k0);
     };
     // A covered cell whose area the stream holds keeps its own stored text
     // there (as the store keeps it); every other cell goes with the text it

@@ -2581,3 +2581,73 @@ TEST_F(GridClipboard, APasteLeavesARowWithoutHeightAsAHiddenRow)
         EXPECT_EQ(Result[1], Result[0]);
     }
 }
+
+// A merged area over a row a suppressing filter took out: a user's copy in
+// the grid's own format holds the rows in sight, and with them the area
+// whole, as under a hiding filter, where the row is no row in view: pasted,
+// it is an area again over the rows that came, each covered cell with its
+// own text under it. Cut off at that row, the area went as plain cells,
+// the area's text pasted where the covered cell kept its own.
+TEST_F(GridClipboard, ACopyHoldsAnAreaWholeOverARowWithoutHeight)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, int, int)> Select; // rows of r2 and r4
+    } Cases[] = {
+        { "one range", [](TDedOzovedUrad& G, int Top, int Bottom) { G.SetSelection(TGridRect { 1, Top, 2, Bottom }); } },
+        { "selected rows",
+            [](TDedOzovedUrad& G, int Top, int Bottom) {
+                G.GetMouseActions()->SetDisjunctRowSelect(true);
+                for (int r = Top; r <= Bottom; ++r)
+                    G.SetRowSelect(r, true);
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::string Result[2];
+        for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+            SCOPED_TRACE(Filter == ftHide ? "hiding" : "suppressing");
+            TForm Form(nullptr);
+            Form.SetBounds(100, 100, 400, 300);
+            auto* Grid = new TDedOzovedUrad(&Form);
+            Grid->SetParent(&Form);
+            Grid->SetBounds(0, 0, 380, 260);
+            Prepare(*Grid);
+            Fill(*Grid, { { u"h0", u"h1", u"h2" }, { u"r1", u"c1r1", u"c2r1" }, { u"r2", u"c1r2", u"c2r2" },
+                            { u"r3", u"c1r3", u"c2r3" }, { u"r4", u"c1r4", u"c2r4" }, { u"r5", u"c1r5", u"c2r5" } });
+            Grid->SetFixedRows(1);
+            Grid->MergeCells(1, 2, 1, 3); // c1r2 over r3 and r4
+            Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+            Grid->GetNavigation()->SetAllowFmtClipboard(true);
+            Grid->SetFilterType(Filter);
+            Grid->GetFilter()->Add(0, u"!r3", foNONE);
+            Grid->SetFilterActive(true);
+            Form.Show();
+            Application->ProcessMessages();
+            const int Top = 2, Bottom = Filter == ftHide ? 3 : 4;
+            ASSERT_EQ(Grid->GetCellEx(0, Bottom), u"r4");
+            C.Select(*Grid, Top, Bottom);
+            Grid->SetFocus();
+            Application->ProcessMessages();
+            Headless::Key('C', false, true);
+            Application->ProcessMessages();
+            TDedOzovedUrad Pasted { nullptr };
+            Prepare(Pasted);
+            Pasted.GetNavigation()->SetAllowFmtClipboard(true);
+            Fill(Pasted, TTable(3, std::vector<String>(3)));
+            Pasted.SetSelection(TGridRect { 0, 0, 0, 0 });
+            Pasted.PasteSelectionFromClipboard();
+            const int First = C.Name[0] == 'o' ? 0 : 1; // the selected rows bring the header's column
+            EXPECT_TRUE(Pasted.IsMergedCell(First, 0));
+            EXPECT_EQ(Pasted.GetCellEx(First, 1), u"c1r2");
+            Pasted.SplitAllCells();
+            EXPECT_EQ(Pasted.GetCellEx(First, 1), u"c1r4");
+            std::string Cells;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    Cells += StringToUtf8(Pasted.GetCellEx(c, r)) + "|";
+            Result[Filter == ftSuppress] = Cells;
+        }
+        EXPECT_EQ(Result[1], Result[0]);
+    }
+}

@@ -768,9 +768,9 @@ private:
     // check boxes the grid's own format carries for them: a covered cell of
     // a merged area the block holds whole keeps its own box, which the
     // area a paste makes again keeps hidden under it; every other cell the
-    // box it shows.
+    // box it shows. InSightOnly: see StreamCells.
     std::vector<std::vector<TModelCell>> CarriedBoxes(std::vector<std::vector<TModelCell>> Cells, std::size_t FirstLine,
-        const std::vector<int>& Lines, const std::vector<int>& Fields) const;
+        const std::vector<int>& Lines, const std::vector<int>& Fields, bool InSightOnly = false) const;
     // Cells emptied as the grid clears a block (text, looks, check box;
     // index in Rows, stored column): a merged area all of whose cells are
     // among them, every line of it in view, goes with them; one reaching
@@ -787,8 +787,11 @@ private:
     };
     // Looks (when given): for each cell, whether it carries looks of its
     // own (a colour, a check box, or properties a merged area gave it).
+    // InSightOnly: a user's copy, which leaves out the rows without height:
+    // such a row is no row of an area there, as a row out of view is none,
+    // and an area whose rows in sight the block holds is whole.
     std::vector<std::vector<TModelCell>> StreamCells(const std::vector<int>& Lines, const std::vector<int>& Fields,
-        std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks = nullptr) const;
+        std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks = nullptr, bool InSightOnly = false) const;
     // Cells of the grid's own format placed from a shown cell on: the
     // areas the cells meet come apart, each cell takes the one placed, and
     // the areas the block held whole are merged again where they land.
@@ -3010,7 +3013,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Lines.push_back(i);
-        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks);
+        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks, true);
         if (!M.FmtClip) {
             Areas.clear();
             for (std::size_t l = 0; l < Lines.size(); ++l)
@@ -3153,7 +3156,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             if (M.SelCols.contains(Cols[f]))
                 Fields.push_back(Cols[f]);
         const std::vector<int> Seen = InSight(Rows);
-        Copied = StreamCells(Seen, Fields, Areas, &Looks);
+        Copied = StreamCells(Seen, Fields, Areas, &Looks, true);
         for (TStreamArea& A : Areas)
             ++A.Line;
         for (int i : Seen) {
@@ -3198,7 +3201,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             Lines.push_back(i);
         for (int c = From.Left; c <= From.Right; ++c)
             Fields.push_back(Cols[std::size_t(c)]);
-        Copied = StreamCells(Lines, Fields, Areas, &Looks);
+        Copied = StreamCells(Lines, Fields, Areas, &Looks, true);
         for (int i : Lines) {
             Showing.emplace_back();
             for (int c : Fields)
@@ -3630,7 +3633,7 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Fields.push_back(Cols[k]);
-        Carried = CarriedBoxes(Copied, 1, Seen, Fields);
+        Carried = CarriedBoxes(Copied, 1, Seen, Fields, true);
         Break = Copied.size() > 1;
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
@@ -3659,7 +3662,7 @@ std::string TPlay::Cut(const TStep& S)
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 Copied.back().push_back(Shows(i, Cols[k]));
         }
-        Carried = CarriedBoxes(Copied, 0, Selected, std::vector<int>(Cols.begin() + 1, Cols.end()));
+        Carried = CarriedBoxes(Copied, 0, Selected, std::vector<int>(Cols.begin() + 1, Cols.end()), true);
         // Each row cleared on its own.
         for (int i : Selected) {
             std::set<std::pair<int, int>> Line;
@@ -3695,7 +3698,7 @@ std::string TPlay::Cut(const TStep& S)
                 Copied.back().push_back(Shows(Lines.back(), Cols[std::size_t(k)]));
         }
         Break = Lines.size() > 1;
-        Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1));
+        Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1), true);
         // A covered cell empties its area's base.
         std::set<std::pair<int, int>> Block;
         for (int r = R.Top; r <= R.Bottom; ++r) {
@@ -5664,7 +5667,8 @@ void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
 }
 
 std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& Lines,
-    const std::vector<int>& Fields, std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks) const
+    const std::vector<int>& Fields, std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks,
+    bool InSightOnly) const
 {
     std::vector<std::vector<TModelCell>> Cells;
     for (int i : Lines) {
@@ -5705,7 +5709,7 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
         // after the other.
         std::vector<int> RowsIn, ColsIn;
         for (int i : Shown)
-            if (i >= V.FirstRow && i <= V.LastRow)
+            if (i >= V.FirstRow && i <= V.LastRow && !(InSightOnly && M.Suppressed(M.Rows[std::size_t(i)])))
                 RowsIn.push_back(PosOf(Lines, i));
         for (int c : Cols)
             if (c >= V.BaseCol && c <= V.LastCol)
@@ -7514,10 +7518,10 @@ std::string TPlay::SmartPaste(const TStep& S)
 
 
 std::vector<std::vector<TModelCell>> TPlay::CarriedBoxes(std::vector<std::vector<TModelCell>> Cells,
-    std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields) const
+    std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields, bool InSightOnly) const
 {
     std::vector<TStreamArea> Areas;
-    const std::vector<std::vector<TModelCell>> Stream = StreamCells(Lines, Fields, Areas);
+    const std::vector<std::vector<TModelCell>> Stream = StreamCells(Lines, Fields, Areas, nullptr, InSightOnly);
     for (std::size_t l = 0; l < Stream.size(); ++l)
         for (std::size_t f = 0; f < Stream[l].size(); ++f) {
             Cells[FirstLine + l][f].Box = Stream[l][f].Box;
