@@ -1041,8 +1041,12 @@ int TDedOzovedUrad::PasteFromClipboardFormats(TDisplayCol ShownCol, TDisplayRow 
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
         String Text;
         ClipboardWideText(ClipOwner(*this), RTFFormat(), Text);
-        if (IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)))
-            PasteCell(ShownColOf(ACol), ShownRowOf(ARow), Text);
+        // A row without height takes nothing pasted: the text goes to the
+        // next row in sight, as a text's first line does.
+        const int Row = SeenRowFrom(ARow);
+        if ((Row == ARow || Row < GetRowCount() - GetRowsBelowData())
+            && IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(Row)))
+            PasteCell(ShownColOf(ACol), ShownRowOf(Row), Text);
         Cols = 1;
         Rows = 1;
         return 0;
