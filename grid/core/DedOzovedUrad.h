@@ -1466,19 +1466,6 @@ public:
     // PasteTextAt's placing of a text already split; its fields move into
     // the cells.
     int PlacePastedText(TDisplayCol ACol, TDisplayRow ARow, TPastedClipText& Text, int& Cols, int& Rows);
-    // The first row from ARow on that a paste writes into: a row without
-    // height (a suppressing filter's, a contracted node's) is out of the
-    // user's sight and takes nothing pasted, as under a hiding filter, where
-    // it is no row in view at all. The rows below the data count as they
-    // are.
-    int SeenRowFrom(int ARow) const;
-    // The row that line Line (0 the first) of a paste starting at ARow goes
-    // to, each line on the next row SeenRowFrom gives; rows past the data
-    // count as the rows a growing paste adds.
-    Int64 PastedLineRow(int ARow, Int64 Line) const;
-    // One NotifyCellsPasted for each run of neighbouring rows among Rows
-    // (ascending): the rows a paste passed over are in none.
-    void NotifyPastedRows(TPoint From, int Left, int Right, const std::vector<int>& Rows, TClipOperation Op);
     TPoint GetClipTopLeft() const { return FClipTopLeft; }
     TClipOperation GetClipLastOp() const { return FClipLastOp; }
     // Stores one pasted value (display column; check boxes by CheckTrue).
@@ -4793,6 +4780,19 @@ private:
     // key does, as a hidden row is.
     bool FSeenRowsOnly { false };
     bool OutOfSight(int ARow) const { return FSeenRowsOnly && GetRowHeights(ARow) == 0; }
+    // The first row from ARow on that a paste writes into: a row without
+    // height (a suppressing filter's, a contracted node's) is out of the
+    // user's sight and takes nothing pasted, as under a hiding filter, where
+    // it is no row in view at all. The rows below the data count as they
+    // are.
+    int SeenRowFrom(int ARow) const;
+    // The row that line Line (0 the first) of a paste starting at ARow goes
+    // to, each line on the next row SeenRowFrom gives; rows past the data
+    // count as the rows a growing paste adds.
+    Int64 PastedLineRow(int ARow, Int64 Line) const;
+    // One NotifyCellsPasted for each run of neighbouring rows among Rows
+    // (ascending): the rows a paste passed over are in none.
+    void NotifyPastedRows(TPoint From, int Left, int Right, const std::vector<int>& Rows, TClipOperation Op);
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.
