@@ -527,6 +527,22 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
+    // The shown rows the lines of a paste from shown row DRow go to: each
+    // line to the next row in the user's sight, a row without height
+    // passed over as a hidden one; past the last row in view the rows a
+    // growing paste adds.
+    std::vector<int> PasteLines(int DRow, int Lines) const
+    {
+        const std::vector<int> Rows = M.ShownRows();
+        const int End = kFixedRows + int(Rows.size());
+        std::vector<int> Out;
+        for (int l = 0, r = DRow; l < Lines; ++l, ++r) {
+            while (r >= kFixedRows && r < End && M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(r - kFixedRows)])]))
+                ++r;
+            Out.push_back(r);
+        }
+        return Out;
+    }
     // Of these rows (indexes in Rows) the ones a user's copy, cut or Delete
     // reaches: a row without height is out of sight, as a hidden one.
     std::vector<int> InSight(const std::vector<int>& Indexes) const
@@ -752,9 +768,9 @@ private:
     // check boxes the grid's own format carries for them: a covered cell of
     // a merged area the block holds whole keeps its own box, which the
     // area a paste makes again keeps hidden under it; every other cell the
-    // box it shows.
+    // box it shows. InSightOnly: see StreamCells.
     std::vector<std::vector<TModelCell>> CarriedBoxes(std::vector<std::vector<TModelCell>> Cells, std::size_t FirstLine,
-        const std::vector<int>& Lines, const std::vector<int>& Fields) const;
+        const std::vector<int>& Lines, const std::vector<int>& Fields, bool InSightOnly = false) const;
     // Cells emptied as the grid clears a block (text, looks, check box;
     // index in Rows, stored column): a merged area all of whose cells are
     // among them, every line of it in view, goes with them; one reaching
@@ -771,8 +787,11 @@ private:
     };
     // Looks (when given): for each cell, whether it carries looks of its
     // own (a colour, a check box, or properties a merged area gave it).
+    // InSightOnly: a user's copy, which leaves out the rows without height:
+    // such a row is no row of an area there, as a row out of view is none,
+    // and an area whose rows in sight the block holds is whole.
     std::vector<std::vector<TModelCell>> StreamCells(const std::vector<int>& Lines, const std::vector<int>& Fields,
-        std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks = nullptr) const;
+        std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks = nullptr, bool InSightOnly = false) const;
     // Cells of the grid's own format placed from a shown cell on: the
     // areas the cells meet come apart, each cell takes the one placed, and
     // the areas the block held whole are merged again where they land.
@@ -2994,7 +3013,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Lines.push_back(i);
-        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks);
+        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks, true);
         if (!M.FmtClip) {
             Areas.clear();
             for (std::size_t l = 0; l < Lines.size(); ++l)
@@ -3051,17 +3070,23 @@ std::string TPlay::CopyPaste(const TStep& S)
         Copied.back().pop_back();
     // The text pasted is registered for undo as one sequence; the cells
     // loaded from the grid's own format are not.
-    int LastRow = -1;
+    // Each line goes to the next row in the user's sight: a row without
+    // height takes none, as a hidden one.
+    std::vector<int> Landed;
+    for (const int r : PasteLines(kFixedRows + d, int(Copied.size())))
+        if (r - kFixedRows < int(Rows.size()))
+            Landed.push_back(r - kFixedRows);
+    int LastLine = -1;
     TUndoStep Pasted { {}, true };
     // The rows a text paste wrote a cell of (one of read-only cells alone
     // is not marked modified).
     std::set<int> Wrote;
-    for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
+    for (std::size_t l = 0; l < Copied.size() && l < Landed.size(); ++l) {
         if (Copied[l].empty())
             break;
         for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()) && !M.FmtClip; ++f) {
             // A covered cell's text goes to its area's base.
-            const int i = Rows[std::size_t(d) + l], c = Cols[std::size_t(k) + f];
+            const int i = Rows[std::size_t(Landed[l])], c = Cols[std::size_t(k) + f];
             const auto [b, bc] = M.BaseOf(i, c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
             // A read-only cell takes nothing.
@@ -3075,16 +3100,17 @@ std::string TPlay::CopyPaste(const TStep& S)
             else
                 Cell.Text = Kept(Copied[l][f]);
         }
-        LastRow = d + int(l);
+        LastLine = int(l);
     }
     if (M.FmtClip)
         PlaceStreamCells(kFixedRows + d, k, Cells, Areas, &Looks);
-    for (int r = d; r <= LastRow; ++r) {
-        if (M.FmtClip || Wrote.contains(Rows[std::size_t(r)]))
-            M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+    for (int l = 0; l <= LastLine; ++l) {
+        const int i = Rows[std::size_t(Landed[std::size_t(l)])];
+        if (M.FmtClip || Wrote.contains(i))
+            M.Rows[std::size_t(i)].Modified = true;
         // The grid's own format loads its cells in.
         if (M.FmtClip)
-            LoadedRows({ Rows[std::size_t(r)] });
+            LoadedRows({ i });
     }
     // An empty clipboard (one empty cell copied) pastes nothing and
     // registers nothing.
@@ -3130,7 +3156,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             if (M.SelCols.contains(Cols[f]))
                 Fields.push_back(Cols[f]);
         const std::vector<int> Seen = InSight(Rows);
-        Copied = StreamCells(Seen, Fields, Areas, &Looks);
+        Copied = StreamCells(Seen, Fields, Areas, &Looks, true);
         for (TStreamArea& A : Areas)
             ++A.Line;
         for (int i : Seen) {
@@ -3175,7 +3201,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             Lines.push_back(i);
         for (int c = From.Left; c <= From.Right; ++c)
             Fields.push_back(Cols[std::size_t(c)]);
-        Copied = StreamCells(Lines, Fields, Areas, &Looks);
+        Copied = StreamCells(Lines, Fields, Areas, &Looks, true);
         for (int i : Lines) {
             Showing.emplace_back();
             for (int c : Fields)
@@ -3191,11 +3217,12 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     Pump();
     PasteFocus(k, kFixedRows + d);
     // The grid's own format loads its cells in, on the rows in view the
-    // copy reaches.
-    for (int r = d; r < std::min(int(Rows.size()), d + int(Copied.size())); ++r) {
-        M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
-        LoadedRows({ Rows[std::size_t(r)] });
-    }
+    // copy reaches, a row without height passed over.
+    for (const int r : PasteLines(kFixedRows + d, int(Copied.size())))
+        if (r - kFixedRows < int(Rows.size())) {
+            M.Rows[std::size_t(Rows[std::size_t(r - kFixedRows)])].Modified = true;
+            LoadedRows({ Rows[std::size_t(r - kFixedRows)] });
+        }
     PlaceStreamCells(kFixedRows + d, k, Copied, Areas, &Looks);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
@@ -3617,7 +3644,7 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Fields.push_back(Cols[k]);
-        Carried = CarriedBoxes(Copied, 1, Seen, Fields);
+        Carried = CarriedBoxes(Copied, 1, Seen, Fields, true);
         Break = Copied.size() > 1;
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
@@ -3646,7 +3673,7 @@ std::string TPlay::Cut(const TStep& S)
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 Copied.back().push_back(Shows(i, Cols[k]));
         }
-        Carried = CarriedBoxes(Copied, 0, Selected, std::vector<int>(Cols.begin() + 1, Cols.end()));
+        Carried = CarriedBoxes(Copied, 0, Selected, std::vector<int>(Cols.begin() + 1, Cols.end()), true);
         // Each row cleared on its own.
         for (int i : Selected) {
             std::set<std::pair<int, int>> Line;
@@ -3682,7 +3709,7 @@ std::string TPlay::Cut(const TStep& S)
                 Copied.back().push_back(Shows(Lines.back(), Cols[std::size_t(k)]));
         }
         Break = Lines.size() > 1;
-        Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1));
+        Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1), true);
         // A covered cell empties its area's base.
         std::set<std::pair<int, int>> Block;
         for (int r = R.Top; r <= R.Bottom; ++r) {
@@ -3765,23 +3792,27 @@ std::string TPlay::DeleteCells(const TStep& S)
 const char16_t* const kValues[] = { u"1", u"2", u"10", u"25", u"ab", u"c" };
 
 // The text lands from the selection's top-left cell, raw, in the cells
-// shown there. A text reaching past the last column in view grows the grid
-// by a column at the end of the store; one reaching past the last row in
-// view by a row below it (above the footer's row or a preview footer's
-// spare row), which the program then gives its id.
+// shown there, each line on the next row in the user's sight (a row
+// without height takes none). A text reaching past the last column in
+// view grows the grid by a column at the end of the store; one reaching
+// past the last row in view by rows below it (above the footer's row or a
+// preview footer's spare row), which the program then gives their ids.
 std::string TPlay::SetSelText(const TStep& S)
 {
     if (Shown() == 0 || M.ShownCols().size() < 2)
         return {};
     const TGridRect R = ChosenRect(S);
     const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
-    const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
-    const bool AddCol = Area.Right >= int(M.ShownCols().size()), AddRow = Area.Bottom >= kFixedRows + Shown();
+    const std::vector<int> At = PasteLines(R.Top, Lines);
+    const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, At.back() };
+    const bool AddCol = Area.Right >= int(M.ShownCols().size());
+    const int AddRows = std::max(0, Area.Bottom - (kFixedRows + Shown()) + 1);
+    const bool AddRow = AddRows > 0;
     // The test's grid holds at most kMaxRows rows and kMaxCols columns, so
     // that every line, with group and sub-group headers, fits in view,
     // where clicks and paints reach it: a text that would grow the grid past
     // them is drawn again, as a count raised past them is.
-    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) >= kMaxRows))
+    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) + AddRows > kMaxRows))
         return {};
     Select(R);
     if (AddCol) {
@@ -3793,10 +3824,10 @@ std::string TPlay::SetSelText(const TStep& S)
             Row->Cells.push_back(TModelCell());
         M.SortCol = -2;
     }
-    String Id;
-    if (AddRow) {
+    std::vector<String> Ids;
+    for (int n = 0; n < AddRows; ++n) {
         TModelRow Row = NewRow();
-        Id = Row.Cells[0].Text;
+        Ids.push_back(Row.Cells[0].Text);
         M.Rows.push_back(std::move(Row));
         M.UpdateClosed();
         M.SortBaseValid = false;
@@ -3809,12 +3840,12 @@ std::string TPlay::SetSelText(const TStep& S)
         for (int f = 0; f < Fields; ++f) {
             const String Value = kValues[(S.A + 3 * l + f) % 6];
             Text += (f > 0 ? u"\t" : u"") + Value;
-            RowAt(R.Top + l).Cells[std::size_t(Cols[std::size_t(R.Left + f)])].Text = Value;
+            RowAt(At[std::size_t(l)]).Cells[std::size_t(Cols[std::size_t(R.Left + f)])].Text = Value;
         }
     }
     G->SetSelectionAsText(Text);
-    if (AddRow)
-        G->SetCellEx(0, Area.Bottom, Id);
+    for (int n = 0; n < AddRows; ++n)
+        G->SetCellEx(0, Area.Bottom - AddRows + 1 + n, Ids[std::size_t(n)]);
     // Fields apart by a space, lines by a slash.
     std::string Logged = U8(Text);
     std::replace(Logged.begin(), Logged.end(), '\t', ' ');
@@ -3934,8 +3965,9 @@ std::string TPlay::Calc(const TStep& S)
 }
 
 // A row aggregate walks the stored columns, hidden ones too: a merged
-// area counts once, at its first cell in view; the minimum and maximum read
-// the first column whatever it is (a covered cell its area's text).
+// area counts once, at its first cell in view, the minimum and maximum as
+// the sum (a first column covered by an area whose base stands before it
+// reads none of the area's).
 std::string TPlay::RowCalc(int How, int DRow, int K)
 {
     const std::vector<int> Cols = M.ShownCols();
@@ -3943,19 +3975,15 @@ std::string TPlay::RowCalc(int How, int DRow, int K)
     const int From = Cols[std::size_t(K)], To = Cols.back();
     std::vector<double> Values;
     for (int c = From; c <= To; ++c) {
-        bool Counts = c == From && How >= 2;
         if (const TModel::TMerge* A = M.AreaOf(i, c)) {
             // An area counts at its first column in view, or at its base
             // column while none of its columns is in view (hidden cells count
             // here as any other), on its first row in view.
             TModel::TViewArea V;
             M.InView(*A, V);
-            Counts = Counts || (c == V.BaseCol && i == V.FirstRow);
-        } else {
-            Counts = true;
+            if (c != V.BaseCol || i != V.FirstRow)
+                continue;
         }
-        if (!Counts)
-            continue;
         // A cell that reads as no number is passed over.
         if (const std::optional<double> Value = NumberOf(M.Reads(i, c)))
             Values.push_back(*Value);
@@ -5650,7 +5678,8 @@ void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
 }
 
 std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& Lines,
-    const std::vector<int>& Fields, std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks) const
+    const std::vector<int>& Fields, std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks,
+    bool InSightOnly) const
 {
     std::vector<std::vector<TModelCell>> Cells;
     for (int i : Lines) {
@@ -5691,7 +5720,7 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
         // after the other.
         std::vector<int> RowsIn, ColsIn;
         for (int i : Shown)
-            if (i >= V.FirstRow && i <= V.LastRow)
+            if (i >= V.FirstRow && i <= V.LastRow && !(InSightOnly && M.Suppressed(M.Rows[std::size_t(i)])))
                 RowsIn.push_back(PosOf(Lines, i));
         for (int c : Cols)
             if (c >= V.BaseCol && c <= V.LastCol)
@@ -5723,6 +5752,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
 {
     M.SettleMerges();
     const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    // The shown row each line lands on (a row without height takes none),
+    // as long as there is one.
+    std::vector<int> Lines = PasteLines(DRow, int(Cells.size()));
+    while (!Lines.empty() && Lines.back() - kFixedRows >= int(Shown.size()))
+        Lines.pop_back();
+    auto RowOf = [&](std::size_t l) { return Shown[std::size_t(Lines[l] - kFixedRows)]; };
     std::vector<std::pair<int, int>> Placed;
     // Every caller is a user's paste or drop (or a paste the program asks
     // for as a user's): a read-only cell takes nothing and keeps its area.
@@ -5730,9 +5765,9 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
     // splits its area where it writes beside it, and the cell, then its
     // own, keeps the flag it was given.
     std::set<std::pair<int, int>> Kept;
-    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+    for (std::size_t l = 0; l < Lines.size(); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
-            const std::pair<int, int> At { Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] };
+            const std::pair<int, int> At { RowOf(l), Cols[std::size_t(K) + f] };
             if (M.ReadOnlyAt(At.first, At.second)
                 || M.Rows[std::size_t(At.first)].Cells[std::size_t(At.second)].ReadOnly)
                 Kept.insert(At);
@@ -5741,12 +5776,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
         }
     for (const auto& Cell : Placed)
         M.SplitAreasAt({ Cell });
-    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+    for (std::size_t l = 0; l < Lines.size(); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Source = Cells[l][f];
-            if (Kept.contains({ Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] }))
+            if (Kept.contains({ RowOf(l), Cols[std::size_t(K) + f] }))
                 continue;
-            TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
+            TModelCell& Cell = M.Rows[std::size_t(RowOf(l))].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
                 // A program's object or control is no part of what a paste
                 // carries: the cell keeps its own.
@@ -5773,10 +5808,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
                 Cell.TakeLooks(TModelCell());
             }
         }
+    // An area lands over the rows its lines went to, a row without height
+    // between them taken in as a row out of view is.
     for (const TStreamArea& A : Areas) {
-        const int Top = DRow + A.Line, Left = K + A.Field;
-        if (Top + A.Lines - 1 - kFixedRows < int(Shown.size()) && Left + A.Fields - 1 < int(Cols.size()))
-            MergeShown(Top, Top + A.Lines - 1, Left, Left + A.Fields - 1);
+        const int Left = K + A.Field;
+        if (A.Line + A.Lines - 1 < int(Lines.size()) && Left + A.Fields - 1 < int(Cols.size()))
+            MergeShown(Lines[std::size_t(A.Line)], Lines[std::size_t(A.Line + A.Lines - 1)], Left, Left + A.Fields - 1);
     }
 }
 
@@ -7503,10 +7540,10 @@ std::string TPlay::SmartPaste(const TStep& S)
 
 
 std::vector<std::vector<TModelCell>> TPlay::CarriedBoxes(std::vector<std::vector<TModelCell>> Cells,
-    std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields) const
+    std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields, bool InSightOnly) const
 {
     std::vector<TStreamArea> Areas;
-    const std::vector<std::vector<TModelCell>> Stream = StreamCells(Lines, Fields, Areas);
+    const std::vector<std::vector<TModelCell>> Stream = StreamCells(Lines, Fields, Areas, nullptr, InSightOnly);
     for (std::size_t l = 0; l < Stream.size(); ++l)
         for (std::size_t f = 0; f < Stream[l].size(); ++f) {
             Cells[FirstLine + l][f].Box = Stream[l][f].Box;
