@@ -276,16 +276,17 @@ void TWebData::CollectImageRefs(const String& page, const String& upper, const S
 
 void TWebData::CollectHyperlinks(const String& page, const String& upper, const String& url)
 {
-    TForwardFind anchor(upper, u"<A"), reference(upper, u"HREF="), quote(page, u'"'), close(page, u'>'),
-        open(page, u'<');
-    for (size_t at = 0, a; (a = anchor.From(at)) != String::npos;) {
-        at = a + 1;
-        const size_t href = reference.From(at);
-        if (href == String::npos)
-            continue;
-        at = href + 5;
+    TForwardFind anchor(upper, u"<A"), reference(upper, u"HREF="), quote(page, u'"'), close(page, u'>');
+    // The "HREF=" of the first "<A" from `from` on.
+    const auto referenceFrom = [&](size_t from) {
+        const size_t a = anchor.From(from);
+        return a == String::npos ? String::npos : reference.From(a + 1);
+    };
+    for (size_t href = referenceFrom(0), next; href != String::npos; href = next) {
+        size_t at = href + 5;
         if (at < page.size() && page[at] == u'"')
             ++at;
+        next = referenceFrom(at);
         const size_t q = quote.From(at), g = close.From(at);
         size_t end;
         if (q != String::npos && g != String::npos && q < g)
@@ -294,10 +295,11 @@ void TWebData::CollectHyperlinks(const String& page, const String& upper, const 
             end = g;
         else
             continue;
-        // A tag left open runs into the next one: what would be taken holds
-        // the next tag's "<", and on a page of such tags every link would
-        // take the rest of the page again.
-        if (open.From(at) < end)
+        // A tag left open runs on into the next link: what would be taken
+        // holds that link's "HREF=", and on a page of such tags every link
+        // would take the rest of the page again. So every address taken ends
+        // before the next one begins, and together they are at most the page.
+        if (next < end)
             continue;
         String address = page.substr(at, end - at);
         if (address.find(u"://") == String::npos)

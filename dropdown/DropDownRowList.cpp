@@ -25,6 +25,16 @@ TCompletion Complete(const TStrings* Entries, const String& Text, const String& 
     return C;
 }
 
+int LineOfText(const TStrings* Lines, const String& Text, int Chosen)
+{
+    const int First = Lines->IndexOf(Text);
+    // Lines alike to IndexOf share their first; so the chosen line is Text
+    // exactly when its first is Text's.
+    if (First < 0 || Chosen <= First || Chosen >= Lines->GetCount())
+        return First;
+    return Lines->IndexOf(Lines->GetStrings(Chosen)) == First ? Chosen : First;
+}
+
 void ReturnMovesOn(TLumCustomDropDown* DropDown, WORD& Key)
 {
     if (!DropDown->GetReturnIsTab())

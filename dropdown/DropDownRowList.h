@@ -70,6 +70,11 @@ TCompletion Complete(const TStrings* Entries, const String& Text, const String& 
 // is posted to the edit) and the key goes no further.
 void ReturnMovesOn(TLumCustomDropDown* DropDown, WORD& Key);
 
+// The line of Lines that Text is, compared as IndexOf compares: the chosen
+// one, Chosen, when it is Text (so a chosen entry keeps its place beside an
+// earlier one of the same text), else the first; -1 when none is.
+int LineOfText(const TStrings* Lines, const String& Text, int Chosen);
+
 // Return in the edit: a text that is one of the lookup Lines (compared
 // without case) takes that line's spelling (PutText) and its item, and the
 // change is announced; then ReturnMovesOn. A read-only edit does none of it
@@ -79,7 +84,7 @@ void ReturnInEdit(TDropDown* D, WORD& Key, const TStrings* Lines, bool EvenReadO
 {
     if (Key != VK_RETURN || (D->GetReadOnly() && !EvenReadOnly))
         return;
-    const int i = Lines->IndexOf(D->GetText());
+    const int i = LineOfText(Lines, D->GetText(), D->GetItemIndex());
     if (i >= 0) {
         PutText(Lines->GetStrings(i));
         D->SetItemIndex(i);

@@ -84,7 +84,6 @@ void TLumCustomDropDown::SetText(const String& Value)
 {
     const String V = LumDropDown::FormatValueText(InputSettings(), Value);
     TCustomMaskEdit::SetEditText(FPrefix + V + FSuffix);
-    FOldText = V;
     SetModifiedFlag(false);
 }
 

@@ -207,6 +207,10 @@ public:
     virtual void PlaceDropDownControl();
     virtual void UpdateDropDownSize();
     virtual void DoHideDropDown(bool Cancel);
+    // Shows the text the edit showed when the window opened, as it was: not
+    // formatted anew, and not what the window's moves or a program wrote
+    // while it was open.
+    void RestoreOpeningText();
     virtual void DropDownHidden();
     virtual void DropDownFormDestroyed() { }
     virtual void FormMouseWheelDown(TShiftState Shift, TPoint MousePos, bool& Handled);
@@ -387,6 +391,8 @@ protected:
     bool FEmptyTextFocused { false };
     TDropDownForm* FDropDownForm { nullptr };
     TDropDownEditButton* FButton { nullptr };
+    // The edit's whole text when the window began to open: what a cancelled
+    // close shows again.
     String FOldText;
 
 private:

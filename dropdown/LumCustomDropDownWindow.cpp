@@ -165,6 +165,9 @@ void TLumCustomDropDown::DoShowDropDown()
     } Guard { FDoShowBusy = true };
     TDropDownForm* Form = FDropDownForm;
 
+    // Taken before the editors load their content, which may show an
+    // entry's text in place of a typed one.
+    FOldText = GetEditText();
     BeforeDropDown();
     Form->SetShadow(FDropDownShadow);
     if (FControl) {
@@ -204,7 +207,6 @@ void TLumCustomDropDown::DoShowDropDown()
     Form->SetTop(Below ? P.Y + GetHeight() + a - 1 : P.Y + a - Form->GetHeight());
     Form->SetWidth(W);
     Form->SetHeight(H);
-    FOldText = GetText();
 
     bool Accept = true;
     if (OnDropDown)
@@ -262,11 +264,19 @@ void TLumCustomDropDown::DoHideDropDown(bool Cancel)
     FDropDownForm->Hide();
     Application->CancelHint();
     if (Cancel)
-        SetText(FOldText);
+        RestoreOpeningText();
     if (OnDropUp)
         OnDropUp(this, Cancel);
     if (FButton)
         FButton->GetButton()->Invalidate();
+}
+
+void TLumCustomDropDown::RestoreOpeningText()
+{
+    if (GetEditText() == FOldText)
+        return;
+    SetRawText(FOldText);
+    SetModifiedFlag(false);
 }
 
 void TLumCustomDropDown::DropDownHidden()

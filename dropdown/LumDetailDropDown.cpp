@@ -218,7 +218,6 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
     }
-    const WORD Pressed = Key;
     switch (Key) {
     case VK_BACK:
     case VK_ESCAPE:
@@ -226,7 +225,12 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         FWorkMode = false;
         break;
     case VK_RETURN: {
-        const int i = FItems->IndexOf(GetText());
+        // The chosen entry stays chosen when its caption is the text, though
+        // an earlier entry has the same caption.
+        const String Text = GetText();
+        const bool Chosen = FItemIndex >= 0 && FItemIndex < FItems->GetCount()
+            && FItems->GetItem(FItemIndex)->GetCaption() == Text;
+        const int i = Chosen ? FItemIndex : FItems->IndexOf(Text);
         if (i >= 0) {
             SetText(FItems->GetItem(i)->GetCaption());
             SetItemIndex(i);
@@ -239,11 +243,6 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         break;
     }
     TLumCustomDropDown::KeyDown(Key, Shift);
-    if (Pressed == VK_ESCAPE) {
-        const int i = FItems->IndexOf(GetText());
-        if (i >= 0)
-            SetItemIndex(i);
-    }
 }
 
 void TLumDetailDropDown::KeyUp(WORD& Key, TShiftState Shift)
@@ -469,10 +468,19 @@ void TLumDetailDropDown::ItemSelectorSelect(TObject*)
 
 void TLumDetailDropDown::DoHideDropDown(bool Cancel)
 {
-    const bool Closes = IsDropDownOpen();
+    if (Cancel && IsDropDownOpen()) {
+        // The entry of the opening first (its events fire again); then the
+        // base shows the text of the opening, which may name no entry. What
+        // comes back is no typing to complete.
+        const LumDropDown::TFlagGuard Restoring(FWorkMode, false);
+        if (FOldItemIndex >= 0)
+            SetItemIndex(FOldItemIndex);
+        else
+            FItemIndex = -1;
+        TLumCustomDropDown::DoHideDropDown(Cancel);
+        return;
+    }
     TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Cancel && Closes && FOldItemIndex != -1)
-        SetItemIndex(FOldItemIndex);
 }
 
 void TLumDetailDropDown::DoWheelDown()

@@ -254,7 +254,6 @@ void TLumMultiColumnDropDown::DoShowDropDown()
         return;
     // An exception cannot leave the list's moves ignored.
     const TFlagGuard Opening(FShowing, FShowing);
-    FOrgIndex = FItemIndex;
     TLumCustomDropDown::DoShowDropDown();
     if (!FLumColGrid || !GetDroppedDown()) {
         FShowing = false;
@@ -280,13 +279,13 @@ void TLumMultiColumnDropDown::DoHideDropDown(bool Cancel)
         TLumCustomDropDown::DoHideDropDown(Cancel);
         return;
     }
+    // A cancel gives the index back alone: the base brings back the text the
+    // edit showed at opening, even one that names no entry or an entry's twin.
+    if (Cancel)
+        FItemIndex = FOldItemIndex;
     TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Cancel) {
-        if (FItemIndex != FOldItemIndex)
-            SetItemIndex(FOldItemIndex);
-    } else if (FLumColGrid && FLumColGrid->GetConfirmSelection()) {
+    if (!Cancel && FLumColGrid && FLumColGrid->GetConfirmSelection())
         SetItemIndex(FLumColGrid->GetRow() - 1);
-    }
     FOldItemIndex = FItemIndex;
 }
 
@@ -435,15 +434,11 @@ void TLumMultiColumnDropDown::KeyDown(WORD& Key, TShiftState Shift)
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
     }
-    const WORD Pressed = Key;
     if (Key == VK_BACK || Key == VK_ESCAPE || Key == VK_DELETE)
         FLookupStr.clear();
     // A read-only edit leaves Return to the base.
     dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), false, [this](const String& Line) { SetText(Line); });
-    const bool Closes = IsDropDownOpen();
     TLumCustomDropDown::KeyDown(Key, Shift);
-    if (Pressed == VK_ESCAPE && Closes)
-        SetItemIndex(FOrgIndex);
 }
 
 void TLumMultiColumnDropDown::KeyPress(Char& Key)

@@ -317,7 +317,6 @@ private:
     int FDropDownRowHeight { 22 };
     String FLookupEntry;
     bool FCaseSensitive { false };
-    int FOrgIndex { -1 };
     bool FHoverSelect { false };
     bool FLookupIncr { false };
 };

@@ -391,15 +391,12 @@ void TCustomRirEvozDropDown::KeyDown(WORD& Key, TShiftState Shift)
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
     }
-    const WORD Pressed = Key;
     FWorkMode = !(Key == VK_BACK || Key == VK_ESCAPE || Key == VK_DELETE);
     // A read-only edit takes the lookup line's spelling too.
     dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), true, [this](const String& Line) { PutText(Line); });
     if (Key == VK_ESCAPE || (Key >= 33 && Key <= 40))
         FLookupEntry.clear();
     TLumCustomDropDown::KeyDown(Key, Shift);
-    if (Pressed == VK_ESCAPE)
-        SetItemIndex(FLookupItems->IndexOf(GetText()));
 }
 
 void TCustomRirEvozDropDown::KeyPress(Char& Key)
@@ -591,6 +588,9 @@ void TCustomRirEvozDropDown::DropDownResized()
 
 void TCustomRirEvozDropDown::BeforeDropDown()
 {
+    // The entry before the opening: placing the current row below may choose
+    // another (the lookup's), and a cancel gives back the one the edit had.
+    const int Opening = FItemIndex;
     if (GetDropDownForm())
         GetDropDownForm()->SetCancelOnDeActivate(false);
     if (FLumColGrid) {
@@ -663,7 +663,7 @@ void TCustomRirEvozDropDown::BeforeDropDown()
     }
     if (FLumColGrid && FLumColGrid->GetSortSettings()->GetShow() && FLumColGrid->GetSortSettings()->GetColumn() >= 0)
         FLumColGrid->QSort();
-    FOldItemIndex = FItemIndex;
+    FOldItemIndex = Opening;
     if (!FUseItems)
         TLumCustomDropDown::BeforeDropDown();
 }
@@ -703,22 +703,26 @@ void TCustomRirEvozDropDown::PresentGrid()
 
 void TCustomRirEvozDropDown::DoHideDropDown(bool Cancel)
 {
+    bool Restore = false;
     if (IsDropDownOpen() && FLumColGrid) {
-        if (Cancel) {
-            SetItemIndex(FOldItemIndex);
-        } else {
+        // A row the wheel reached was never confirmed: closing keeps the
+        // value the drop-down opened with, as a cancel does.
+        Restore = Cancel || !FLumColGrid->GetConfirmSelection();
+        if (!Cancel)
             FSelRow = FLumColGrid->GetRow();
-            // A row the wheel reached was never confirmed: closing keeps the
-            // value the drop-down opened with.
-            if (FLumColGrid->GetConfirmSelection())
-                SetItemIndex(FUseItems ? ItemIndexOfRow(FSelRow) : FSelRow - FLumColGrid->GetFixedRows());
-            else if (FItemIndex != FOldItemIndex)
-                SetItemIndex(FOldItemIndex);
-        }
+        if (Restore)
+            FItemIndex = FOldItemIndex;
+        else
+            SetItemIndex(FUseItems ? ItemIndexOfRow(FSelRow) : FSelRow - FLumColGrid->GetFixedRows());
         FOldItemIndex = FItemIndex;
         FLumColGrid->SetConfirmSelection(false);
     }
+    // The index alone goes back: the text the edit showed at opening comes
+    // back with it, even one that names no entry or an entry's twin.
+    const TFlagGuard Putting(FPuttingText, FPuttingText || Restore);
     TLumCustomDropDown::DoHideDropDown(Cancel);
+    if (Restore && !Cancel)
+        RestoreOpeningText();
 }
 
 void TCustomRirEvozDropDown::DoEnter()

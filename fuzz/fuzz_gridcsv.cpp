@@ -1,7 +1,8 @@
 // Delimited text into the string grid, as a user opens a CSV file: the
 // first byte chooses the delimiter ("," ";" TAB, character 164, or guessed
-// from the text) and whether the text is loaded or inserted below the rows
-// already there; the second sets the reader's switches and row limits; the
+// from the text), whether the text is loaded or inserted below the rows
+// already there, and whether a row is out of view and the hidden cells
+// are read; the second sets the reader's switches and row limits; the
 // rest is the file. A bad file must give an exception of the library's own.
 #include "fuzz/FuzzSupport.h"
 #include "grid/core/DedOzovedUrad.h"
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grid.SetCSVTrimSpaces(!(flags & 8));
     grid.SetSaveFixedCells(!(flags & 16));
     grid.GetFloatingFooter()->SetVisible(flags & 32);
+    // With the hidden cells a load fills the rows out of view too.
+    if (choice & 16) {
+        grid.SetSaveHiddenCells(true);
+        grid.HideRow(2);
+    }
     const int maxRows = (flags & 64) ? 2 : 0;
     const int ignoreRows = (flags & 128) ? 1 : 0;
     try {

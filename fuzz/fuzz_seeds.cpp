@@ -25,6 +25,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/RichText.h"
 #include "platform/vcl/WICImage.h"
+#include "tests/support/Iconv.h"
 #include "tests/support/MetafileWriter.h"
 #include "tests/support/gridops/GridOps.h"
 
@@ -531,6 +532,10 @@ void GridSeeds(const fs::path& fixtures)
     Write("gridcsv", "tabs", Byte(2) + Byte(0) + "a\tb\tc\r\n\"x\ty\"\t2\t\r\n");
     Write("gridcsv", "char164", Byte(3) + Byte(64) + "\"a\"\xC2\xA4\"b\"\r\n\"multi\r\nline\"\xC2\xA4\"c\"\r\n");
     Write("gridcsv", "utf16", Byte(0) + Byte(1) + std::string("\xFF\xFE" "a\0,\0b\0\r\0\n\0", 12));
+    Write("gridcsv", "footer_marked_hidden",
+        Byte(20) + Byte(32) + "h,n\r\na,1\r\nb,2\r\nc,3\r\n\x1E\r\ntotal,6.00\r\n");
+    for (const fs::path& file : Files(fixtures / "other_programs", { ".csv" }))
+        Write("gridcsv", Stem(fixtures, file), Byte(4) + Byte(32) + ReadFile(file));
 
     // Cell streams and text files: road byte, place byte, the bytes.
     TDedOzovedUrad dressed { nullptr };
@@ -571,6 +576,15 @@ void GridSeeds(const fs::path& fixtures)
         Write("xmldom", "cards_" + std::to_string(mode), Byte(mode) + xml);
     Write("xmldom", "nested", Byte(1) + "<?xml version=\"1.0\"?><a x=\"1\"><b>t<![CDATA[c]]></b><!-- n --><c><d/>"
         "<?pi x?></c>&#65;&amp;</a>");
+    // The same file in encodings libxml2 reads through a converter: after a
+    // declaration in ASCII, from the first bytes, or one then the other.
+    const std::string records = xml.substr(xml.starts_with("<?xml") ? xml.find("?>") + 2 : 0);
+    using testsupport::Iconv;
+    Write("xmldom", "cards_utf7", Byte(0) + "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + Iconv(records, "UTF-7"));
+    Write("xmldom", "cards_ebcdic", Byte(0) + Iconv("<?xml version=\"1.0\" encoding=\"IBM500\"?>" + records, "IBM500"));
+    std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    head.insert(head.size() - 3, 45 - head.size(), ' ');
+    Write("xmldom", "cards_utf16_latin1", Byte(0) + "\xFF\xFE" + Iconv(head, "UTF-16LE") + Iconv(records, "ISO-8859-1"));
 
     // Rich text: what the rich text writer makes, and samples.
     TRichDocument doc;

@@ -2,7 +2,9 @@
 // Doubling: one card grown to n and 2n blocks (lines of opening hours; links
 // on a card without a web site), the e-mail harvest's extraction and
 // de-duplication of a page of n and 2n addresses, and the page fetcher's
-// scans of a page of n and 2n pictures and links, served on this machine.
+// scans of a page of n and 2n pictures and links, and of one of n and 2n
+// links whose addresses hold a "<" followed by n and 2n tags left open,
+// served on this machine.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -144,31 +146,52 @@ void BM_DoublingEmailHarvest(benchmark::State& state)
             })));
 }
 
-// A page of n pictures and n links, fetched and scanned.
-void BM_DoublingFetcherScans(benchmark::State& state)
+// A page of n (pictures and) links, fetched and scanned.
+void DoubleFetcherScans(benchmark::State& state, const char* name, std::string (*page)(long))
 {
     testsupport::HttpServer server;
-    auto page = [](long n) {
-        std::string text;
-        for (long i = 0; i < n; ++i)
-            text += "<p><IMG alt=\"\" src=\"/img/" + std::to_string(i) + ".png\"> text <a class=\"x\" href=\"/page/"
-                + std::to_string(i) + ".html\">link</a></p>\n";
-        return text;
-    };
     constexpr long n = 1500;
     server.Route("/n", [&](const testsupport::HttpRequest&) { return testsupport::HttpResponse { 200, "text/html", {}, page(n) }; });
     server.Route("/2n", [&](const testsupport::HttpRequest&) { return testsupport::HttpResponse { 200, "text/html", {}, page(2 * n) }; });
     const String base = Utf8ToString(server.BaseUrl());
+    TWebData taken;
+    taken.GetData().Add()->SetURL(base + u"/n");
+    taken.Execute();
+    std::printf("%s: %zu links and %zu pictures taken at n\n", name, taken.GetHyperlinks().size(), taken.GetImageRefs().size());
     for (auto _ : state)
-        benchdoubling::Report(state, benchdoubling::Measure("fetcher scans", n,
+        benchdoubling::Report(state, benchdoubling::Measure(name, n,
             [&](long size) { return base + (size == n ? u"/n" : u"/2n"); },
             benchdoubling::Repeated(40, [](const String& url) {
                 TWebData data;
                 data.GetData().Add()->SetURL(url);
                 data.Execute();
-                if (data.GetHyperlinks().size() != data.GetImageRefs().size())
-                    std::printf("(%zu links, %zu pictures)\n", data.GetHyperlinks().size(), data.GetImageRefs().size());
+                benchmark::DoNotOptimize(data.GetHyperlinks().size() + data.GetImageRefs().size());
             })));
+}
+
+void BM_DoublingFetcherScans(benchmark::State& state)
+{
+    DoubleFetcherScans(state, "fetcher scans", [](long n) {
+        std::string text;
+        for (long i = 0; i < n; ++i)
+            text += "<p><IMG alt=\"\" src=\"/img/" + std::to_string(i) + ".png\"> text <a class=\"x\" href=\"/page/"
+                + std::to_string(i) + ".html\">link</a></p>\n";
+        return text;
+    });
+}
+
+// n links whose addresses hold a "<", then n tags left open, each of which
+// would run on to the page's end.
+void BM_DoublingFetcherOpenTags(benchmark::State& state)
+{
+    DoubleFetcherScans(state, "fetcher scans, tags left open", [](long n) {
+        std::string text;
+        for (long i = 0; i < n; ++i)
+            text += "<p><a href=\"/s?q=a<b&i=" + std::to_string(i) + "\">a<b</a></p>\n";
+        for (long i = 0; i < n; ++i)
+            text += "<a href=/open/" + std::to_string(i) + "?a<b \n";
+        return text + "\">end</a>";
+    });
 }
 
 } // namespace
@@ -178,4 +201,5 @@ BENCHMARK(BM_DoublingCardHours)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingCardLinks)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingEmailHarvest)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublingFetcherScans)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublingFetcherOpenTags)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

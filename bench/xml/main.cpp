@@ -9,7 +9,9 @@
 // attributes (XML DOM and libxml2's streaming reader, as the workbook
 // reader uses it), at the bounds of attributes of each, in the scope of as
 // many namespace declarations and given as many default attributes as are
-// read.
+// read; elements of three attributes in encodings read through a converter
+// (EBCDIC, and UTF-7 after an ASCII declaration), decoded before they are
+// counted.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 #include "bench/Doubling.h"
 #include "platform/automation/XMLDOM.h"
 #include "platform/automation/XMLParse.h"
+#include "tests/support/Iconv.h"
 
 namespace {
 
@@ -60,6 +63,16 @@ std::string UnderNamespaces(long N)
     for (long i = 0; i < N; ++i)
         Text += "<a/>";
     return Text + "</r>";
+}
+
+std::string ThreeEachInEbcdic(long N)
+{
+    return testsupport::Iconv("<?xml version='1.0' encoding='IBM037'?>\n" + ThreeEach(N), "IBM037");
+}
+
+std::string ThreeEachInUtf7(long N)
+{
+    return "<?xml version='1.0' encoding='UTF-7'?>\n" + testsupport::Iconv(ThreeEach(N), "UTF-7");
 }
 
 // N empty elements given as many default attributes as a document type may.
@@ -199,6 +212,10 @@ BENCHMARK_CAPTURE(Double, UnderNamespacesDOM, "elements under 1000 namespace dec
     UnderNamespaces, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Double, WithDefaultsDOM, "elements given 32 default attributes, XML DOM", 100000, WithDefaults,
     LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, EbcdicDOM, "elements of three attributes in EBCDIC, XML DOM", 100000, ThreeEachInEbcdic,
+    LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, Utf7DOM, "elements of three attributes in UTF-7, XML DOM", 100000, ThreeEachInUtf7, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2683,15 +2683,17 @@ private:
     // Whether column c's cell in row r of an aggregate's range holds what a
     // group calculation wrote there (no value of the column).
     bool HoldsGroupCalc(TRealCol c, TCalcRows Rows, int r);
+    // Whether the cell of stored row R with properties p and text Text
+    // holds a group calculation's subtotal in a node row.
+    bool HoldsNodeCalc(TRealRow R, const TCellProperties* p, const String& Text) const;
     // Visits the counted rows of a column aggregate with each row's number;
     // gives the number of the range's rows that hold no data of the column
     // (headers and summary rows grouping made, a group calculation's cells).
     template<class Visit>
     int ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn);
-    // Visits the numbers of a row's base cells (SkipCovered off: the first
-    // column's whatever it is).
+    // Visits the numbers of a row's base cells.
     template<class Visit>
-    void ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, bool SkipCovered, Visit Fn);
+    void ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, Visit Fn);
 
 public:
 
@@ -4780,10 +4782,6 @@ private:
     // out itself: what a lower count does to the columns it cuts (the
     // headers' values, the nodes) was done to the removed ones already.
     bool FColumnsRemoved { false };
-    // A block the user empties (Delete, a cut): a node row keeps its node,
-    // which is the row's place among the others, not the cell's content;
-    // without it a contracted node's rows could not come back.
-    bool FKeepNodes { false };
     // A user's clear (Delete, a cut) is under way: ClearBlock leaves the
     // read-only cells whole, text, looks and all.
     bool FKeepLocked { false };
@@ -4793,6 +4791,19 @@ private:
     // key does, as a hidden row is.
     bool FSeenRowsOnly { false };
     bool OutOfSight(int ARow) const { return FSeenRowsOnly && GetRowHeights(ARow) == 0; }
+    // The first row from ARow on that a paste writes into: a row without
+    // height (a suppressing filter's, a contracted node's) is out of the
+    // user's sight and takes nothing pasted, as under a hiding filter, where
+    // it is no row in view at all. The rows below the data count as they
+    // are.
+    int SeenRowFrom(int ARow) const;
+    // The row that line Line (0 the first) of a paste starting at ARow goes
+    // to, each line on the next row SeenRowFrom gives; rows past the data
+    // count as the rows a growing paste adds.
+    Int64 PastedLineRow(int ARow, Int64 Line) const;
+    // One NotifyCellsPasted for each run of neighbouring rows among Rows
+    // (ascending): the rows a paste passed over are in none.
+    void NotifyPastedRows(TPoint From, int Left, int Right, const std::vector<int>& Rows, TClipOperation Op);
     // Set while the data views insert or remove rows whose node spans they
     // keep themselves (child rows, grouping's own rows): the row operations
     // leave the spans alone then.

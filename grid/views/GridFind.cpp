@@ -41,18 +41,67 @@ std::size_t PosOf(const String& Sub, const String& S)
     return p == String::npos ? 0 : p + 1;
 }
 
+bool IsAsciiDigit(Char c) { return c >= u'0' && c <= u'9'; }
+bool IsAsciiLetter(Char c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiHexDigit(Char c) { return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+// The end of the character reference ("&amp;", "&#38;", "&#x26;") starting
+// at Text[At], or npos when none starts there.
+std::size_t EntityEnd(StringView Text, std::size_t At)
+{
+    std::size_t p = At + 1;
+    const bool Numeric = p < Text.size() && Text[p] == u'#';
+    const bool Hex = Numeric && p + 1 < Text.size() && (Text[p + 1] == u'x' || Text[p + 1] == u'X');
+    p += std::size_t(Numeric) + std::size_t(Hex);
+    const std::size_t First = p;
+    const auto Belongs = [&](Char c) {
+        return Hex ? IsAsciiHexDigit(c) : Numeric ? IsAsciiDigit(c) : IsAsciiLetter(c) || IsAsciiDigit(c);
+    };
+    // No reference is longer; a text of many bare "&" is walked once.
+    constexpr std::size_t Longest = 32;
+    while (p < Text.size() && p - At < Longest && Belongs(Text[p]))
+        ++p;
+    if (p == First || p >= Text.size() || Text[p] != u';' || (!Numeric && !IsAsciiLetter(Text[First])))
+        return StringView::npos;
+    return p + 1;
+}
+
+// Every occurrence replaced in a run of marked-up text between two tags,
+// its character references kept whole: each is one character of what
+// shows, and its name no text of the cell's.
+String ReplaceOutsideEntities(StringView Run, const String& From, const String& To, TReplaceFlags Flags)
+{
+    String Out;
+    std::size_t Start = 0;
+    for (std::size_t p = Run.find(u'&'); p != StringView::npos; p = Run.find(u'&', p)) {
+        const std::size_t End = EntityEnd(Run, p);
+        if (End == StringView::npos) {
+            ++p;
+            continue;
+        }
+        Out += StringReplace(Run.substr(Start, p - Start), From, To, Flags);
+        Out.append(Run.substr(p, End - p));
+        Start = p = End;
+    }
+    return Out + StringReplace(Run.substr(Start), From, To, Flags);
+}
+
 // Every occurrence replaced in the text between the tags alone, the tags
 // (from "<" to the next ">", as the search's plain text leaves them out)
-// kept as they are.
+// and the character references among that text kept as they are. A text
+// without a tag is no markup: it shows as it is, and is replaced whole.
 String ReplaceBetweenTags(const String& Text, const String& From, const String& To, TReplaceFlags Flags)
 {
+    const std::size_t FirstLt = Text.find(u'<');
+    if (FirstLt == String::npos || Text.find(u'>', FirstLt) == String::npos)
+        return StringReplace(Text, From, To, Flags);
     String Out;
     std::size_t p = 0;
     while (p < Text.size()) {
         const std::size_t Lt = Text.find(u'<', p);
         const std::size_t Gt = Lt == String::npos ? String::npos : Text.find(u'>', Lt);
         const std::size_t TextEnd = Gt == String::npos ? Text.size() : Lt;
-        Out += StringReplace(StringView(Text).substr(p, TextEnd - p), From, To, Flags);
+        Out += ReplaceOutsideEntities(StringView(Text).substr(p, TextEnd - p), From, To, Flags);
         if (Gt == String::npos)
             break;
         Out.append(Text, Lt, Gt + 1 - Lt);

@@ -4,7 +4,6 @@
 
 #include "platform/automation/WordDocx.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -322,10 +321,16 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
         = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
     if (tree.Refused != TXMLExcess::None)
         RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
-    xmlDoc* doc = tree.Doc;
+    if (!tree.Unreadable.empty())
+        RaiseDamaged(fileName, u"\"" + part + u"\" cannot be read in its encoding \"" + Utf8ToString(tree.Unreadable) + u"\"");
+    PXmlDoc doc(tree.Doc, xmlFreeDoc);
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");
-    return PXmlDoc(doc, xmlFreeDoc);
+    // One in another encoding than its bytes show, or UTF-16, hides it
+    // from the look above.
+    if (doc->intSubset)
+        RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
+    return doc;
 }
 
 void CheckSignature(const String& fileName)
@@ -775,19 +780,19 @@ void TWordDocument::SaveAs(const String& fileName)
             throw EWordError(u"Cannot save \"" + fileName + u"\": the document would not be well-formed");
         xmlFreeDoc(check);
     }
-    // A link keeps leading to the file: the file it leads to is replaced.
-    const std::string target = SaveTargetOf(StringToUtf8(fileName));
-    // The package is written by name into a file beside the target that
-    // already has the mode the saved file should have, and renamed over the
-    // target when whole: a folder, a pipe or a device is refused.
-    std::string temp;
-    const int fd = CreateFileToReplace(target, temp);
-    if (fd == kNotARegularFile)
+    // The package is written by name into a file of the save's own and put
+    // in the target's place (the file a link leads to) when whole, with the
+    // target's mode: a folder, a pipe, a device or a file the user may not
+    // write is refused.
+    TReplacementFile file;
+    const int fd = file.Create(StringToUtf8(fileName));
+    if (fd == TReplacementFile::kNotARegularFile)
         throw EWordError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);
-    try {
+    {
+        const std::string& temp = file.Name();
         int err = 0;
         zip_t* src = nullptr;
         if (!SourceFile.empty()) {
@@ -840,18 +845,8 @@ void TWordDocument::SaveAs(const String& fileName)
         }
         if (zip_close(dst) != 0)
             fail(u"the package could not be written");
-        const int sync = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-        if (sync < 0)
-            RaiseSave(fileName, errno);
-        const int syncErr = ::fsync(sync) != 0 ? errno : 0;
-        ::close(sync);
-        if (syncErr)
-            RaiseSave(fileName, syncErr);
-        if (::rename(temp.c_str(), target.c_str()) != 0)
-            RaiseSave(fileName, errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
     }
+    if (const int err = file.Commit())
+        RaiseSave(fileName, err);
     FileName = fileName;
 }

@@ -204,15 +204,15 @@ void TXMLDocument::LoadFromText(const String& AText)
     // The text is already decoded: whatever encoding its declaration names,
     // the bytes handed on are UTF-8.
     const std::string utf8 = StringToUtf8(AText);
-    Load(utf8.data(), utf8.size(), "UTF-8");
+    Load(utf8.data(), utf8.size(), true);
 }
 
 void TXMLDocument::LoadFromBytes(const void* AData, std::size_t ASize, bool AKeepFormatting)
 {
-    Load(AData, ASize, nullptr, AKeepFormatting);
+    Load(AData, ASize, false, AKeepFormatting);
 }
 
-void TXMLDocument::Load(const void* AData, std::size_t ASize, const char* AEncoding, bool AKeepFormatting)
+void TXMLDocument::Load(const void* AData, std::size_t ASize, bool AUtf8, bool AKeepFormatting)
 {
     FDoc.reset();
     FErrorCode = 0;
@@ -223,10 +223,14 @@ void TXMLDocument::Load(const void* AData, std::size_t ASize, const char* AEncod
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw EXMLDocumentError(u"Out of memory while reading the XML document");
-    const TXMLTree tree = ReadXMLTree(ctxt, static_cast<const char*>(AData), int(ASize), AEncoding, options);
+    const TXMLTree tree = ReadXMLTree(ctxt, static_cast<const char*>(AData), int(ASize), AUtf8, options);
     xmlDocPtr doc = tree.Doc;
     String message;
-    if (tree.Refused != TXMLExcess::None) {
+    if (!tree.Unreadable.empty()) {
+        message = u"The XML document cannot be read in its encoding \"" + Utf8ToString(tree.Unreadable) + u"\"";
+        FErrorCode = XML_ERR_UNSUPPORTED_ENCODING;
+        FErrorLine = 1;
+    } else if (tree.Refused != TXMLExcess::None) {
         message = u"The XML document has " + XMLExcessText(tree.Refused) + u" (line " + IntToStr(tree.RefusedLine) + u")";
         FErrorCode = XML_ERR_INTERNAL_ERROR;
         FErrorLine = tree.RefusedLine;

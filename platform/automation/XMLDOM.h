@@ -94,7 +94,7 @@ public:
     int GetErrorLine() const { return FErrorLine; }
 
 private:
-    void Load(const void* AData, std::size_t ASize, const char* AEncoding, bool AKeepFormatting = true);
+    void Load(const void* AData, std::size_t ASize, bool AUtf8, bool AKeepFormatting = true);
 
     std::shared_ptr<_xmlDoc> FDoc;
     int FErrorCode { 0 };

@@ -1,12 +1,16 @@
 #include "platform/automation/XMLParse.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
 #include <libxml/SAX2.h>
 #include <libxml/dict.h>
+#include <libxml/encoding.h>
 #include <libxml/valid.h>
 
 #include "platform/rtl/SysUtils.h"
@@ -173,7 +177,8 @@ TXMLExcess TXMLAttributeLimit::TMarkup::TagEnded(bool AEmpty)
 {
     // An element is in the scope of what it and the elements around it
     // declare.
-    const bool over = InScope + Declarations > MaxXMLNamespaces;
+    Peak = std::max(Peak, InScope + Declarations);
+    const bool over = Inherited + InScope + Declarations > MaxXMLNamespaces;
     if (!AEmpty) {
         ++Depth;
         if (Declarations) {
@@ -194,31 +199,312 @@ void TXMLAttributeLimit::TMarkup::EndTagEnded()
         --Depth;
 }
 
+namespace {
+
+bool SameName(const std::string& AName, const char* AOther)
+{
+    return xmlStrcasecmp(BAD_CAST AName.c_str(), BAD_CAST AOther) == 0;
+}
+
+// What libxml2 does where a document's declaration names an encoding, after
+// reading its first bytes as ADetected tells: go on as it was (UTF-8 and
+// UTF-16 it reads as it found them, and a name of the converter it has),
+// go on through the named encoding's converter, or stop (no converter).
+enum class TSwitch { None, Converter, Unsupported };
+
+TSwitch SwitchOf(int ADetected, const std::string& AName, bool ATooLong)
+{
+    if (ATooLong)
+        return TSwitch::Unsupported;
+    if (AName.empty() || SameName(AName, "UTF-8") || SameName(AName, "UTF8") || SameName(AName, "UTF-16")
+        || SameName(AName, "UTF16"))
+        return TSwitch::None;
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(AName.c_str());
+    if (!handler)
+        return TSwitch::Unsupported;
+    // Only libxml2's own UTF-16 converters are found again as the same.
+    const bool same = (ADetected == XML_CHAR_ENCODING_UTF16LE || ADetected == XML_CHAR_ENCODING_UTF16BE)
+        && handler == xmlGetCharEncodingHandler(xmlCharEncoding(ADetected));
+    xmlCharEncCloseFunc(handler);
+    return same ? TSwitch::None : TSwitch::Converter;
+}
+
+// Encodings whose converters turn each byte below 0x80 into that ASCII
+// character and use no such byte for another: the bytes count as they
+// stand.
+bool AsciiAsItStands(const std::string& AName)
+{
+    std::string key;
+    for (const char c : AName)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            key += char(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* name : { "ASCII", "USASCII", "LATIN1", "KOI8R", "KOI8U", "EUCJP", "EUCKR", "EUCCN", "GB2312" })
+        if (key == name)
+            return true;
+    auto numbered = [&key](const char* prefix, std::initializer_list<int> numbers) {
+        const std::size_t length = std::strlen(prefix);
+        if (key.size() <= length || key.size() > length + 4 || key.compare(0, length, prefix) != 0
+            || key[length] == '0')
+            return false;
+        int number = 0;
+        for (std::size_t i = length; i < key.size(); ++i) {
+            if (key[i] < '0' || key[i] > '9')
+                return false;
+            number = number * 10 + (key[i] - '0');
+        }
+        return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+    };
+    // Not the Hebrew and Vietnamese Windows code pages: their converters
+    // hold a letter back to join it with the accent after it.
+    return numbered("ISO8859", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16 })
+        || numbered("WINDOWS", { 1250, 1251, 1252, 1253, 1254, 1256, 1257 })
+        || numbered("CP", { 1250, 1251, 1252, 1253, 1254, 1256, 1257 });
+}
+
+// The bytes of a character libxml2 reads in the encoding it tells from a
+// document's first bytes, and where an ASCII character's byte is in them.
+struct TForm {
+    int Unit { 1 };
+    int AsciiAt { 0 };
+    bool Ebcdic { false };
+};
+
+TForm FormOf(int ADetected)
+{
+    switch (ADetected) {
+    case XML_CHAR_ENCODING_UCS4BE: return { 4, 3 };
+    case XML_CHAR_ENCODING_UCS4LE: return { 4, 0 };
+    case XML_CHAR_ENCODING_UCS4_2143: return { 4, 2 };
+    case XML_CHAR_ENCODING_UCS4_3412: return { 4, 1 };
+    case XML_CHAR_ENCODING_UTF16LE: return { 2, 0 };
+    case XML_CHAR_ENCODING_UTF16BE: return { 2, 1 };
+    case XML_CHAR_ENCODING_EBCDIC: return { 1, 0, true };
+    default: return {};
+    }
+}
+
+// The byte order mark libxml2 skips before reading a declaration.
+std::size_t MarkOf(int ADetected, const unsigned char* AHead)
+{
+    if (ADetected == XML_CHAR_ENCODING_UTF8 && AHead[0] == 0xEF && AHead[1] == 0xBB && AHead[2] == 0xBF)
+        return 3;
+    if ((ADetected == XML_CHAR_ENCODING_UTF16LE && AHead[0] == 0xFF && AHead[1] == 0xFE)
+        || (ADetected == XML_CHAR_ENCODING_UTF16BE && AHead[0] == 0xFE && AHead[1] == 0xFF))
+        return 2;
+    return 0;
+}
+
+// A character of a unit of AForm: ASCII, or Other for anything past it.
+// In EBCDIC only the characters a declaration is written with.
+unsigned CharOf(const TForm& AForm, const unsigned char* AUnit)
+{
+    constexpr unsigned Other = 0x100;
+    if (AForm.Ebcdic) {
+        const unsigned b = AUnit[0];
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        static const unsigned char codes[] = { 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x91, 0x92, 0x93,
+            0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xC1, 0xC2, 0xC3, 0xC4,
+            0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xE2, 0xE3, 0xE4, 0xE5,
+            0xE6, 0xE7, 0xE8, 0xE9, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9 };
+        for (std::size_t i = 0; i < sizeof codes; ++i)
+            if (codes[i] == b)
+                return unsigned(letters[i]);
+        switch (b) {
+        case 0x40: return ' ';
+        case 0x05: return '\t';
+        case 0x25: return '\n';
+        case 0x0D: return '\r';
+        case 0x4C: return '<';
+        case 0x6E: return '>';
+        case 0x6F: return '?';
+        case 0x7E: return '=';
+        case 0x7F: return '"';
+        case 0x7D: return '\'';
+        case 0x4B: return '.';
+        case 0x60: return '-';
+        case 0x6D: return '_';
+        default: return Other;
+        }
+    }
+    unsigned c = AUnit[AForm.AsciiAt];
+    for (int k = 0; k < AForm.Unit; ++k)
+        if (k != AForm.AsciiAt && AUnit[k] != 0)
+            return Other;
+    return c < 0x80 ? c : Other;
+}
+
+} // namespace
+
+bool TXMLAttributeLimit::TDeclaration::Char(unsigned AChar)
+{
+    // As libxml2 reads a declaration: "version" and its value, then the
+    // encoding's name after a blank (where a part is missing or wrong it
+    // looks for the encoding where it stands).
+    using enum TAt;
+    const bool blank = AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r';
+    const bool quote = AChar == '"' || AChar == '\'';
+    const bool digit = AChar >= '0' && AChar <= '9';
+    const bool letter = (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z');
+    const std::size_t index = Chars++;
+    auto done = [this] {
+        At = Done;
+        return false;
+    };
+    auto afterVersion = [&] {
+        if (blank)
+            At = EncodingBlanks;
+        else if (AChar == '?')
+            At = Question;
+        else if (AChar == 'e')
+            At = Encoding, Matched = 1;
+        else
+            return done();
+        return true;
+    };
+    auto versionEnded = [&] {
+        if (AChar != Quote)
+            return afterVersion();
+        At = AfterVersion;
+        return true;
+    };
+    switch (At) {
+    case Open:
+        if (AChar != unsigned("<?xml"[Matched]))
+            return done();
+        if (++Matched == 5)
+            At = OpenBlank;
+        return true;
+    case OpenBlank:
+        if (!blank)
+            return done();
+        At = VersionBlanks;
+        return true;
+    case VersionBlanks:
+        if (blank)
+            return true;
+        At = Version;
+        Matched = 0;
+        [[fallthrough]];
+    case Version:
+        if (AChar == unsigned("version"[Matched])) {
+            if (++Matched == 7)
+                At = VersionEquals;
+            return true;
+        }
+        // Looked for where "version" began, which starts no "encoding".
+        return Matched > 0 ? done() : afterVersion();
+    case VersionEquals:
+        if (blank)
+            return true;
+        if (AChar != '=')
+            return afterVersion();
+        At = VersionValue;
+        return true;
+    case VersionValue:
+        if (blank)
+            return true;
+        if (!quote)
+            return afterVersion();
+        Quote = AChar;
+        At = VersionFirst;
+        return true;
+    case VersionFirst:
+        if (!digit)
+            return versionEnded();
+        At = VersionDot;
+        return true;
+    case VersionDot:
+        if (AChar != '.')
+            return versionEnded();
+        At = VersionDigits;
+        return true;
+    case VersionDigits:
+        return digit || versionEnded();
+    case AfterVersion: return afterVersion();
+    case Question: return done(); // "?>" ends the declaration; anything else names no encoding
+    case EncodingBlanks:
+        if (blank)
+            return true;
+        if (AChar != 'e')
+            return done();
+        At = Encoding;
+        Matched = 1;
+        return true;
+    case Encoding:
+        if (AChar != unsigned("encoding"[Matched]))
+            return done();
+        if (++Matched == 8)
+            At = EncodingEquals;
+        return true;
+    case EncodingEquals:
+        if (blank)
+            return true;
+        if (AChar != '=')
+            return done();
+        At = EncodingValue;
+        return true;
+    case EncodingValue:
+        if (blank)
+            return true;
+        if (!quote)
+            return done();
+        Quote = AChar;
+        At = NameFirst;
+        return true;
+    case NameFirst:
+        if (!letter)
+            return done();
+        At = NameRest;
+        Name += char(AChar);
+        return true;
+    case NameRest:
+        if (AChar == Quote) {
+            QuoteIndex = index;
+            return done();
+        }
+        if (!letter && !digit && AChar != '.' && AChar != '_' && AChar != '-') {
+            Name.clear(); // not closed: no encoding
+            return done();
+        }
+        if (Name.size() >= 100) {
+            // No converter has such a name.
+            Name.clear();
+            TooLong = true;
+            return done();
+        }
+        Name += char(AChar);
+        return true;
+    case Done: break;
+    }
+    return false;
+}
+
+TXMLAttributeLimit::TXMLAttributeLimit(int AMaxAttributes, bool AUtf8)
+{
+    FDocument.MaxAttributes = AMaxAttributes;
+    if (AUtf8) {
+        FUnit = 1;
+        FDeclaration.At = TDeclaration::TAt::Done;
+    }
+}
+
 void TXMLAttributeLimit::Decide()
 {
-    // The widths libxml2 tells from a document's first bytes.
-    const unsigned char* h = FHead;
-    auto is = [h](int a, int b, int c, int d) { return h[0] == a && h[1] == b && h[2] == c && h[3] == d; };
-    FUnit = 1;
-    if (is(0, 0, 0, '<'))
-        FUnit = 4, FAsciiAt = 3;
-    else if (is('<', 0, 0, 0))
-        FUnit = 4, FAsciiAt = 0;
-    else if (is(0, 0, '<', 0))
-        FUnit = 4, FAsciiAt = 2;
-    else if (is(0, '<', 0, 0))
-        FUnit = 4, FAsciiAt = 1;
-    else if (is(0x4C, 0x6F, 0xA7, 0x94))
-        FUnit = -1;
-    else if (is('<', 0, '?', 0) || (h[0] == 0xFF && h[1] == 0xFE))
-        FUnit = 2, FAsciiAt = 0;
-    else if (is(0, '<', 0, '?') || (h[0] == 0xFE && h[1] == 0xFF))
-        FUnit = 2, FAsciiAt = 1;
+    // The encoding libxml2 tells from a document's first bytes.
+    FDetected = xmlDetectCharEncoding(FHead, 4);
+    const TForm form = FormOf(FDetected);
+    FUnit = form.Unit;
+    FAsciiAt = form.AsciiAt;
+    if (form.Ebcdic) {
+        FUndecoded = true;
+        FUndecodedEncoding = "EBCDIC";
+    }
+    FDeclarationPartSize = -int(MarkOf(FDetected, FHead));
 }
 
 bool TXMLAttributeLimit::Scan(const char* AData, std::size_t ASize)
 {
-    if (FExcess != TXMLExcess::None)
+    if (FExcess != TXMLExcess::None || FUndecoded)
         return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(AData);
     if (FUnit == 0) {
@@ -229,18 +515,49 @@ bool TXMLAttributeLimit::Scan(const char* AData, std::size_t ASize)
         if (FHeadSize < 4)
             return true;
         Decide();
-        if (!Units(FHead, 4))
+        if (FUndecoded || !Head(FHead, 4) || !Units(FHead, 4))
             return false;
         bytes += taken;
         ASize -= taken;
     }
+    if (!FDeclaration.Decided() && !Head(bytes, ASize))
+        return false;
     return Units(bytes, ASize);
+}
+
+bool TXMLAttributeLimit::Head(const unsigned char* AData, std::size_t ASize)
+{
+    // The bytes of a byte order mark count below 0 in the unit gathered.
+    const TForm form { FUnit, FAsciiAt };
+    for (std::size_t i = 0; i < ASize && !FDeclaration.Decided(); ++i) {
+        if (FDeclarationPartSize < 0) {
+            ++FDeclarationPartSize;
+            continue;
+        }
+        FDeclarationPart[FDeclarationPartSize++] = AData[i];
+        if (FDeclarationPartSize < FUnit)
+            continue;
+        FDeclarationPartSize = 0;
+        FDeclaration.Char(CharOf(form, FDeclarationPart));
+    }
+    return !FDeclaration.Decided() || Declared();
+}
+
+bool TXMLAttributeLimit::Declared()
+{
+    // Past the declaration libxml2 reads on as the scan does, unless it goes
+    // through a converter that does not keep ASCII bytes as they stand.
+    const std::string& name = FDeclaration.Name;
+    if (name.empty() || (FUnit == 1 && AsciiAsItStands(name))
+        || SwitchOf(FDetected, name, FDeclaration.TooLong) != TSwitch::Converter)
+        return true;
+    FUndecoded = true;
+    FUndecodedEncoding = name;
+    return false;
 }
 
 bool TXMLAttributeLimit::Units(const unsigned char* AData, std::size_t ASize)
 {
-    if (FUnit < 0)
-        return true;
     if (FUnit == 1) {
         const unsigned char* end = AData + ASize;
         for (const unsigned char* p = Skip(AData, end); p < end; p = Skip(p + 1, end))
@@ -295,6 +612,11 @@ bool TXMLAttributeLimit::Character(unsigned AChar)
     if (!Stepped(FDocument, AChar))
         return false;
     const TState after = FDocument.State;
+    if (before == TState::Literal && after != TState::Literal) {
+        // An entity's text may be used inside any element, and inside the
+        // text of another entity used there.
+        FDocument.Inherited = std::min(FDocument.Inherited + FEntity.Peak, MaxXMLNamespaces + 1);
+    }
     // "<!" at the top level that starts no comment or CDATA section.
     if ((before == TState::Bang && after != TState::BangDash && after != TState::CData)
         || (before == TState::BangDash && after != TState::Comment))
@@ -499,11 +821,116 @@ void AttributeDeclCounted(void* ACtxt, const xmlChar* AElement, const xmlChar* A
 
 } // namespace
 
-TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions)
+// ---- decoding
+
+namespace {
+
+// Converts the bytes to UTF-8 onto AOut through libxml2's converter, up to
+// the first it cannot read; the bytes converted. libxml2 hands a converter
+// all it holds at once, so one with a state keeps it; so does this, in
+// pieces only where libxml2's count of twice a piece would overflow.
+std::size_t Convert(xmlCharEncodingHandlerPtr AHandler, const unsigned char* AData, std::size_t ASize, std::string& AOut)
 {
-    TXMLAttributeLimit limit;
-    if (!limit.Scan(AData, std::size_t(ASize > 0 ? ASize : 0)))
-        return { nullptr, limit.Excess(), limit.Line() };
+    constexpr std::size_t Piece = std::size_t(1) << 28;
+    xmlBufferPtr out = xmlBufferCreate();
+    std::size_t done = 0;
+    while (out && done < ASize) {
+        const std::size_t take = std::min(Piece, ASize - done);
+        xmlBufferPtr in = xmlBufferCreateStatic(const_cast<unsigned char*>(AData + done), take);
+        if (!in)
+            break;
+        int converted = 1;
+        while (in->use > 0 && converted > 0) {
+            // Room for the widest character past twice the bytes, which
+            // the converter is given: it converts as much as fits.
+            xmlBufferEmpty(out);
+            if (xmlBufferGrow(out, in->use * 2 + 16) < 0)
+                break;
+            converted = xmlCharEncInFunc(AHandler, out, in);
+            AOut.append(reinterpret_cast<const char*>(xmlBufferContent(out)), std::size_t(xmlBufferLength(out)));
+        }
+        const std::size_t used = take - in->use;
+        const bool last = done + take == ASize;
+        xmlBufferFree(in);
+        done += used;
+        // A byte it cannot read, or a character cut short: at the end of a
+        // piece it goes on in the next.
+        if (converted < 0 || used == 0 || (used < take && last))
+            break;
+    }
+    xmlBufferFree(out);
+    return done;
+}
+
+std::size_t CharactersIn(const std::string& AUtf8)
+{
+    return std::size_t(std::count_if(
+        AUtf8.begin(), AUtf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+TXMLDecoded DecodeXML(const char* AData, std::size_t ASize)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(AData);
+    TXMLDecoded decoded;
+    const int detected = ASize >= 4 ? xmlDetectCharEncoding(bytes, 4) : XML_CHAR_ENCODING_NONE;
+    const TForm form = FormOf(detected);
+    const std::size_t mark = ASize >= 4 ? MarkOf(detected, bytes) : 0;
+    TXMLAttributeLimit::TDeclaration declaration;
+    for (std::size_t at = mark; at + std::size_t(form.Unit) <= ASize && !declaration.Decided(); at += std::size_t(form.Unit))
+        declaration.Char(CharOf(form, bytes + at));
+    if (!declaration.Decided())
+        declaration.Name.clear(); // a document that ends in its declaration names none
+    decoded.Declared = declaration.Name;
+    const TSwitch change = SwitchOf(detected, declaration.Name, declaration.TooLong);
+    if (change == TSwitch::Unsupported) {
+        decoded.Readable = false;
+        return decoded;
+    }
+    auto convertRest = [&](std::size_t AFrom) {
+        xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(declaration.Name.c_str());
+        Convert(handler, bytes + AFrom, ASize - AFrom, decoded.Text);
+        xmlCharEncCloseFunc(handler);
+    };
+    if (form.Unit == 1 && !form.Ebcdic) {
+        // Read as UTF-8 up to the declaration's closing quote, the rest
+        // through the converter it names.
+        const std::size_t at = mark + declaration.QuoteIndex + 1;
+        decoded.Text.assign(AData, change == TSwitch::Converter ? at : ASize);
+        if (change == TSwitch::Converter)
+            convertRest(at);
+        return decoded;
+    }
+    // Read through the converter of the first bytes' encoding: a first
+    // line of 45 characters, then the rest through the one the declaration
+    // names if the character after the name's closing quote was in that
+    // line; else all of it.
+    xmlCharEncodingHandlerPtr first = xmlGetCharEncodingHandler(xmlCharEncoding(detected));
+    if (!first) {
+        decoded.Readable = false;
+        return decoded;
+    }
+    const unsigned char* text = bytes + mark;
+    const std::size_t size = ASize - mark;
+    const std::size_t line = std::min(size, std::size_t(45 * form.Unit));
+    const std::size_t read = Convert(first, text, line, decoded.Text);
+    if (change == TSwitch::Converter && declaration.QuoteIndex + 1 < CharactersIn(decoded.Text)) {
+        convertRest(mark + read);
+    } else {
+        decoded.Text.clear();
+        Convert(first, text, size, decoded.Text);
+    }
+    xmlCharEncCloseFunc(first);
+    return decoded;
+}
+
+// ---- reading
+
+namespace {
+
+TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions)
+{
     xmlSAXHandler& sax = *ACtxt->sax;
     const auto startElement = std::exchange(sax.startElementNs, StartElementLinear);
     const auto attributeDecl = std::exchange(sax.attributeDecl, AttributeDeclCounted);
@@ -516,7 +943,33 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const
     sax.attributeDecl = attributeDecl;
     if (defaults.RefusedLine) {
         xmlFreeDoc(tree.Doc);
-        return { nullptr, TXMLExcess::DefaultAttributes, defaults.RefusedLine };
+        return { nullptr, TXMLExcess::DefaultAttributes, defaults.RefusedLine, {} };
+    }
+    return tree;
+}
+
+} // namespace
+
+TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions)
+{
+    const std::size_t size = std::size_t(ASize > 0 ? ASize : 0);
+    TXMLAttributeLimit limit(MaxXMLAttributes, AUtf8);
+    if (limit.Scan(AData, size))
+        return Parse(ACtxt, AData, ASize, AUtf8 ? "UTF-8" : nullptr, AOptions);
+    if (!limit.Undecoded())
+        return { nullptr, limit.Excess(), limit.Line(), {} };
+    // Counted and parsed as the UTF-8 libxml2 would read.
+    const TXMLDecoded decoded = DecodeXML(AData, size);
+    if (!decoded.Readable || decoded.Text.size() > std::size_t(INT_MAX))
+        return { nullptr, TXMLExcess::None, 0, decoded.Declared.empty() ? limit.UndecodedEncoding() : decoded.Declared };
+    TXMLAttributeLimit again(MaxXMLAttributes, true);
+    if (!again.Scan(decoded.Text.data(), decoded.Text.size()))
+        return { nullptr, again.Excess(), again.Line(), {} };
+    TXMLTree tree = Parse(ACtxt, decoded.Text.data(), int(decoded.Text.size()), "UTF-8", AOptions);
+    if (tree.Doc) {
+        // The document keeps the encoding it declares, as read from its bytes.
+        xmlFree(const_cast<xmlChar*>(tree.Doc->encoding));
+        tree.Doc->encoding = decoded.Declared.empty() ? nullptr : xmlStrdup(BAD_CAST decoded.Declared.c_str());
     }
     return tree;
 }
@@ -526,7 +979,7 @@ TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions)
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         return {};
-    const TXMLTree tree = ReadXMLTree(ctxt, AData, ASize, nullptr, AOptions);
+    const TXMLTree tree = ReadXMLTree(ctxt, AData, ASize, false, AOptions);
     xmlFreeParserCtxt(ctxt);
     return tree;
 }

@@ -18,8 +18,15 @@
 //   what makes it large is refused: TXMLAttributeLimit counts attributes
 //   and namespace declarations in the bytes before the parser reads them,
 //   ReadXMLTree counts the default attributes as they are declared.
+// The counting has to read what libxml2 reads. It reads bytes as they stand
+// in UTF-8 and the other encodings whose bytes below 0x80 are ASCII, and
+// in UTF-16 and UCS-4; libxml2 reads an EBCDIC document, or the rest of one
+// that declares UTF-7, Shift_JIS and the like, through a converter.
+// ReadXMLTree decodes such a document first, as libxml2 would, and counts
+// and parses the UTF-8 it gets.
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,14 +55,20 @@ String XMLExcessText(TXMLExcess AExcess, int AMaxAttributes = MaxXMLAttributes);
 // scope of each element in a document's bytes, fed in pieces as they are
 // read: the document's own markup and that of the replacement text of the
 // entities its document type declares (their character references decoded),
-// in the character width the document's first bytes show (8-bit encodings
-// such as UTF-8, UTF-16 and UCS-4 in either byte order; EBCDIC is not
-// counted).
+// in the character width the document's first bytes show (UTF-8 and the
+// other encodings whose bytes below 0x80 are ASCII, UTF-16 and UCS-4 in
+// either byte order). The declarations in the text of every entity count
+// as in scope of every element of the document, as entities may nest
+// wherever they are used. The scan stops where libxml2 would read the
+// bytes through a converter (Undecoded).
 class TXMLAttributeLimit {
 public:
-    explicit TXMLAttributeLimit(int AMaxAttributes = MaxXMLAttributes) { FDocument.MaxAttributes = AMaxAttributes; }
+    // AUtf8: the bytes are read as UTF-8 whatever they begin with or declare
+    // (the parser is told so).
+    explicit TXMLAttributeLimit(int AMaxAttributes = MaxXMLAttributes, bool AUtf8 = false);
 
-    // Reads the next bytes; false from the first start tag past a bound on.
+    // Reads the next bytes; false from the first start tag past a bound on,
+    // or from where the bytes are to be decoded.
     bool Scan(const char* AData, std::size_t ASize);
     TXMLExcess Excess() const { return FExcess; }
     // The line of the start tag that passed a bound (lines counted in the
@@ -63,6 +76,35 @@ public:
     int Line() const { return FTagLine; }
     // Whether the bytes so far began a document type declaration.
     bool HasDocumentType() const { return FDocumentType; }
+    // Whether the scan stopped where libxml2 goes on through a converter:
+    // an EBCDIC document, or what follows a declaration of an encoding whose
+    // bytes are not read as they stand. Such a document is counted once
+    // decoded (DecodeXML).
+    bool Undecoded() const { return FUndecoded; }
+    // That encoding, as the document names it ("EBCDIC" for one that
+    // names none).
+    const std::string& UndecodedEncoding() const { return FUndecodedEncoding; }
+
+    // What libxml2 reads of an XML declaration: whether it names an
+    // encoding and which, and where the name's closing quote ends. Fed the
+    // characters from the document's first on (after a byte order mark
+    // libxml2 skips); characters past ASCII as TMarkup::Other.
+    struct TDeclaration {
+        enum class TAt : unsigned char { Open, OpenBlank, VersionBlanks, Version, VersionEquals, VersionValue,
+            VersionFirst, VersionDot, VersionDigits, AfterVersion, Question, EncodingBlanks, Encoding,
+            EncodingEquals, EncodingValue, NameFirst, NameRest, Done };
+        TAt At { TAt::Open };
+        int Matched { 0 };
+        unsigned Quote { 0 };
+        std::string Name;       // the encoding named; empty if none
+        bool TooLong { false }; // a name longer than any encoding's
+        std::size_t Chars { 0 };     // characters read
+        std::size_t QuoteIndex { 0 }; // of the name's closing quote
+
+        // Reads the next character; false once the declaration is read.
+        bool Char(unsigned AChar);
+        bool Decided() const { return At == TAt::Done; }
+    };
 
 private:
     // The markup of a document or of an entity's replacement text, one
@@ -86,10 +128,13 @@ private:
         bool NameEnded { false };
         bool Slash { false };
         // Elements open and the declarations they made (nesting depth,
-        // count), and the sum of those.
+        // count), and the sum of those; the most in scope of any element,
+        // and the declarations counted in scope of every element besides.
         int Depth { 0 };
         std::vector<std::pair<int, int>> Scopes;
         int InScope { 0 };
+        int Peak { 0 };
+        int Inherited { 0 };
 
         TXMLExcess Step(unsigned AChar);
         TState Outside() const { return InSubset ? TState::Subset : TState::Text; }
@@ -114,6 +159,8 @@ private:
     };
 
     void Decide();
+    bool Head(const unsigned char* AData, std::size_t ASize);
+    bool Declared();
     bool Units(const unsigned char* AData, std::size_t ASize);
     const unsigned char* Skip(const unsigned char* AFrom, const unsigned char* AEnd);
     bool Character(unsigned AChar);
@@ -122,10 +169,19 @@ private:
 
     unsigned char FHead[4] {};
     int FHeadSize { 0 };
-    int FUnit { 0 };     // bytes a character takes; 0 until known, -1 not counted
+    int FDetected { 0 }; // the xmlCharEncoding libxml2 tells from the first bytes
+    int FUnit { 0 };     // bytes a character takes; 0 until known
     int FAsciiAt { 0 };  // the byte of a unit that holds an ASCII character
     unsigned char FPart[4] {};
     int FPartSize { 0 };
+    // The XML declaration, read until libxml2 is known to switch encodings
+    // or not: its characters (a unit's bytes gathered, a byte order mark
+    // skipped).
+    TDeclaration FDeclaration;
+    unsigned char FDeclarationPart[4] {};
+    int FDeclarationPartSize { 0 };
+    bool FUndecoded { false };
+    std::string FUndecodedEncoding;
     int FLine { 1 };
     int FTagLine { 0 };
     TXMLExcess FExcess { TXMLExcess::None };
@@ -136,16 +192,29 @@ private:
     int FReferenceSize { -1 }; // -1: not in a reference
 };
 
+// A document as libxml2 reads it, in UTF-8: in the encoding its first
+// bytes show, switched where its declaration names another, each part
+// through libxml2's own converter, up to the first byte a converter cannot
+// read. Declared is the encoding the declaration names.
+struct TXMLDecoded {
+    std::string Text;
+    std::string Declared;
+    bool Readable { true }; // false: an encoding libxml2 has no converter for
+};
+TXMLDecoded DecodeXML(const char* AData, std::size_t ASize);
+
 struct TXMLTree {
     xmlDocPtr Doc { nullptr };  // null when refused or not well-formed; the caller frees it
     TXMLExcess Refused { TXMLExcess::None };
     int RefusedLine { 0 };      // of the start tag or declaration refused
+    std::string Unreadable;     // the encoding of a document that cannot be decoded
 };
 
 // Reads a document held in memory as xmlCtxtReadMemory does (the context
 // keeps the parser's errors) into the tree libxml2 builds, each element's
-// attributes linked in linear time. The context's handlers must be
-// libxml2's tree builder's.
-TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions);
+// attributes linked in linear time; AUtf8 as the encoding "UTF-8" given to
+// libxml2 (the bytes read as UTF-8 whatever they declare). The context's
+// handlers must be libxml2's tree builder's.
+TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions);
 // The same with a context of its own, as xmlReadMemory does.
 TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/rtl/FileUtils.h"
@@ -618,37 +617,23 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
 {
     if (fileName.empty())
         throw EXlsxError(u"The workbook has no file name; use SaveAs");
-    // A link keeps leading to the file: the file it leads to is replaced.
-    const std::string target = SaveTargetOf(u8(fileName));
-    // The package is written by name into a file beside the target that
-    // already has the mode the saved file should have, and renamed over the
-    // target when whole: a folder, a pipe or a device is refused.
-    std::string temp;
-    const int fd = CreateFileToReplace(target, temp);
-    if (fd == kNotARegularFile)
+    // The package is written by name into a file of the save's own and put
+    // in the target's place (the file a link leads to) when whole, with the
+    // target's mode: a folder, a pipe, a device or a file the user may not
+    // write is refused.
+    TReplacementFile file;
+    const int fd = file.Create(u8(fileName));
+    if (fd == TReplacementFile::kNotARegularFile)
         throw EXlsxError(u"Cannot save \"" + fileName + u"\": it is not a regular file");
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);
-    std::vector<String> partNames;
-    try {
-        if (SourceFile.empty())
-            SaveNew(Utf8ToString(temp));
-        else
-            SavePatched(Utf8ToString(temp));
-        const int sync = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-        if (sync < 0)
-            RaiseSave(fileName, errno);
-        const int syncErr = ::fsync(sync) != 0 ? errno : 0;
-        ::close(sync);
-        if (syncErr)
-            RaiseSave(fileName, syncErr);
-        if (::rename(temp.c_str(), target.c_str()) != 0)
-            RaiseSave(fileName, errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
+    if (SourceFile.empty())
+        SaveNew(Utf8ToString(file.Name()));
+    else
+        SavePatched(Utf8ToString(file.Name()));
+    if (const int err = file.Commit())
+        RaiseSave(fileName, err);
     AfterSave(fileName);
 }
 

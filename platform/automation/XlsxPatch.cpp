@@ -349,6 +349,9 @@ public:
         if (tree.Refused != TXMLExcess::None)
             throw EXlsxError(u"The part \"" + part + u"\" of the workbook cannot be read: it has "
                 + XMLExcessText(tree.Refused));
+        if (!tree.Unreadable.empty())
+            throw EXlsxError(u"The part \"" + part + u"\" of the workbook cannot be read in its encoding \""
+                + Utf8ToString(tree.Unreadable) + u"\"");
         if (!FDoc || !xmlDocGetRootElement(FDoc))
             throw EXlsxError(u"The part \"" + part + u"\" of the workbook cannot be read");
     }

@@ -300,6 +300,9 @@ public:
         if (FInput.CapHit)
             throw EXlsxError(u"The workbook \"" + FZip.FileName() + u"\" is too large to read: the part \"" + FPart
                 + u"\" inflates to more than " + IntToStr(Int64(XlsxReadLimits().MaxPartBytes)) + u" bytes");
+        if (FInput.Limit.Undecoded())
+            RaiseDamaged(FZip.FileName(), u"\"" + FPart + u"\" is in the encoding \""
+                    + Utf8ToString(FInput.Limit.UndecodedEncoding()) + u"\", which a workbook part is not read in");
         if (FInput.Limit.Excess() != TXMLExcess::None)
             RaiseDamaged(FZip.FileName(),
                 Where() + u" has " + XMLExcessText(FInput.Limit.Excess(), MaxXMLStreamedAttributes));

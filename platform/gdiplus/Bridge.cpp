@@ -571,22 +571,27 @@ GpStatus PaddedDrawString(GpGraphics* graphics, const char16_t* text, int length
     return st;
 }
 
-// The figures of a flattened path as one closed polygon: each figure ends
-// at its first point, and the figures are joined by edges walked once each
-// way, which cover nothing under either fill mode. Without smoothing the
-// rasteriser still lights a pixel here and there along a slanting pair of
-// such edges, inside a hole or between two figures. So a join never
-// slants: it leaves its figure's first point along the device row (a level
-// edge crosses no row of pixel centres), runs up or down a device column
-// left of every pixel there is, and comes back along the next figure's
-// row.
-std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPointF>& points, const std::vector<BYTE>& types)
+// Where each figure of a path begins.
+std::vector<std::size_t> FigureStarts(const std::vector<BYTE>& types)
 {
     constexpr BYTE PointTypeMask = 0x07, PointTypeStart = 0;
     std::vector<std::size_t> firsts;
-    for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t i = 0; i < types.size(); ++i)
         if (i == 0 || (types[i] & PointTypeMask) == PointTypeStart)
             firsts.push_back(i);
+    return firsts;
+}
+
+// The figures of a flattened path as one closed polygon: each figure ends
+// at its first point, and the figures are joined by edges walked once each
+// way, which cover nothing under either fill mode. A join never slants,
+// so it passes no pixel centre: it leaves its figure's first point along
+// the device row (a level edge crosses no row of pixel centres), runs up or
+// down a device column left of every pixel there is, and comes back along
+// the next figure's row.
+std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPointF>& points, const std::vector<BYTE>& types)
+{
+    const std::vector<std::size_t> firsts = FigureStarts(types);
     std::vector<GpPointF> outline;
     if (firsts.size() <= 1) {
         outline = points;
@@ -623,11 +628,169 @@ std::vector<GpPointF> JoinedFigures(GpGraphics* graphics, const std::vector<GpPo
     return outline;
 }
 
+// The device pixels a fill can reach: the bridge's bitmap under the
+// graphics where it made one, else as far as the library's surfaces go.
+TRect DeviceReach(GpGraphics* graphics)
+{
+    constexpr UINT MaxSurface = 32767;
+    GpBitmap* bitmap = nullptr;
+    {
+        std::lock_guard lock(g_lock);
+        if (auto it = Bridged().find(graphics); it != Bridged().end())
+            bitmap = it->second.Bitmap;
+    }
+    UINT w = MaxSurface, h = MaxSurface;
+    if (bitmap && (GdipGetImageWidth(bitmap, &w) != Ok || GdipGetImageHeight(bitmap, &h) != Ok))
+        w = h = MaxSurface;
+    return { 0, 0, int(std::min(w, MaxSurface)), int(std::min(h, MaxSurface)) };
+}
+
+// Pixels [Left, Right) of one device row.
+struct TRun {
+    int Row, Left, Right;
+};
+
+// The pixels whose centres the figures cover as the fill mode counts them,
+// row by row, within reach: on each row its runs from left to right, apart.
+// A centre on a figure's left or upper edge is covered, one on its right or
+// lower edge is not.
+std::vector<std::vector<TRun>> CoveredRuns(const std::vector<std::pair<double, double>>& device,
+    const std::vector<std::size_t>& firsts, int mode, const TRect& reach)
+{
+    struct TEdge {
+        int First, Last; // the rows whose centres it crosses
+        double X0, Y0, Slope; // its upper end, and dx / dy
+        int Dir;
+    };
+    std::vector<TEdge> edges;
+    for (std::size_t k = 0; k < firsts.size(); ++k) {
+        const std::size_t first = firsts[k], end = k + 1 < firsts.size() ? firsts[k + 1] : device.size();
+        for (std::size_t i = first; i < end; ++i) {
+            auto a = device[i], b = device[i + 1 < end ? i + 1 : first];
+            if (!std::isfinite(a.first) || !std::isfinite(a.second) || !std::isfinite(b.first) || !std::isfinite(b.second)
+                || a.second == b.second)
+                continue;
+            const int dir = a.second < b.second ? 1 : -1;
+            if (dir < 0)
+                std::swap(a, b);
+            const double firstRow = std::ceil(a.second - 0.5), lastRow = std::ceil(b.second - 0.5) - 1;
+            if (lastRow < firstRow || lastRow < reach.Top || firstRow >= reach.Bottom)
+                continue;
+            edges.push_back({ int(std::max<double>(firstRow, reach.Top)), int(std::min<double>(lastRow, reach.Bottom - 1)),
+                a.first, a.second, (b.first - a.first) / (b.second - a.second), dir });
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.First < b.First; });
+
+    std::vector<std::vector<TRun>> rows;
+    std::vector<const TEdge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    const auto pixel = [&](double x) { // the first pixel whose centre is at or right of x
+        return int(std::ceil(std::clamp(x, double(reach.Left), double(reach.Right)) - 0.5));
+    };
+    int row = edges.empty() ? 0 : edges.front().First;
+    for (std::size_t next = 0; next < edges.size() || !active.empty(); ++row) {
+        if (active.empty() && next < edges.size())
+            row = std::max(row, edges[next].First);
+        while (next < edges.size() && edges[next].First == row)
+            active.push_back(&edges[next++]);
+        crossings.clear();
+        for (const TEdge* e : active)
+            crossings.push_back({ e->X0 + (row + 0.5 - e->Y0) * e->Slope, e->Dir });
+        std::sort(crossings.begin(), crossings.end());
+        std::vector<TRun> runs;
+        int count = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            count += crossings[i].second;
+            const bool inside = mode == FillModeWinding ? count != 0 : count % 2 != 0;
+            const int left = pixel(crossings[i].first), right = pixel(crossings[i + 1].first);
+            if (!inside || left >= right)
+                continue;
+            if (!runs.empty() && runs.back().Right >= left)
+                runs.back().Right = std::max(runs.back().Right, right);
+            else
+                runs.push_back({ row, left, right });
+        }
+        if (!runs.empty())
+            rows.push_back(std::move(runs));
+        std::erase_if(active, [&](const TEdge* e) { return e->Last <= row; });
+    }
+    return rows;
+}
+
+// The n-th run of every row that has one, as one outline of whole device
+// pixels: down the runs' left ends and up their right ends, along device
+// rows between them. Across rows without a run it goes down and back up
+// the same column, which covers nothing.
+std::vector<std::pair<double, double>> RunsOutline(const std::vector<std::vector<TRun>>& rows, std::size_t n)
+{
+    std::vector<std::pair<double, double>> left, right;
+    const TRun* previous = nullptr;
+    for (const std::vector<TRun>& runs : rows) {
+        if (runs.size() <= n)
+            continue;
+        const TRun& r = runs[n];
+        if (previous && r.Row != previous->Row + 1) {
+            left.push_back({ r.Left, previous->Row + 1 });
+            right.push_back({ r.Left, previous->Row + 1 });
+            right.push_back({ r.Left, r.Row });
+        }
+        // A run under one of the same end only lengthens the side.
+        const bool under = previous && r.Row == previous->Row + 1;
+        if (under && r.Left == previous->Left) {
+            left.back().second = r.Row + 1;
+        } else {
+            left.push_back({ r.Left, r.Row });
+            left.push_back({ r.Left, r.Row + 1 });
+        }
+        if (under && r.Right == previous->Right) {
+            right.back().second = r.Row + 1;
+        } else {
+            right.push_back({ r.Right, r.Row });
+            right.push_back({ r.Right, r.Row + 1 });
+        }
+        previous = &r;
+    }
+    left.insert(left.end(), right.rbegin(), right.rend());
+    return left;
+}
+
+// Fills, without smoothing, the pixels the flattened figures cover: the
+// n-th run of every row as one polygon, for each n.
+GpStatus FillCoveredRuns(GpGraphics* graphics, GpBrush* brush, const std::vector<GpPointF>& points,
+    const std::vector<BYTE>& types, int mode, const TAffine& toDevice, const TAffine& toWorld)
+{
+    std::vector<std::pair<double, double>> device;
+    device.reserve(points.size());
+    for (const GpPointF& p : points)
+        device.push_back(toDevice.Map(p.X, p.Y));
+    const auto rows = CoveredRuns(device, FigureStarts(types), mode, DeviceReach(graphics));
+    std::size_t most = 0;
+    for (const std::vector<TRun>& runs : rows)
+        most = std::max(most, runs.size());
+    GpStatus st = Ok;
+    for (std::size_t n = 0; n < most && st == Ok; ++n) {
+        std::vector<GpPointF> outline;
+        for (const auto& [x, y] : RunsOutline(rows, n)) {
+            const auto [wx, wy] = toWorld.Map(x, y);
+            outline.push_back({ REAL(wx), REAL(wy) });
+        }
+        st = GdipFillPolygon(graphics, brush, outline.data(), int(outline.size()), FillModeAlternate);
+    }
+    return st;
+}
+
 // libgdiplus strokes a path's outline, one pixel wide, over its fill: a
 // 10 x 10 rectangle covers 11 x 11 pixels, and a translucent fill gets a
 // darker rim, where the same shape filled as a rectangle, an ellipse or a
-// polygon does not. So a path is filled as one polygon: its curves
-// flattened to a quarter of a device pixel, its figures joined into one.
+// polygon does not. So the bridge fills a path through polygons: its curves
+// flattened to a quarter of a device pixel. With smoothing its figures are
+// joined into one polygon. Without, the library's rasteriser fills a gap
+// of one pixel between two runs of a row, so one polygon of several
+// figures would light pixels no figure covers: where two figures pass
+// within a pixel of each other, and at the bitmap's edges, onto which it
+// moves whatever lies beyond them. So the bridge finds the pixels itself
+// and hands the library only outlines of whole pixels with one run a row.
 GpStatus FillPathWithoutOutline(GpGraphics* graphics, GpBrush* brush, GpPath* path)
 {
     if (!graphics || !brush || !path)
@@ -659,6 +822,15 @@ GpStatus FillPathWithoutOutline(GpGraphics* graphics, GpBrush* brush, GpPath* pa
     GdipDeletePath(flat);
     if (st != Ok)
         return st;
+
+    // The library smooths for these two modes only.
+    int smoothing = SmoothingModeNone;
+    GdipGetSmoothingMode(graphics, &smoothing);
+    const bool smooth = smoothing == SmoothingModeAntiAlias || smoothing == SmoothingModeHighQuality;
+    TAffine toDevice, toWorld;
+    if (!smooth && SpaceToSpace(graphics, CoordinateSpaceDevice, CoordinateSpaceWorld, toDevice) == Ok
+        && toDevice.Inverse(toWorld))
+        return FillCoveredRuns(graphics, brush, points, types, mode, toDevice, toWorld);
     const std::vector<GpPointF> outline = JoinedFigures(graphics, points, types);
     if (outline.size() < 3)
         return Ok; // nothing to cover

@@ -142,6 +142,33 @@ struct PrivateTempCleanup {
     }
 } g_cleanup;
 
+// The private folder, made on first use (and again if it was removed, or
+// if the process became another user, to whom the old one is closed); false
+// with errno set when it cannot be made. The caller holds g_tempLock.
+bool privateTempLocked()
+{
+    struct stat st {};
+    if (g_privateTemp.empty() || ::stat(g_privateTemp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || st.st_uid != ::geteuid()) {
+        std::string templ = u8(GetTempDirectory()) + "quarrytide-XXXXXX";
+        if (!::mkdtemp(templ.data()))
+            return false;
+        g_privateTemp = templ;
+    }
+    return true;
+}
+
+// A new file "<prefix>XXXXXX<extension>" in the private folder, made
+// without a race; its name goes to name. -1 with errno set on failure.
+int CreatePrivateTemp(const std::string& prefix, const std::string& extension, std::string& name)
+{
+    std::lock_guard guard(g_tempLock);
+    if (!privateTempLocked())
+        return -1;
+    name = g_privateTemp + "/" + prefix + "XXXXXX" + extension;
+    return ::mkostemps(name.data(), int(extension.size()), O_CLOEXEC);
+}
+
 std::vector<std::string> commandLine()
 {
     std::vector<std::string> args;
@@ -499,8 +526,8 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& temp)
     return -1;
 }
 
-} // namespace
-
+// The file a save to path replaces: the one a link leads to (the link itself
+// when it leads nowhere), else path.
 std::string SaveTargetOf(const std::string& path)
 {
     struct stat st {};
@@ -514,84 +541,190 @@ std::string SaveTargetOf(const std::string& path)
     return path;
 }
 
-namespace {
-
-// CreateFileBeside with target's status read already (null: no file).
-int CreateBesideOf(const std::string& target, const struct stat* existing, std::string& temp, unsigned newFileMode)
+// Renaming a new file over an existing one asks only its folder, so the file
+// itself is asked whether this user may write it, as a file stream opening
+// it would: 0, or the error that refuses it (a file its owner made
+// read-only, one on a read-only mount, one marked immutable).
+int WriteRefusal(const std::string& target)
 {
-    // A file that replaces another keeps its mode; a new one gets what
-    // open() gives it, so a user who keeps files private has them private.
-    const int fd = CreateBeside(target, existing ? 0600 : mode_t(newFileMode), temp);
-    if (fd >= 0 && existing)
-        ::fchmod(fd, existing->st_mode & 07777);
-    return fd;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    const int err = errno;
+    return err == EACCES || err == EPERM || err == EROFS ? err : 0;
+}
+
+// The folder takes no new name: this user may not write it, or it is shared
+// with the sticky bit and the file there is another's.
+bool FolderRefuses(int err) { return err == EACCES || err == EPERM; }
+
+int SyncFile(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int err = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    return err;
+}
+
+// Writes the whole content of from into target in place, over its old
+// content from the start, and cuts what is left of that (blocks the old
+// content holds are written again rather than asked for anew, so a new
+// content no longer than the old one cannot run out of room halfway):
+// target keeps its owner, mode and links. It is opened as a file stream
+// opens it, so the system refuses here what it refuses a stream (a file of
+// another user's in a shared folder, where the system protects those).
+// 0, or the error.
+int CopyInto(const std::string& from, const std::string& target, unsigned newFileMode)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t(newFileMode));
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    std::vector<char> buffer(std::size_t(1) << 16);
+    off_t total = 0;
+    int err = 0;
+    while (!err) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        err = WriteToFile(out, buffer.data(), std::size_t(n));
+        total += n;
+    }
+    if (!err && ::ftruncate(out, total) != 0)
+        err = errno;
+    if (!err && ::fsync(out) != 0)
+        err = errno;
+    if (::close(out) != 0 && !err)
+        err = errno;
+    ::close(in);
+    return err;
 }
 
 } // namespace
 
-int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode)
+TReplacementFile::~TReplacementFile()
 {
-    struct stat st {};
-    return CreateBesideOf(target, ::stat(target.c_str(), &st) == 0 ? &st : nullptr, temp, newFileMode);
+    if (!FTemp.empty())
+        ::unlink(FTemp.c_str());
 }
 
-int CreateFileToReplace(const std::string& target, std::string& temp, unsigned newFileMode)
+int TReplacementFile::Create(const std::string& path, unsigned newFileMode)
 {
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        if (!S_ISDIR(st.st_mode))
+    FTarget = SaveTargetOf(path);
+    FNewFileMode = newFileMode;
+    if (FTarget.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(FTarget.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        if (!S_ISDIR(existing.st_mode))
             return kNotARegularFile;
         errno = EISDIR;
         return -1;
     }
-    return CreateBesideOf(target, exists ? &st : nullptr, temp, newFileMode);
+    if (const int err = exists ? WriteRefusal(FTarget) : 0) {
+        errno = err;
+        return -1;
+    }
+    // A file that replaces another keeps its mode (given when it is whole,
+    // so it stays this user's to write and read back until then); a new one
+    // gets what open() gives it, so a user who keeps files private has them
+    // private.
+    int fd = CreateBeside(FTarget, exists ? 0600 : mode_t(newFileMode), FTemp);
+    if (fd >= 0) {
+        FBeside = true;
+        FReplacedMode = exists ? int(existing.st_mode & 07777) : -1;
+        return fd;
+    }
+    const int err = errno;
+    FTemp.clear();
+    if (!exists || !FolderRefuses(err)) {
+        errno = err;
+        return -1;
+    }
+    // A file the user may write in a folder that takes no new file: its new
+    // content is made whole elsewhere and then written into it.
+    fd = CreatePrivateTemp("save-", "", FTemp);
+    if (fd < 0)
+        FTemp.clear();
+    return fd;
+}
+
+int TReplacementFile::Commit(bool synced)
+{
+    if (FBeside) {
+        // Flushed before the rename, so a crash leaves the old file or the
+        // new one whole.
+        if (const int err = synced ? 0 : SyncFile(FTemp))
+            return err;
+        if (FReplacedMode >= 0 && ::chmod(FTemp.c_str(), mode_t(FReplacedMode)) != 0)
+            return errno;
+        if (::rename(FTemp.c_str(), FTarget.c_str()) == 0) {
+            FTemp.clear();
+            return 0;
+        }
+        const int err = errno;
+        if (!FolderRefuses(err))
+            return err;
+        // A shared folder made the file but does not let it replace another
+        // user's: that one is written in place, as a stream would.
+        ::chmod(FTemp.c_str(), 0600);
+    }
+    const int err = CopyInto(FTemp, FTarget, FNewFileMode);
+    ::unlink(FTemp.c_str());
+    FTemp.clear();
+    return err;
 }
 
 TAtomicFileWriter::TAtomicFileWriter(const String& fileName, unsigned newFileMode)
     : FFileName(fileName)
-    , FTarget(SaveTargetOf(u8(fileName)))
 {
-    if (FTarget.empty())
-        CannotCreate(fileName, ENOENT);
-    struct stat existing {};
-    if (::stat(FTarget.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        if (S_ISDIR(existing.st_mode))
-            CannotCreate(fileName, EISDIR);
-        FFd = OpenForWriting(FTarget, fileName, newFileMode, false);
-        return;
-    }
-    FFd = CreateFileBeside(FTarget, FTemp, newFileMode);
-    if (FFd < 0) {
-        const int err = errno;
-        FTemp.clear();
-        CannotCreate(fileName, err);
-    }
+    const std::string path = u8(fileName);
+    FFd = FFile.Create(path, newFileMode);
+    // A pipe or a device is written to in place: renaming over it would
+    // replace the node itself.
+    if (FFd == TReplacementFile::kNotARegularFile)
+        FFd = OpenForWriting(SaveTargetOf(path), fileName, newFileMode, false);
+    if (FFd < 0)
+        CannotCreate(fileName, errno);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter()
 {
     if (FFd >= 0)
         ::close(FFd);
-    if (!FTemp.empty())
-        ::unlink(FTemp.c_str());
 }
 
 void TAtomicFileWriter::Commit(const void* data, std::size_t size)
 {
+    const bool replaces = !FFile.Name().empty();
     const int err = WriteToFile(FFd, data, size);
-    const int syncErr = !err && !FTemp.empty() && ::fsync(FFd) != 0 ? errno : 0;
+    const int syncErr = !err && replaces && ::fsync(FFd) != 0 ? errno : 0;
     const int closeErr = ::close(FFd) != 0 ? errno : 0;
     FFd = -1;
     if (err == ETIMEDOUT)
         CannotCreate(FFileName, u"The pipe or device is not taking the data.");
     if (err || syncErr || closeErr)
         CannotCreate(FFileName, err ? err : syncErr ? syncErr : closeErr);
-    if (FTemp.empty())
+    if (!replaces)
         return;
-    if (::rename(FTemp.c_str(), FTarget.c_str()) != 0)
-        CannotCreate(FFileName, errno);
-    FTemp.clear();
+    if (const int putErr = FFile.Commit(true))
+        CannotCreate(FFileName, putErr);
 }
 
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode)
@@ -660,36 +793,18 @@ String GetUserTempDirectory()
     return ours ? Utf8ToString(base) : String();
 }
 
-namespace {
-
-// The private folder, made on first use (and again if it was removed); the
-// caller holds g_tempLock.
-const std::string& privateTempLocked()
-{
-    if (g_privateTemp.empty() || !DirectoryExists(Utf8ToString(g_privateTemp))) {
-        std::string templ = u8(GetTempDirectory()) + "quarrytide-XXXXXX";
-        if (!::mkdtemp(templ.data()))
-            throw EInOutError(u"Cannot create a temporary folder: " + Utf8ToString(std::strerror(errno)));
-        g_privateTemp = templ;
-    }
-    return g_privateTemp;
-}
-
-} // namespace
-
 String GetPrivateTempDirectory()
 {
     std::lock_guard guard(g_tempLock);
-    return IncludeTrailingPathDelimiter(Utf8ToString(privateTempLocked()));
+    if (!privateTempLocked())
+        throw EInOutError(u"Cannot create a temporary folder: " + Utf8ToString(std::strerror(errno)));
+    return IncludeTrailingPathDelimiter(Utf8ToString(g_privateTemp));
 }
 
 String CreateTempFile(const String& prefix, const String& extension)
 {
-    std::lock_guard guard(g_tempLock);
-    privateTempLocked();
-    std::string ext = u8(extension);
-    std::string templ = g_privateTemp + "/" + u8(prefix) + "XXXXXX" + ext;
-    int fd = ::mkstemps(templ.data(), int(ext.size()));
+    std::string templ;
+    const int fd = CreatePrivateTemp(u8(prefix), u8(extension), templ);
     if (fd < 0)
         throw EInOutError(u"Cannot create a temporary file: " + Utf8ToString(std::strerror(errno)));
     ::close(fd);

@@ -92,41 +92,68 @@ int OpenFileForWriting(const String& fileName, unsigned newFileMode = 0666, bool
 // seconds). written, when given, receives the count that went out.
 int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written = nullptr);
 
-// Replaces a file's content as one step: the bytes go to a temporary file
-// beside it, which is flushed to disk and renamed over the target, so a
-// crash leaves either the old or the new file, never a half-written one.
-// A name that is a link replaces the file it leads to; an existing target
-// that is no regular file (a device, a pipe) is written in place, as
-// renaming over it would replace the node itself, and without waiting for
-// it: a pipe nobody reads is refused at once, and a pipe or device that
+// Every save that replaces a file follows one rule (TReplacementFile):
+// - a file the user may not write (its owner made it read-only) is refused
+//   with the error a file stream gives for it, and stays as it was;
+// - a file the user may write is replaced whole: its new content goes to a
+//   temporary file beside it, flushed to disk and renamed over it, so a
+//   crash leaves either the old or the new file. Where its folder takes no
+//   new name (the user may not write the folder, or it is shared with the
+//   sticky bit and the file is another's), the new content is made whole
+//   in the private temporary folder first and then written into the file
+//   in place, which keeps its owner, mode and links;
+// - a new file needs a folder the user may write, as for a file stream.
+// A replaced file keeps its mode; a new one gets newFileMode less the umask
+// (or the folder's default access list), as open() gives it. A name that
+// is a link replaces the file it leads to (the link itself when it leads
+// nowhere).
+
+// Replaces a file's content as one step, by the rule above. An existing
+// target that is no regular file (a device, a pipe) is written in place,
+// as renaming over it would replace the node itself, and without waiting
+// for it: a pipe nobody reads is refused at once, and a pipe or device that
 // takes no data for two seconds ends the write with an error.
 // Raises EFCreateError "Cannot create file ..." when that fails.
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode = 0666);
 
-// The file a save to path replaces: the one a link leads to (the link itself
-// when it leads nowhere), else path. Paths in the system's form.
-std::string SaveTargetOf(const std::string& path);
+// The file a save writes the whole new content of a regular file into, by
+// descriptor or by name (a package a library writes), and the step that
+// puts it in the file's place, by the rule above. A replacement that goes
+// without a Commit removes its file, and the target stays as it was.
+class TReplacementFile {
+public:
+    TReplacementFile() = default;
+    ~TReplacementFile();
+    TReplacementFile(const TReplacementFile&) = delete;
+    TReplacementFile& operator=(const TReplacementFile&) = delete;
 
-// A new empty file beside target (its name + "." + six random letters and
-// digits, put into temp) for a save that writes it and then renames it over
-// target: it has the mode of the file it will replace, or newFileMode less
-// the umask (or the folder's default access list) when target is new, as
-// open() gives it. Paths in the system's form; -1 with errno set on failure.
-int CreateFileBeside(const std::string& target, std::string& temp, unsigned newFileMode = 0666);
+    // Makes the empty file for a save to path (in the system's form): its
+    // descriptor (the caller closes it), -1 with errno set when the save is
+    // refused (EISDIR for a folder), kNotARegularFile where the target is a
+    // pipe, a device or a socket, which renaming cannot replace.
+    static constexpr int kNotARegularFile = -2;
+    int Create(const std::string& path, unsigned newFileMode = 0666);
+    // The file to write, in the system's form.
+    const std::string& Name() const { return FTemp; }
+    // Puts the written file in the target's place (synced: the caller
+    // flushed it to disk through its descriptor): 0, or the error number.
+    int Commit(bool synced = false);
 
-// CreateFileBeside for a save that renames its file over target, which
-// replaces only a regular file: -1 with errno set on failure (EISDIR for a
-// folder), kNotARegularFile where target is a pipe, a device or a socket.
-constexpr int kNotARegularFile = -2;
-int CreateFileToReplace(const std::string& target, std::string& temp, unsigned newFileMode = 0666);
+private:
+    std::string FTarget;
+    std::string FTemp;
+    unsigned FNewFileMode { 0666 };
+    int FReplacedMode { -1 };  // the mode of the file replaced, given to FTemp when whole
+    bool FBeside { false };    // FTemp is beside FTarget, to be renamed over it
+};
 
 // WriteFileAtomically in two steps, for a save that builds its content
-// after it made its file: the temporary file beside the target (or the
-// pipe or device, opened without waiting) is made with the object, so a
-// name that cannot be written is refused before anything else happens;
-// Commit writes the bytes and renames the temporary file over the target.
-// An object that goes without a Commit removes its temporary file, and the
-// target stays as it was. Both steps raise EFCreateError.
+// after it made its file: the replacement (or the pipe or device, opened
+// without waiting) is made with the object, so a name that cannot be
+// written is refused before anything else happens; Commit writes the bytes
+// and puts them in the target's place. An object that goes without a
+// Commit removes its temporary file, and the target stays as it was. Both
+// steps raise EFCreateError.
 class TAtomicFileWriter {
 public:
     explicit TAtomicFileWriter(const String& fileName, unsigned newFileMode = 0666);
@@ -137,8 +164,7 @@ public:
 
 private:
     String FFileName;
-    std::string FTarget;
-    std::string FTemp;  // empty when the target is written in place
+    TReplacementFile FFile;  // empty when a pipe or device is written in place
     int FFd { -1 };
 };
 

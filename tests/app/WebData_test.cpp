@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "platform/rtl/MainThread.h"
 #include "tests/support/ClosedPort.h"
@@ -181,19 +183,105 @@ TEST(WebData, ImagesAndLinksAreCollectedAndJoined)
     for (const String& s : r.web.GetHyperlinks())
         links.push_back(StringToUtf8(s));
     EXPECT_EQ(links, (std::vector<std::string> { "http://other.example/x", "http://cdn.example/y" }));
+}
 
-    // A link whose tag is left open would run into the next tag: it is not
-    // taken, and the next link still is.
-    server.Route("/dir/open.html", [](const HttpRequest&) {
-        return Page("<a href=one <a href=\"two\">t</a><A HREF=\"three<b>\">u</A><a href=four>v</a><a href=\"five\">w</a>");
-    });
-    Recorder open;
-    open.Add(base + "/dir/open.html");
-    ASSERT_TRUE(open.web.Execute());
-    links.clear();
-    for (const String& s : open.web.GetHyperlinks())
-        links.push_back(StringToUtf8(s));
-    EXPECT_EQ(links, (std::vector<std::string> { base + "/dir/two", base + "/dir/four", base + "/dir/five" }));
+namespace {
+
+// What a page's links are when each "<A" (AREA too) is read as written: up
+// to its "HREF=" and one quote after that, then the text before the nearer
+// of the next quote and the next ">" (none when either is missing).
+std::vector<String> LinksAsRead(const String& page, const String& url)
+{
+    std::vector<String> links;
+    String rest = page;
+    for (int a; (a = PosIgnoringCase(u"<A", rest)) > 0;) {
+        rest.erase(0, size_t(a));
+        const int href = PosIgnoringCase(u"HREF=", rest);
+        if (href == 0)
+            continue;
+        rest.erase(0, size_t(href) + 4);
+        if (!rest.empty() && rest[0] == u'"')
+            rest.erase(0, 1);
+        const size_t q = rest.find(u'"'), g = rest.find(u'>');
+        if (q == String::npos || g == String::npos)
+            continue;
+        const String address = rest.substr(0, std::min(q, g));
+        links.push_back(address.find(u"://") == String::npos ? JoinPageLink(url, address) : address);
+    }
+    return links;
+}
+
+std::vector<String> Collected(HttpServer& server, String& served, const std::string& page)
+{
+    served = S(page);
+    TWebData web;
+    web.GetData().Add()->SetURL(S(server.BaseUrl() + "/d/p.html"));
+    EXPECT_TRUE(web.Execute());
+    return web.GetHyperlinks();
+}
+
+} // namespace
+
+// A "<" inside a link's address is no reason to leave it out; only an
+// address that runs on into the next link (its tag was left open) is not
+// taken, and that link is.
+TEST(WebData, LinksHoldingALessThanSignAreTakenUnlessTheyRunIntoTheNextLink)
+{
+    HttpServer server;
+    String served;
+    server.Route("/d/p.html", [&](const HttpRequest&) { return Page(StringToUtf8(served)); });
+    const std::string base = server.BaseUrl() + "/d/";
+    struct Case {
+        const char* Page;
+        std::vector<std::string> Links;
+    } const cases[] = {
+        { "<a href=\"search?q=a<b\">x</a> <a href=\"javascript:if(a<b)go()\">y</a> <a href=\"p.html\" title=\"<b>\">z</a>",
+            { base + "search?q=a<b", "javascript:if(a<b)go()", base + "p.html" } },
+        // A "<a" inside an address, and the first ">" ending one.
+        { "<a href=\"javascript:if(b<a)go()\">y</a><area href=\"map?r=a<abc\"><A HREF=\"three<b>\">u</A>",
+            { "javascript:if(b<a)go()", base + "map?r=a<abc", base + "three<b" } },
+        { "<a title=\"<a b>\" href=\"t.html\">t</a><p>if a<b</p><a href=\"u.html\">u</a>",
+            { base + "t.html", base + "u.html" } },
+        // Tags left open.
+        { "<a href=one <a href=\"two\">t</a><a href=four>v</a><a href=\"five\">w</a>",
+            { base + "two", base + "four", base + "five" } },
+        { "<a href=\"one<a href=\"two\">t</a>", { base + "two" } },
+        { "<a href=a <a href=b <AREA href=c ><a href=\"d\">", { base + "c ", base + "d" } },
+        // Running into another tag is no cost: each link still ends before the next.
+        { "<a href=x <b>bold</b> <a href=\"y\">", { base + "x <b", base + "y" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Page);
+        std::vector<std::string> links;
+        for (const String& s : Collected(server, served, c.Page))
+            links.push_back(StringToUtf8(s));
+        EXPECT_EQ(links, c.Links);
+    }
+
+    // Closed tags in any number and order, with "<", ">" and "<a" in their
+    // quoted values and between them, give every link as the page reads.
+    std::mt19937 random(11);
+    const auto pick = [&](std::initializer_list<const char*> from) { return from.begin()[random() % from.size()]; };
+    const auto value = [&] {
+        std::string v;
+        for (unsigned n = random() % 6; n > 0; --n)
+            v += pick({ "a", "<", "b", ">", "<a", "?q=", "/", " ", "A<B" });
+        return v;
+    };
+    for (int round = 0; round < 150; ++round) {
+        std::string page = "<p>";
+        for (unsigned n = 1 + random() % 8; n > 0; --n) {
+            page += pick({ "<a", "<A", "<area", "<AREA" });
+            if (random() % 3 == 0)
+                page += " title=\"" + value() + "\"";
+            page += std::string(pick({ " href=\"", " HREF=\"" })) + value() + "\"";
+            if (random() % 3 == 0)
+                page += " class=\"" + value() + "\"";
+            page += std::string(">") + pick({ "x", "<b>y</b>", "a<b", "" }) + "</a>" + pick({ "", " ", "<abbr>z</abbr>", "<p>1<2</p>" });
+        }
+        SCOPED_TRACE(page);
+        EXPECT_EQ(Collected(server, served, page), LinksAsRead(S(page), S(base + "p.html")));
+    }
 }
 
 TEST(WebData, ProxyCredentialsWithReservedCharactersReachTheServer)

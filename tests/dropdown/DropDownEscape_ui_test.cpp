@@ -3,25 +3,30 @@
 #include <functional>
 #include <memory>
 
+#include "dropdown/LumCalculatorDropdown.h"
 #include "dropdown/LumColorPickerDropDown.h"
 #include "dropdown/LumDetailDropDown.h"
+#include "dropdown/LumDropDownForm.h"
 #include "dropdown/LumImagePickerDropDown.h"
 #include "dropdown/LumMemoDropDown.h"
 #include "dropdown/LumMultiColumnDropDown.h"
 #include "dropdown/LumRirEvozDropDown.h"
 #include "dropdown/LumTimePickerDropDown.h"
+#include "dropdown/LumTrackBarDropDown.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls_List.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Window.h"
 
 namespace {
 
 // One drop-down editor: how it is made with its content, how a program sets
-// its value number n (0, 1 or 2) and how the value reads back.
+// its value number n (0, 1 or 2) and how the value reads back (everything
+// an Escape must give back: text, entry, colour, lines or time).
 struct EscapeFamily {
     const char* Name;
     std::function<TLumCustomDropDown*(TForm*)> Make;
@@ -32,12 +37,19 @@ struct EscapeFamily {
     // program sets value 2 there and F4 closes keeping it.
     bool ChosenByKeys { true };
     bool NeedsGdiplus { false };
+    // Typed into the edit: a text naming no entry, and one naming an entry
+    // (nullptr where the edit takes no typing, or has no entries).
+    const char16_t* TypedNoEntry { nullptr };
+    const char16_t* TypedEntry { nullptr };
 };
 
 template<class T>
 T* EditorAs(TLumCustomDropDown* D) { return static_cast<T*>(D); }
 
 String IndexAndText(int Index, const String& Text) { return IntToStr(Index) + u" " + Text; }
+
+// Entry 2 repeats entry 0's text, so only the index tells them apart.
+const char16_t* const Fruits[] = { u"Apple", u"Banana", u"Apple", u"Cherry" };
 
 const EscapeFamily EscapeFamilies[] = {
     { "memo",
@@ -48,31 +60,33 @@ const EscapeFamily EscapeFamilies[] = {
             L.SetText(Lines[n]);
             EditorAs<TLumMemoDropDown>(D)->SetMemoText(&L);
         },
-        [](TLumCustomDropDown* D) { return EditorAs<TLumMemoDropDown>(D)->GetMemoText()->GetText(); }, false },
+        [](TLumCustomDropDown* D) { return EditorAs<TLumMemoDropDown>(D)->GetMemoText()->GetText() + u"|" + D->GetText(); },
+        false, false, u"typed line" },
     { "image picker",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new TLumImagePickerDropDown(F);
-            for (const char16_t* c : { u"a", u"b", u"c", u"d" })
+            for (const char16_t* c : { u"a", u"b", u"a", u"d" })
                 P->GetItems()->Add()->SetCaption(c);
             return P;
         },
         [](TLumCustomDropDown* D, int n) { EditorAs<TLumImagePickerDropDown>(D)->SetItemIndex(n); },
-        [](TLumCustomDropDown* D) { return IntToStr(EditorAs<TLumImagePickerDropDown>(D)->GetItemIndex()); } },
+        [](TLumCustomDropDown* D) { return IndexAndText(EditorAs<TLumImagePickerDropDown>(D)->GetItemIndex(), D->GetText()); } },
     { "detail",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new TLumDetailDropDown(F);
-            for (const char16_t* c : { u"Apple", u"Apricot", u"Banana" })
+            for (const char16_t* c : Fruits)
                 P->GetItems()->Add()->SetCaption(c);
             return P;
         },
         [](TLumCustomDropDown* D, int n) { EditorAs<TLumDetailDropDown>(D)->SetItemIndex(n); },
-        [](TLumCustomDropDown* D) { return IndexAndText(EditorAs<TLumDetailDropDown>(D)->GetItemIndex(), D->GetText()); } },
+        [](TLumCustomDropDown* D) { return IndexAndText(EditorAs<TLumDetailDropDown>(D)->GetItemIndex(), D->GetText()); },
+        true, false, u"Durian", u"Banana" },
     { "multi-column",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new LumMultiColumnDropDown::TLumMultiColumnDropDown(F);
             P->GetColumns()->Add()->SetHeader(u"Name");
             P->BeginUpdate();
-            for (const char16_t* c : { u"Apple", u"Apricot", u"Banana" })
+            for (const char16_t* c : Fruits)
                 P->GetItems()->Add()->GetText()->Add(c);
             P->EndUpdate();
             return P;
@@ -80,13 +94,14 @@ const EscapeFamily EscapeFamilies[] = {
         [](TLumCustomDropDown* D, int n) { EditorAs<LumMultiColumnDropDown::TLumMultiColumnDropDown>(D)->SetItemIndex(n); },
         [](TLumCustomDropDown* D) {
             return IndexAndText(EditorAs<LumMultiColumnDropDown::TLumMultiColumnDropDown>(D)->GetItemIndex(), D->GetText());
-        } },
+        },
+        true, false, u"Durian", u"Banana" },
     { "grid",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new DuzEzirezUderArirOver::TLumRirEvozDropDown(F);
             P->GetColumns()->Add()->SetHeader(u"Name");
             P->BeginUpdate();
-            for (const char16_t* c : { u"Apple", u"Banana", u"Cherry" })
+            for (const char16_t* c : Fruits)
                 P->GetItems()->Add()->GetText()->Add(c);
             P->EndUpdate();
             return P;
@@ -94,7 +109,8 @@ const EscapeFamily EscapeFamilies[] = {
         [](TLumCustomDropDown* D, int n) { EditorAs<DuzEzirezUderArirOver::TLumRirEvozDropDown>(D)->SetItemIndex(n); },
         [](TLumCustomDropDown* D) {
             return IndexAndText(EditorAs<DuzEzirezUderArirOver::TLumRirEvozDropDown>(D)->GetItemIndex(), D->GetText());
-        } },
+        },
+        true, false, u"Durian", u"Banana" },
     { "colour picker",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new TLumColorPickerDropDown(F);
@@ -104,11 +120,44 @@ const EscapeFamily EscapeFamilies[] = {
             return P;
         },
         [](TLumCustomDropDown* D, int n) { EditorAs<TLumColorPickerDropDown>(D)->SetItemIndex(n); },
-        [](TLumCustomDropDown* D) { return IntToHex(int(EditorAs<TLumColorPickerDropDown>(D)->GetSelectedColor()), 8); } },
+        [](TLumCustomDropDown* D) {
+            auto* P = EditorAs<TLumColorPickerDropDown>(D);
+            return IndexAndText(P->GetItemIndex(), IntToHex(int(P->GetSelectedColor()), 8) + u"|" + D->GetText());
+        } },
     { "time picker",
         [](TForm* F) -> TLumCustomDropDown* { return new TLumTimePickerDropDown(F); },
         [](TLumCustomDropDown* D, int n) { EditorAs<TLumTimePickerDropDown>(D)->SetTime(EncodeTime(Word(n + 7), 15, 0, 0)); },
-        [](TLumCustomDropDown* D) { return FloatToStr(EditorAs<TLumTimePickerDropDown>(D)->GetTime()); }, false, true },
+        [](TLumCustomDropDown* D) { return FloatToStr(EditorAs<TLumTimePickerDropDown>(D)->GetTime()) + u"|" + D->GetText(); },
+        false, true },
+    { "plain",
+        [](TForm* F) -> TLumCustomDropDown* { return new TLumDropDown(F); },
+        [](TLumCustomDropDown* D, int n) { D->SetText(IntToStr(100 + n)); },
+        [](TLumCustomDropDown* D) { return D->GetText(); }, false, false, u"typed text" },
+    { "control",
+        [](TForm* F) -> TLumCustomDropDown* {
+            auto* P = new TLumControlDropDown(F);
+            auto* List = new TListBox(F);
+            List->SetParent(F);
+            List->SetBounds(0, 200, 120, 80);
+            List->GetItems()->Add(u"one");
+            P->SetControl(List);
+            return P;
+        },
+        [](TLumCustomDropDown* D, int n) { D->SetText(IntToStr(100 + n)); },
+        [](TLumCustomDropDown* D) { return D->GetText(); }, false, false, u"typed text" },
+    { "track bar",
+        [](TForm* F) -> TLumCustomDropDown* { return new TLumTrackBarDropDown(F); },
+        [](TLumCustomDropDown* D, int n) { EditorAs<TLumTrackBarDropDown>(D)->SetPosition(2 + 3 * n); },
+        [](TLumCustomDropDown* D) { return IntToStr(EditorAs<TLumTrackBarDropDown>(D)->GetPosition()) + u"|" + D->GetText(); },
+        false },
+    { "calculator",
+        [](TForm* F) -> TLumCustomDropDown* {
+            auto* P = new TLumCalculatorDropdown(F);
+            P->SetShowThousandSeparator(true);
+            return P;
+        },
+        [](TLumCustomDropDown* D, int n) { EditorAs<TLumCalculatorDropdown>(D)->SetValue(1000 * (n + 1)); },
+        [](TLumCustomDropDown* D) { return D->GetText(); }, false, false, u"123.5" },
 };
 
 struct DropDownEscape : ::testing::Test {
@@ -199,6 +248,120 @@ TEST_F(DropDownEscape, AClosedEditKeepsItsValueAndAnOpenWindowGivesBackItsOpenin
         Key(VK_ESCAPE);
         EXPECT_FALSE(D->GetDroppedDown());
         EXPECT_EQ(F.Get(D), V1) << "Escape in the open window";
+        Form.reset();
+    }
+}
+
+// However the edit came to its value (a program, typing that names an entry
+// or none, a pick from the list of an entry whose text an earlier entry
+// has), Escape gives back exactly what the edit showed: in the closed edit
+// it changes nothing, in the open window it undoes the moves made there, and
+// so does losing the activation where that cancels.
+TEST_F(DropDownEscape, GivesBackTheTextAndEntryTheEditShowedHoweverItCameThere)
+{
+    struct Way {
+        const char* Name;
+        std::function<bool(const EscapeFamily&, TLumCustomDropDown*)> Reach;  // false: not for this editor
+    };
+    // Typed over a value chosen before, whose entry the text may not name.
+    const auto Typing = [](const char16_t* EscapeFamily::*Text) {
+        return [Text](const EscapeFamily& F, TLumCustomDropDown* D) {
+            if (!(F.*Text))
+                return false;
+            F.Set(D, 1);
+            Focus(D);
+            D->SelectAll();
+            Headless::Type(F.*Text);
+            Pump();
+            EXPECT_EQ(D->GetText(), F.*Text);
+            return true;
+        };
+    };
+    const Way Ways[] = {
+        { "set by the program", [](const EscapeFamily& F, TLumCustomDropDown* D) { F.Set(D, 1); return true; } },
+        { "typed, naming no entry", Typing(&EscapeFamily::TypedNoEntry) },
+        { "typed, naming an entry", Typing(&EscapeFamily::TypedEntry) },
+        { "chosen from the list",
+            [](const EscapeFamily& F, TLumCustomDropDown* D) {
+                if (!F.ChosenByKeys)
+                    return false;
+                F.Set(D, 2);
+                const String Third = F.Get(D);
+                F.Set(D, 0);
+                D->ShowDropDown();
+                Pump();
+                EXPECT_TRUE(D->GetDroppedDown());
+                Key(VK_DOWN);
+                Key(VK_DOWN);
+                Key(VK_RETURN);
+                EXPECT_FALSE(D->GetDroppedDown());
+                EXPECT_EQ(F.Get(D), Third) << "entry 2 chosen";
+                return true;
+            } },
+    };
+
+    for (const EscapeFamily& F : EscapeFamilies) {
+        if (F.NeedsGdiplus && !EnsureGdiplusStarted())
+            continue;
+        for (const Way& W : Ways) {
+            SCOPED_TRACE(std::string(F.Name) + ", " + W.Name);
+            TLumCustomDropDown* D = Make(F);
+            if (!W.Reach(F, D)) {
+                Form.reset();
+                continue;
+            }
+            const String Before = F.Get(D);
+
+            Focus(D);
+            Key(VK_ESCAPE);
+            EXPECT_EQ(F.Get(D), Before) << "Escape in the closed edit";
+
+            // Moves in the open window: the arrows in a list, the program
+            // elsewhere.
+            const auto OpenAndMove = [&] {
+                D->ShowDropDown();
+                Pump();
+                ASSERT_TRUE(D->GetDroppedDown());
+                if (F.ChosenByKeys) {
+                    Key(VK_DOWN);
+                } else {
+                    F.Set(D, 2);
+                    if (F.Get(D) == Before)
+                        F.Set(D, 0);
+                }
+                ASSERT_NE(F.Get(D), Before) << "the move changed nothing";
+            };
+            OpenAndMove();
+            Key(VK_ESCAPE);
+            EXPECT_FALSE(D->GetDroppedDown());
+            EXPECT_EQ(F.Get(D), Before) << "Escape in the open window";
+
+            OpenAndMove();
+            if (D->GetDropDownForm()->GetCancelOnDeActivate()) {
+                Headless::Click(Form->ClientToScreen(TPoint(480, 380)));
+                Pump();
+                EXPECT_FALSE(D->GetDroppedDown());
+                EXPECT_EQ(F.Get(D), Before) << "the window losing the activation";
+            }
+            Form.reset();
+        }
+    }
+}
+
+// Return in the closed edit takes the entry its text names, and a chosen
+// entry is that entry even where an earlier one has the same text.
+TEST_F(DropDownEscape, ReturnKeepsAChosenEntryBesideAnEarlierOneOfTheSameText)
+{
+    for (const EscapeFamily& F : EscapeFamilies) {
+        if (!F.TypedEntry)
+            continue;
+        SCOPED_TRACE(F.Name);
+        TLumCustomDropDown* D = Make(F);
+        F.Set(D, 2);
+        const String Chosen = F.Get(D);
+        Focus(D);
+        Key(VK_RETURN);
+        EXPECT_EQ(F.Get(D), Chosen);
         Form.reset();
     }
 }

@@ -174,11 +174,18 @@ TEST_F(RirEvozDropDown, TheWheelMovesWithoutConfirming)
         bool ByReturn;
         bool ByClickOutside;
         String Text;
+        String Typed {};  // before the opening, else item 0 is chosen
     };
     for (const Case& C : { Case { "Esc", false, false, u"Apple" }, Case { "click outside", false, true, u"Apple" },
+             Case { "click outside, a typed text naming no item", false, true, u"Durian", u"Durian" },
              Case { "Return", true, false, String() } }) {
         SCOPED_TRACE(C.Name);
         D->SetItemIndex(0);
+        if (!C.Typed.empty()) {
+            D->SelectAll();
+            Type(C.Typed);
+            ASSERT_EQ(D->GetText(), C.Typed);
+        }
         Open();
         Headless::Wheel(-120, CellCentre(0, 1));
         Pump();

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -20,6 +21,55 @@ public:
 
 private:
     unsigned m_saved;
+};
+
+// Cases that must meet the permission checks an ordinary user meets, which
+// root passes one and all: where the tests run as root, each case runs in a
+// child process that becomes the unprivileged user 65534 (with the test's
+// folder handed to it, and its temporary files made there); otherwise it
+// runs in the test itself, as the user running it.
+class TUnprivilegedCase {
+public:
+    // folder: the test's own, where the case's files are made.
+    explicit TUnprivilegedCase(const std::filesystem::path& folder);
+    // Why cases cannot run as an unprivileged user here; empty when they can.
+    const std::string& Unavailable() const { return m_unavailable; }
+    // Whether files of another user's can be made (only root can).
+    bool CanMakeOthersFiles() const { return m_asChild; }
+    // Hands a file, link or folder the test made to that user.
+    void Give(const std::filesystem::path& path) const;
+    // Runs action as that user: "done", or the class and message of the
+    // exception it raised ("EFCreateError: Cannot create file ...").
+    std::string Run(const std::function<void()>& action) const;
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_unavailable;
+    bool m_asChild;
+};
+
+// The files of one such case in the test's folder dir: a folder "case" of
+// folderMode holding "file" (content, of fileMode as four octal digits; no
+// file where fileMode is null) and, where link is set, a link "link" in dir
+// leading to that file; all the case user's, or root's where others is set
+// (only root makes those). Removed at the object's end, the folder's mode
+// opened again first (which a user other than root needs).
+class TCaseFiles {
+public:
+    TCaseFiles(const TUnprivilegedCase& user, const std::filesystem::path& dir, unsigned folderMode,
+        const char* fileMode, const std::string& content, bool link, bool others = false);
+    ~TCaseFiles();
+    TCaseFiles(const TCaseFiles&) = delete;
+    TCaseFiles& operator=(const TCaseFiles&) = delete;
+    // The name a save is given: the link, or the file itself.
+    const std::filesystem::path& Name() const { return m_hasLink ? Link : File; }
+
+    const std::filesystem::path Folder;
+    const std::filesystem::path File;
+    const std::filesystem::path Link;
+
+private:
+    bool m_hasLink;
 };
 
 } // namespace testsupport

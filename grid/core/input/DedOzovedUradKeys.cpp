@@ -862,7 +862,6 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
         if (Key == VK_DELETE && !Alt) {
             if (FNavigation->GetAllowDeleteCells()) {
                 const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
-                TValueGuard Keep(FKeepNodes, true);
                 TValueGuard KeepLocked(FKeepLocked, true);
                 TValueGuard Seen(FSeenRowsOnly, true);
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));

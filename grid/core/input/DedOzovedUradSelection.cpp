@@ -318,8 +318,8 @@ std::vector<TSelRow> TDedOzovedUrad::SelRowsOf(const std::vector<int>& Rows)
 void TDedOzovedUrad::SelectRows(TDisplayRow ShownRow, int RCount)
 {
     int RowIndex = ShownRow.Value;
-    // A run starting outside the rows names none of them.
-    if (RowIndex < 0 || RowIndex >= GetRowCount())
+    // A run starting outside the rows, or of no rows, names none of them.
+    if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, GetRowCount() - RowIndex);
     // The range ends on the last data row: the focus goes to its end, and
@@ -467,8 +467,9 @@ void TDedOzovedUrad::SetColSelect(TDisplayCol ShownCol, bool Value)
 
 void TDedOzovedUrad::SelectCols(int ColIndex, int CCount)
 {
-    // A run starting outside the columns names none of them.
-    if (ColIndex < 0 || ColIndex >= GetColCount())
+    // A run starting outside the columns, or of no columns, names none of
+    // them.
+    if (ColIndex < 0 || ColIndex >= GetColCount() || CCount <= 0)
         return;
     if (!FMouseActions->GetDisjunctColSelect()) {
         // Cut to the columns there are, as SelectRows cuts its rows: the

@@ -5,6 +5,7 @@
 // recalculated by DoCellsChanged), so they never raise on a text that is no
 // number: they skip it, as the sum always did.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -104,7 +105,7 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
             auto* Props = Stored ? dynamic_cast<TCellProperties*>(Cells->GetObjects(ACol)) : nullptr;
             if (Props && !Props->GetIsBaseCell())
                 continue;
-            if (Props && Props->HoldsGroupCalc(Text)) {
+            if (HoldsNodeCalc(StoredRowOf(r), Props, Text)) {
                 ++GroupRows;
                 continue;
             }
@@ -117,7 +118,8 @@ int TDedOzovedUrad::ForEachColumnValue(TRealCol Col, TCalcRows Rows, Visit Fn)
         // A group calculation's subtotal in a node row of the program's is
         // left out as a header's is: its rows count already.
         const TCellProperties* p = PropertiesAt(Col, D);
-        if ((Grouped && (IsNode(D) || IsSummary(D))) || (p && p->HasGroupCalc() && p->HoldsGroupCalc(GetGridCell(Col, D)))) {
+        if ((Grouped && (IsNode(D) || IsSummary(D)))
+            || (p && p->HasGroupCalc() && HoldsNodeCalc(RealRowIndex(D), p, GetGridCell(Col, D)))) {
             ++GroupRows;
             continue;
         }
@@ -150,7 +152,27 @@ bool TDedOzovedUrad::HoldsGroupCalc(TRealCol c, TCalcRows Rows, int r)
     const TRealRow R = Rows.Stored ? StoredRowOf(r) : RealRowIndex(ShownRowOf(r));
     const TCellProperties* p = StoredPropertiesAt(c, R);
     const String* Text = p ? StoredTextAt(c, R) : nullptr;
-    return Text && p->HoldsGroupCalc(*Text);
+    return Text && HoldsNodeCalc(R, p, *Text);
+}
+
+// The mark holds while the cell keeps the text the calculation wrote and
+// its row is still a node row (of a merged area, one of its rows): once the
+// node went, whichever member took it (RemoveNode, RemoveAllNodes, a swap or
+// a paste over the node's cell), the row is a row of data and the text its
+// value.
+bool TDedOzovedUrad::HoldsNodeCalc(TRealRow R, const TCellProperties* p, const String& Text) const
+{
+    if (!p || !p->HoldsGroupCalc(Text))
+        return false;
+    const TRealCol NodeCol = StoredColOf(FCellNode->GetNodeColumn());
+    const int Last = R.Value + (p->GetIsBaseCell() ? std::max(0, p->GetCellSpanY()) : 0);
+    for (int r = R.Value; r <= Last; ++r) {
+        const TCellProperties* Node = StoredPropertiesAt(NodeCol, StoredRowOf(r));
+        const auto* Object = Node ? dynamic_cast<const TCellGraphic*>(Node->GetGraphicObject()) : nullptr;
+        if (Object && Object->GetCellType() == ctNode)
+            return true;
+    }
+    return false;
 }
 
 double TDedOzovedUrad::ColumnSum(TRealCol ACol, TCalcRows Rows)
@@ -255,22 +277,24 @@ double TDedOzovedUrad::FireGroupCalc(int ACol, int FromRow, int ToRow)
 // ---- row aggregates ----
 
 // The row's numbers in the stored columns fromCol..toCol, each once per
-// merged area (the first column is read whatever it is).
+// merged area, where the area shows its base. A first column covered by an
+// area whose base stands before it is none of the range's, as in a column's
+// aggregates: the minimum and maximum read no number from outside the range
+// that the sum and average leave out.
 template<class Visit>
-void TDedOzovedUrad::ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, bool SkipCovered, Visit Fn)
+void TDedOzovedUrad::ForEachRowValue(TDisplayRow Row, TRealCol First, TRealCol Last, Visit Fn)
 {
     for (TRealCol c : IndexRange(First, Last)) {
         double Value = 0;
-        if ((c == First && !SkipCovered) || IsBaseCell(c, Row))
-            if (TryFloats(c, Row, Value))
-                Fn(Value);
+        if (IsBaseCell(c, Row) && TryFloats(c, Row, Value))
+            Fn(Value);
     }
 }
 
 double TDedOzovedUrad::RowSum(TDisplayRow ARow, TRealCol fromCol, TRealCol toCol)
 {
     double Sum = 0;
-    ForEachRowValue(ARow, fromCol, toCol, true, [&](double v) { Sum += v; });
+    ForEachRowValue(ARow, fromCol, toCol, [&](double v) { Sum += v; });
     return Sum;
 }
 
@@ -287,7 +311,7 @@ double TDedOzovedUrad::RowMin(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Min;
     const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, [&](double v) {
         if (!Min || v < *Min)
             Min = v;
     });
@@ -298,7 +322,7 @@ double TDedOzovedUrad::RowMax(int ARow, int fromCol, int toCol)
 {
     std::optional<double> Max;
     const TRealCol Last = StoredColOf(std::max(fromCol, toCol));
-    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, false, [&](double v) {
+    ForEachRowValue(ShownRowOf(ARow), StoredColOf(fromCol), Last, [&](double v) {
         if (!Max || v > *Max)
             Max = v;
     });

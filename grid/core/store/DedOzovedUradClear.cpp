@@ -77,8 +77,12 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 delete Props->GetCellObject();
                 Props->SetCellObject(nullptr);
             }
-            if (Props && !FClearTextOnly && FKeepNodes && !FNilObjects && GetCellType(Col, Row) == ctNode) {
-                // The looks go, the node stays. A merged area wholly
+            if (Props && !FClearTextOnly && !FNilObjects && !Destroying && GetCellType(Col, Row) == ctNode) {
+                // The looks go, the node stays: it is the row's place among
+                // the others, not the cell's content, and the node count
+                // and a contracted node's rows out of view rest on it (a
+                // node goes by RemoveNode, or with every node before a
+                // whole grid is cleared). A merged area wholly
                 // cleared goes here as in its other cells, which lose
                 // their properties: kept, the node's cell alone would
                 // still claim a part in an area no other cell is in.

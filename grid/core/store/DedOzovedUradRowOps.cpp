@@ -699,8 +699,14 @@ void TDedOzovedUrad::RemoveSelectedRows()
         ResetRowSelectList();
         return;
     }
-    if (int Top = 0, Bottom = 0; SelectedDataRows(Top, Bottom))
-        DeleteDisplayRows(ShownRowOf(Top), Bottom - Top + 1);
+    // A range holding a group header or a contracted node without all of its
+    // rows goes as the disjunct rows go: every row but those node rows.
+    if (int Top = 0, Bottom = 0; SelectedDataRows(Top, Bottom)) {
+        if (const int Count = Bottom - Top + 1; RunCutsNode(Top, Count))
+            TakeOutRows(RowRun(Top, Count), true);
+        else
+            DeleteDisplayRows(ShownRowOf(Top), Count);
+    }
 }
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
@@ -722,18 +728,23 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
                 // Both runs are named before either goes and the filter runs
                 // again once: between two removals it could hide a row and
                 // move the rows above the selection.
-                std::vector<int> Rows;
-                if (First < Top && !RunCutsNode(First, Top - First))
-                    Rows = RowRun(First, Top - First);
-                if (Bottom + 1 < End && !RunCutsNode(Bottom + 1, End - Bottom - 1)) {
-                    const std::vector<int> Run = RowRun(Bottom + 1, End - Bottom - 1);
-                    Rows.insert(Rows.end(), Run.begin(), Run.end());
-                }
+                std::vector<int> Rows = RowRun(First, Top - First);
+                const std::vector<int> Below = RowRun(Bottom + 1, End - Bottom - 1);
+                Rows.insert(Rows.end(), Below.begin(), Below.end());
+                KeepCutNodeRows(Rows);
                 RemoveFilteredRows(Rows);
             } else {
-                RemoveRows(ShownRowOf(Bottom + 1), End - Bottom - 1);
+                // A run that would cut a group header or a contracted node
+                // from its rows leaves that node row alone and goes.
+                const auto Remove = [this](int From, int Count) {
+                    if (RunCutsNode(From, Count))
+                        TakeOutRows(RowRun(From, Count), true);
+                    else
+                        RemoveRows(ShownRowOf(From), Count);
+                };
+                Remove(Bottom + 1, End - Bottom - 1);
                 if (First < Top)
-                    RemoveRows(ShownRowOf(First), Top - First);
+                    Remove(First, Top - First);
             }
         }
     }

@@ -26,6 +26,17 @@ constexpr Char DelimiterCandidates[] = { u',', u';', u'#', u'\t', u'|', u'@', u'
 // and the apostrophe, which opens a quoted stretch for it.
 constexpr Char GuessedCharacters[] = u";#\t|@*-+&'";
 
+// The line the grid writes before the last-row footer's line, alone on its
+// line: the record separator of ASCII, which no text program writes into
+// a CSV file of its own, and which the writer encloses wherever a cell
+// holds it. An empty line would be no mark: files written elsewhere hold
+// empty lines (a blank line before a totals line), and their last record
+// went into the footer's row. Another program reads the mark as a record
+// with one character no one sees, where it read the empty line as an
+// empty record.
+constexpr Char FooterMark = u'\x1E';
+bool IsFooterMark(StringView Line) { return Line.size() == 1 && Line[0] == FooterMark; }
+
 // Physical lines; CR, LF and CR LF each end one. A break at the very end
 // ends the last line and starts none.
 std::vector<String> SplitLines(StringView Text)
@@ -119,13 +130,30 @@ void JoinOpenQuotedLines(std::vector<String>& Lines)
     Lines.resize(Out);
 }
 
+// How often Ch stands outside double-quoted stretches (every occurrence
+// while a stretch is still open at the end of the line).
+int CountOutsideDoubleQuotes(Char Ch, StringView Text)
+{
+    int Outside = 0;
+    bool Open = false;
+    for (Char c : Text) {
+        if (c == Quote)
+            Open = !Open;
+        else if (!Open && c == Ch)
+            ++Outside;
+    }
+    return Open ? CountCharOccurrences(Ch, Text) : Outside;
+}
+
 // The delimiter the first two lines agree on: first by counts outside
 // quotes, then by plain counts, then by the larger count of either line.
 // 0 when no candidate occurs at all. The last pass passes over a candidate
-// that stands only inside quotes while another stands outside them: such a
-// guess splits inside a quoted field and drops the text after it, and the
-// grid writes a record alone on its line with every candidate its texts
-// hold inside quotes.
+// that stands only inside double quotes while another stands outside them:
+// such a guess splits inside a quoted field and drops the text after it,
+// and the grid writes a record alone on its line with every candidate its
+// texts hold inside double quotes. An apostrophe opens no field on reading,
+// so between apostrophes (a file from elsewhere: "it's", "isn't") a
+// candidate counts as any other.
 Char DetectDelimiter(StringView First, StringView Second)
 {
     Char Found = 0;
@@ -135,7 +163,7 @@ Char DetectDelimiter(StringView First, StringView Second)
     for (std::size_t i = 0; i < std::size(DelimiterCandidates); ++i) {
         const Char Ch = DelimiterCandidates[i];
         const int n = CountUnquotedChar(Ch, First), m = CountUnquotedChar(Ch, Second);
-        Outside[i] = n > 0 || m > 0;
+        Outside[i] = CountOutsideDoubleQuotes(Ch, First) > 0 || CountOutsideDoubleQuotes(Ch, Second) > 0;
         AnyOutside = AnyOutside || Outside[i];
         if (n == m && n > Best) {
             Found = Ch;
@@ -194,11 +222,11 @@ String NormalizeLineBreaks(StringView Text)
     return r;
 }
 
-// The grid writes an empty line before the last-row footer's line: a file
-// ends with that line only where it is so marked.
+// The grid writes its mark before the last-row footer's line: a file ends
+// with that line only where it is so marked.
 bool EndsWithFooterLine(const std::vector<String>& Lines)
 {
-    return Lines.size() >= 2 && Lines[Lines.size() - 2].empty();
+    return Lines.size() >= 2 && IsFooterMark(Lines[Lines.size() - 2]);
 }
 
 // How many lines at the end of a file hold the last-row footer's marked
@@ -211,7 +239,7 @@ std::size_t MarkedFooterLines(const std::vector<String>& Lines, bool JoinQuoted)
         Before = Last;
         Last = i;
     }
-    return Before < Lines.size() && Lines[Before].empty() ? Lines.size() - Before : 0;
+    return Before < Lines.size() && IsFooterMark(Lines[Before]) ? Lines.size() - Before : 0;
 }
 
 bool HoldsLineBreak(StringView Text) { return Text.find_first_of(u"\r\n") != StringView::npos; }
@@ -249,6 +277,66 @@ void ReplaceFile(const String& FileName, TBytes Preamble, const TBytes& Body)
     Preamble.insert(Preamble.end(), Body.begin(), Body.end());
     WriteFileAtomically(FileName, Preamble);
 }
+
+// With the hidden cells a CSV file holds the rows of contracted nodes and
+// the rows the program hid: they come into view for a save and for a load
+// alike, so that the load puts each record back into the row it came from,
+// and go out again afterwards. The rows of filter passes come into view
+// with them (that keeps the view exactly as it was afterwards) but are no
+// lines of the file. The footer's sums stay as the grid shows them while
+// the rows are in view.
+class TRowsOpened {
+public:
+    TRowsOpened(TDedOzovedUrad& Grid, bool Open)
+        : FGrid(Grid), FViews(Open ? TGridDataViews::Of(Grid) : nullptr)
+        , FCalculating(Grid.GetFloatingFooter()->GetEnableCalculation())
+    {
+        if (!FViews)
+            return;
+        Grid.GetFloatingFooter()->SetEnableCalculation(false);
+        try {
+            FViews->OpenForExport(FState);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    ~TRowsOpened() { Close(); }
+    TRowsOpened(const TRowsOpened&) = delete;
+    TRowsOpened& operator=(const TRowsOpened&) = delete;
+
+    bool IsOpen() const { return FViews != nullptr; }
+    // A row in view for the time that a filter pass took out.
+    bool FilteredOut(int Row) const { return FViews && FState.FilteredOut(Row); }
+    // The rows from Row on were cut: nothing of them is put back.
+    void CutFrom(int Row)
+    {
+        const auto Gone = [Row](int r) { return r >= Row; };
+        std::erase_if(FState.Hidden, Gone);
+        std::erase_if(FState.Filtered, Gone);
+        std::erase_if(FState.Contracted, Gone);
+        for (std::vector<int>& Pass : FState.Passes)
+            std::erase_if(Pass, Gone);
+    }
+    void Close() noexcept
+    {
+        if (!FViews)
+            return;
+        try {
+            FViews->CloseAfterExport(FState);
+        } catch (...) {
+            // The load's or save's own outcome is what the caller hears about.
+        }
+        FViews = nullptr;
+        FGrid.GetFloatingFooter()->SetEnableCalculation(FCalculating);
+    }
+
+private:
+    TDedOzovedUrad& FGrid;
+    TGridDataViews* FViews;
+    bool FCalculating;
+    TGridDataViews::TExportState FState;
+};
 
 } // namespace
 
@@ -358,6 +446,9 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
         throw Exception(u"File is empty");
 
     BeginUpdate();
+    // With the hidden cells the records go back into the rows a save with
+    // them writes (a file written elsewhere fills those rows alike).
+    TRowsOpened Opened(*this, GetSaveHiddenCells() && !DoInsert && (NumHiddenRows() > 0 || GetNodeCount() > 0));
     // The footer row's flags go with it at the end, in one exchange.
     const GridGuards::TValueGuard<bool> FooterFlags(FRowStatesHeld, true);
     const Char SavedDelimiter = FDelimiter;
@@ -392,6 +483,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     const auto Finish = [&](int RowsEnd) {
         const int Footers = GetFixedFooters();
         CutLoadedRows(ShownRowOf(RowsEnd), Held);
+        if (RowsEnd < Held)
+            Opened.CutFrom(RowsEnd);
         // The kept row (the footer's, or a preview footer's spare row) goes
         // back after the records, never over the last, as the one row below
         // them it was.
@@ -423,10 +516,11 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     try {
         if (GetCSVMultilineCellImport())
             JoinOpenQuotedLines(Lines);
-        // The mark before the footer's line is no record.
+        // The mark before the footer's line is no record, wherever it
+        // stands (a grid without the footer appends after it) and whatever
+        // grid reads it.
         const bool FooterLine = FooterLineInFiles() && EndsWithFooterLine(Lines);
-        if (FooterLine)
-            Lines.erase(Lines.end() - 2);
+        std::erase_if(Lines, [](const String& Line) { return IsFooterMark(Line); });
 
         if (DoInsert && FFloatingFooter->GetVisible() && GetRowCount() > 0) {
             const int Last = GetRowCount() - 1;
@@ -451,19 +545,20 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             KeptTag = FUndoRowTags.Get(KeptStored);
         }
 
-        // A row without height is no line of a file saved without the hidden
-        // cells: the records pass over it and it keeps its texts, so a grid
-        // read back from its own file under a suppressing filter is the grid
-        // it was. (With the hidden cells the save opens the nodes and takes
-        // out the filters' passes first: its lines follow other rows.)
-        const bool PassSuppressed = !DoInsert && !GetSaveHiddenCells();
+        // A row without height is no line of a file the grid saves: the
+        // records pass over it and it keeps its texts, so a grid read back
+        // from its own file under a suppressing filter is the grid it was.
+        // With the hidden cells the nodes are open, so only a filter's rows
+        // are without height, and the rows of the filter passes, in view for
+        // the time, are passed over too.
+        const bool PassSuppressed = !DoInsert;
         const auto PastSuppressed = [&](int r) {
-            while (PassSuppressed && r < Held && IsSuppressedRow(ShownRowOf(r)))
+            while (PassSuppressed && r < Held && (IsSuppressedRow(ShownRowOf(r)) || Opened.FilteredOut(r)))
                 ++r;
             return r;
         };
 
-        if (FDelimiter == 0)
+        if (FDelimiter == 0 && !Lines.empty())
             FDelimiter = DetectDelimiter(Lines[0], Lines.size() > 1 ? StringView(Lines[1]) : StringView());
         const Char Delim = FDelimiter;
 
@@ -598,10 +693,12 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
             Finish(Row + (RowStarted ? 1 : 0));
         } catch (...) {
         }
+        Opened.Close();
         FDelimiter = SavedDelimiter;
         EndUpdate();
         throw;
     }
+    Opened.Close();
     FDelimiter = SavedDelimiter;
     EndUpdate();
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
@@ -636,8 +733,9 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
                 + Enc->EncodingName() + u"; nothing was appended");
         std::vector<String> Lines = SplitLines(Old);
         // Under the last-row footer the footer's line goes after the rows
-        // appended, marked anew: the old one and its mark would read back as
-        // an empty record and a record amid the others.
+        // appended, marked anew: the old one would read back as a record
+        // amid the others. Only a line the grid marked goes: a file
+        // written elsewhere keeps every line.
         if (FooterLineInFiles())
             Lines.resize(Lines.size() - MarkedFooterLines(Lines, GetCSVMultilineCellImport()));
         for (const String& Line : Lines) {
@@ -647,43 +745,17 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     }
 
     BeginUpdate();
-    // With the hidden cells, the rows of contracted nodes come into view for
-    // the export and leave again after it. The rows of filter passes come
-    // into view with them (that keeps the view exactly as it was afterwards)
-    // but stay out of the file.
-    // The footer's sums are written as the grid shows them: rows coming
-    // into view for the export do not count into them.
-    TGridDataViews* Views = GetSaveHiddenCells() ? TGridDataViews::Of(*this) : nullptr;
-    TGridDataViews::TExportState Opened;
-    struct TRestore {
+    struct TEndUpdate {
         TDedOzovedUrad& Grid;
-        TGridDataViews* Views;
-        TGridDataViews::TExportState& State;
-        bool Calculating;
-        ~TRestore()
-        {
-            try {
-                if (Views)
-                    Views->CloseAfterExport(State);
-            } catch (...) {
-                // The export's own outcome is what the caller hears about.
-            }
-            Grid.GetFloatingFooter()->SetEnableCalculation(Calculating);
-            Grid.EndUpdate();
-        }
-    } Restore { *this, Views, Opened, FFloatingFooter->GetEnableCalculation() };
-    if (Views)
-        FFloatingFooter->SetEnableCalculation(false);
-
+        ~TEndUpdate() { Grid.EndUpdate(); }
+    } EndBlock { *this };
+    // The range is taken with every row in view: a range that reached the
+    // last row reaches the last row then.
+    const int OldEnd = GetSaveEndRow();
+    const TRowsOpened Opened(*this, GetSaveHiddenCells());
     TGridRect ARect = Rect;
-    if (Views) {
-        // The range is taken with every row in view: a range that reached
-        // the last row reaches the last row then.
-        const int OldEnd = GetSaveEndRow();
-        Views->OpenForExport(Opened);
-        if (ARect.Bottom >= OldEnd)
-            ARect.Bottom = GetSaveEndRow();
-    }
+    if (Opened.IsOpen() && ARect.Bottom >= OldEnd)
+        ARect.Bottom = GetSaveEndRow();
     const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
     const Char Sep = FDelimiter ? FDelimiter : u',';
     const bool QuoteQuotes = GetQuoteQuoteCells();
@@ -697,16 +769,19 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     // is, so that it counts "," alone.
     const bool Guessed = FDelimiter == 0;
 
-    // The last-row footer's row, calculated on reading, is marked by an
-    // empty line before it: the reader takes no other line for it.
-    const int FooterRow = FFloatingFooter->GetVisible() && GetFixedFooters() > 0 ? GetRowCount() - 1 : -1;
+    // The last-row footer's row, calculated on reading, is marked where the
+    // grid's reader takes it back into that row (with the fixed lines): the
+    // reader takes no other line for it. Without them it is a record.
+    const int FooterRow = FooterLineInFiles() ? GetRowCount() - 1 : -1;
 
     ExportNotification(esExportStart, GetSaveStartRow());
     int LastPercent = -1;
     for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
         if (!IsSuppressedRow(ShownRowOf(r)) && !Opened.FilteredOut(r)) {
-            if (r == FooterRow)
+            if (r == FooterRow) {
+                Out += FooterMark;
                 Out += LineBreak;
+            }
             ExportNotification(esExportNextRow, r);
             for (int c = ARect.Left; c <= ARect.Right + Hidden; ++c) {
                 if (c > ARect.Left)
@@ -714,7 +789,9 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
                 const int Real = GetSaveHiddenCells() ? c : DisplayToRealCol(ShownColOf(c)).Value;
                 String s = SaveCell(StoredColOf(Real), ShownRowOf(r));
                 const bool HasQuote = s.find(Quote) != String::npos;
-                const bool HasSep = s.find(Sep) != String::npos
+                // A cell holding the footer's mark is enclosed, so that no
+                // line of the grid's own is the mark but the one it writes.
+                const bool HasSep = s.find(Sep) != String::npos || s.find(FooterMark) != String::npos
                     || (Guessed && s.find_first_of(GuessedCharacters) != String::npos);
                 if (QuoteQuotes && HasQuote)
                     s = DoubleQuoteChars(s);

@@ -1021,11 +1021,14 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             H.push_back(GetRowHeights(r));
         P.SetColWidths(JoinInts(W));
         P.SetRowHeights(JoinInts(H));
-        if (FSaveFixedCells)
-            P.SetFullGrid(P.GetRowCount() == GetRowCount() && P.GetColCount() == GetColCount());
-        else
-            P.SetFullGrid(P.GetRowCount() == GetRowCount() - GetFixedRows()
-                && P.GetColCount() == GetColCount() - GetFixedCols());
+        // Whole when the rectangle covers the grid as a save takes it (the
+        // save range: no preview footer's spare row, and without the fixed
+        // lines not them), its columns in view counted: the hidden ones a
+        // save with them adds are left out, so a whole grid saved with its
+        // hidden columns is a whole grid, and part of one is none.
+        const int ShownCount = int(Cols.size()) - (SaveHidden ? NumHiddenColumns() : 0);
+        P.SetFullGrid(Count == GetSaveEndRow() - GetSaveStartRow() + 1
+            && ShownCount == GetSaveEndCol() - GetSaveStartCol() + 1);
         P.SetID(CellStreamID());
         WriteRecord(O, &P);
     }
@@ -1038,15 +1041,27 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
     // A merged area goes into the stream as the cells of the stream it
     // covers, counted in the stream's own columns and rows, when the
     // stream holds all of it; cut by the stream's edges, its cells go as
-    // plain cells.
-    auto Written = [](const std::vector<int>& Lines, int From, int To) {
+    // plain cells. Of a user's copy the stream holds the rows in sight: a
+    // row without height it leaves out (a suppressing filter's, a
+    // contracted node's) is no row of an area there, as a row out of view
+    // is none, and an area whose rows in sight it holds is whole.
+    // Written gives the place of the first of the lines From to To in the
+    // stream and their count, or -1 when the stream does not hold them all,
+    // one after the other.
+    auto Written = [](const std::vector<int>& Lines, int From, int To, auto Passed) {
         const auto First = std::lower_bound(Lines.begin(), Lines.end(), From);
-        const auto Last = std::upper_bound(Lines.begin(), Lines.end(), To);
-        // Every line from From to To, one after the other.
-        if (First == Lines.end() || *First != From || Last - First != To - From + 1)
-            return -1;
-        return int(First - Lines.begin());
+        std::size_t At = std::size_t(First - Lines.begin()), Count = 0;
+        for (int l = From; l <= To; ++l) {
+            if (Passed(l))
+                continue;
+            if (At + Count >= Lines.size() || Lines[At + Count] != l)
+                return std::pair<int, int> { -1, 0 };
+            ++Count;
+        }
+        return std::pair<int, int> { Count > 0 ? int(At) : -1, int(Count) };
     };
+    const auto NoLine = [](int) { return false; };
+    const auto OutOfSightRow = [this](int r) { return OutOfSight(r); };
     auto StreamMerge = [&](TRealCol RC, int r, int i, int k, TCellProperties& P) {
         P.SetMergeCollaps(false);
         P.SetIsBaseCell(true);
@@ -1072,13 +1087,14 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             ColFrom = Shown.Left;
             ColTo = Shown.Right;
         }
-        const int i0 = Written(Cols, ColFrom, ColTo), k0 = Written(Rows, Area.Top, Area.Bottom);
-        if (i0 < 0 || k0 < 0 || (ColFrom == ColTo && Area.Top == Area.Bottom))
+        const auto [i0, Wide] = Written(Cols, ColFrom, ColTo, NoLine);
+        const auto [k0, High] = Written(Rows, Area.Top, Area.Bottom, OutOfSightRow);
+        if (i0 < 0 || k0 < 0 || (Wide == 1 && High == 1))
             return;
         const bool Base = i == i0 && k == k0;
         P.SetIsBaseCell(Base);
-        P.SetCellSpanX(Base ? ColTo - ColFrom : i - i0);
-        P.SetCellSpanY(Base ? Area.Bottom - Area.Top : k - k0);
+        P.SetCellSpanX(Base ? Wide - 1 : i - i0);
+        P.SetCellSpanY(Base ? High - 1 : k - k0);
     };
     // A covered cell whose area the stream holds keeps its own stored text
     // there (as the store keeps it); every other cell goes with the text it
@@ -1103,7 +1119,12 @@ void TDedOzovedUrad::WriteBinStream(const std::vector<int>& Cols, const std::vec
             return SaveCell(RC, ShownRowOf(r));
         if (const int Shown = ViewRowOf(Base.Row); Shown >= 0)
             return SaveCell(Base.Col, ShownRowOf(Shown));
-        return GetGridCellsEx(Base.Col, Base.Row);
+        // A base out of view (a row the program hid inside the area): its
+        // text, or as SaveCell gives a plain box without text, its state's.
+        String Text = GetGridCellsEx(Base.Col, Base.Row);
+        if (Text.empty())
+            Text = BoxStateText(Base, RC, ShownRowOf(r));
+        return Text;
     };
     // The cell a cell shows: its own, but for a covered cell cut off from
     // its area, its area's base.
@@ -1366,6 +1387,12 @@ struct TParsedCellStream {
     // leaves none of the target's behind either. A paste or a load leaves
     // the target's looks under such a cell.
     bool WholeLooks { false };
+    // Dropped or pasted cells go to the rows in the user's sight from the
+    // point on, as a text paste's lines do: a row without height (a
+    // suppressing filter's, a contracted node's) takes none of them, as a
+    // hiding filter's row, which is no row in view, takes none. A load
+    // places each row as the stream holds it.
+    bool SeenRowsOnly { false };
     // The cells the head counts, and where their records begin.
     Int64 CellCount { 0 };
     const std::uint8_t* Data { nullptr };
@@ -1631,6 +1658,7 @@ void TDedOzovedUrad::LoadAtPointFromBinStream(TDisplayCol ACol, TDisplayRow ARow
     ParseBinStream(Stream, S);
     S.KeepNodes = true;
     S.WholeLooks = true;
+    S.SeenRowsOnly = true;
     // Cells dropped land at the cell as a block, even every cell of a
     // grid: a drop never clears or resizes the grid it lands on.
     S.Head.SetFullGrid(false);
@@ -1655,25 +1683,36 @@ int TDedOzovedUrad::PasteCellStream(
     S.Head.SetFullGrid(false);
     // The grid the paste grows to is checked before anything changes. The
     // footer's row, or a preview footer's spare row, takes nothing pasted:
-    // rows grown for the paste come above it.
+    // rows grown for the paste come above it. Rows without height take
+    // nothing pasted either: the stream's rows go to the rows in the user's
+    // sight from the point on.
     const int Below = GetRowsBelowData();
+    ARow = SeenRowFrom(ARow);
+    const Int64 LastRow = PastedLineRow(ARow, Int64(Rows) - 1);
     const bool ColGrow = FNavigation->GetAllowClipboardColGrow() && Int64(ACol) + Cols >= GetColCount();
-    const bool RowGrow = FNavigation->GetAllowClipboardRowGrow() && Int64(ARow) + Rows >= GetRowCount() - Below;
+    const bool RowGrow = FNavigation->GetAllowClipboardRowGrow() && LastRow >= GetRowCount() - Below;
     const bool Insert = FNavigation->GetClipboardPasteAction() == paInsert;
     const Int64 NewCols = ColGrow ? Int64(ACol) + Cols : GetColCount();
-    const Int64 NewRows = (RowGrow ? Int64(ARow) + Rows + Below : GetRowCount()) + (Insert ? Rows : 0);
+    const Int64 NewRows = (RowGrow ? LastRow + 1 + Below : GetRowCount()) + (Insert ? Rows : 0);
     if ((ColGrow || RowGrow || Insert) && !SaneGridSize(NewCols, NewRows))
         Corrupt();
     if (ColGrow)
         SetColCount(ACol + Cols);
     if (RowGrow)
-        SetRowCount(ARow + Rows + Below);
+        SetRowCount(int(LastRow) + 1 + Below);
     if (Insert)
         InsertRows(ShownRowOf(ARow), Rows);
     S.KeepNodes = true;
+    S.SeenRowsOnly = true;
     PlaceStreamCells(TPoint(ACol, ARow), S, !FNavigation->GetAllowClipboardAlways(), true);
     const TPoint From = S.Head.GetID() == CellStreamID() ? FClipTopLeft : TPoint(-1, -1);
-    NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);
+    // The rows the stream's rows went to, each run of them noticed.
+    std::vector<int> Pasted;
+    for (int Line = 0, r = ARow; Line < Rows && r < GetRowCount() - Below; ++Line, r = SeenRowFrom(r + 1))
+        Pasted.push_back(r);
+    if (Pasted.empty())
+        NotifyCellsPasted(From, TRect(ACol, ARow, ACol + Cols - 1, ARow + Rows - 1), FClipLastOp);
+    NotifyPastedRows(From, ACol, ACol + Cols - 1, Pasted, FClipLastOp);
     return Cols * Rows;
 }
 
@@ -1761,9 +1800,26 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
         // stream holds are merged again over the cells they came with.
         struct TStreamArea {
             Int64 Col, Row;
-            int SpanX, SpanY;
+            int SpanX;
+            Int64 EndRow;
         };
         std::vector<TStreamArea> Areas;
+        // The rows a paste's or drop's lines go to.
+        std::vector<int> LineRows;
+        const int RowsEnd = GetRowCount() - Below;
+        const bool Seen = S.SeenRowsOnly && !Full && Y0 >= 0 && Y0 < RowsEnd;
+        if (Seen)
+            for (int r = SeenRowFrom(int(Y0)); r < RowsEnd && Int64(LineRows.size()) < S.Head.GetRowCount();
+                 r = SeenRowFrom(r + 1))
+                LineRows.push_back(r);
+        // Past the rows in view a line lands below the data, where nothing
+        // is placed.
+        auto RowOfLine = [&](Int64 Line) {
+            if (!Seen)
+                return Y0 + Line;
+            return Line < Int64(LineRows.size()) ? Int64(LineRows[std::size_t(Line)])
+                                                 : RowsEnd + (Line - Int64(LineRows.size()));
+        };
         TCellRecords Cells(S, false);
         TParsedCell C;
         // The file's last row, the footer's, goes to the footer's row below
@@ -1787,7 +1843,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
             return HoldsOnlyDefaults(Col, Row, Looks, true);
         };
         while (Cells.Next(C)) {
-            const Int64 tc = X0 + C.Col, tr = Y0 + C.Row;
+            const Int64 tc = X0 + C.Col, tr = RowOfLine(C.Row);
             const bool InFooter = tr == FooterAt;
             if (tc < 0 || tr < 0 || tc >= ColLimit || (!InFooter && tr >= GetRowCount() - Below))
                 continue;
@@ -1809,7 +1865,7 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 SplitCells(Col, ShownRowOf(r));
             if (const TCellProperties* P = C.Prop ? C.Prop->GetCellProperties() : nullptr; !InFooter && P
                 && P->GetIsBaseCell() && (P->GetCellSpanX() > 0 || P->GetCellSpanY() > 0))
-                Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), std::max(0, P->GetCellSpanY()) });
+                Areas.push_back({ tc, tr, std::max(0, P->GetCellSpanX()), RowOfLine(C.Row + std::max(0, P->GetCellSpanY())) });
             DoLoadCell(Col, ShownRowOf(r), C.AsIs ? std::move(C.Text) : InvariantToLocalNumberText(std::move(C.Text)));
             if (r != LastRow) {
                 LastRow = r;
@@ -1964,14 +2020,14 @@ void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool K
                 CellTextChanged(StoredColOf(c), ShownRowOf(r));
         }
         for (const TStreamArea& A : Areas) {
-            const Int64 EndCol = A.Col + A.SpanX, EndRow = A.Row + A.SpanY;
+            const Int64 EndCol = A.Col + A.SpanX, EndRow = A.EndRow;
             // The rows below the data took none of the cells: no area
             // reaches them either.
             if (EndCol >= ColLimit || EndRow >= GetRowCount() - Below)
                 continue;
             const TRealCol From = ShownCols ? DisplayToRealCol(ShownColOf(int(A.Col))) : StoredColOf(int(A.Col));
             const TRealCol To = ShownCols ? DisplayToRealCol(ShownColOf(int(EndCol))) : StoredColOf(int(EndCol));
-            MergeCells(From, ShownRowOf(int(A.Row)), To - From + 1, A.SpanY + 1);
+            MergeCells(From, ShownRowOf(int(A.Row)), To - From + 1, int(EndRow - A.Row) + 1);
         }
     } catch (...) {
         EndUpdate();

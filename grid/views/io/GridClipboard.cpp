@@ -667,9 +667,6 @@ void TDedOzovedUrad::CutSelectionToClipboard()
     std::optional<GridGuards::TValueGuard<bool>> Seen(std::in_place, FSeenRowsOnly, true);
     CopySelectionToClipboard();
     const bool Always = FNavigation->GetAllowClipboardAlways();
-    // The user empties cells: the node rows among them stay nodes (the
-    // rows to be removed afterwards go with theirs).
-    std::optional<GridGuards::TValueGuard<bool>> KeepNodes(std::in_place, FKeepNodes, true);
     // Nor do the read-only ones empty, unless the clipboard reaches every
     // cell.
     std::optional<GridGuards::TValueGuard<bool>> KeepLocked(std::in_place, FKeepLocked, !Always);
@@ -762,7 +759,6 @@ void TDedOzovedUrad::CutSelectionToClipboard()
         if (Undo)
             Undo->StopSequence();
     }
-    KeepNodes.reset();
     KeepLocked.reset();
     Seen.reset();
     FClipLastOp = coCut;
@@ -832,6 +828,38 @@ bool TDedOzovedUrad::TextPasteAllowedAt(TDisplayCol ACol, TDisplayRow ARow)
             || FMouseActions->GetRangeSelectAndEdit());
 }
 
+int TDedOzovedUrad::SeenRowFrom(int ARow) const
+{
+    const int End = GetRowCount() - GetRowsBelowData();
+    while (ARow >= 0 && ARow < End && GetRowHeights(ARow) == 0)
+        ++ARow;
+    return ARow;
+}
+
+Int64 TDedOzovedUrad::PastedLineRow(int ARow, Int64 Line) const
+{
+    const int End = GetRowCount() - GetRowsBelowData();
+    int r = SeenRowFrom(ARow);
+    for (Int64 l = 0; l < Line; ++l) {
+        // Past the data no row is passed over.
+        if (r + 1 >= End)
+            return r + (Line - l);
+        r = SeenRowFrom(r + 1);
+    }
+    return r;
+}
+
+void TDedOzovedUrad::NotifyPastedRows(TPoint From, int Left, int Right, const std::vector<int>& Rows, TClipOperation Op)
+{
+    for (std::size_t i = 0; i < Rows.size();) {
+        std::size_t j = i + 1;
+        while (j < Rows.size() && Rows[j] == Rows[j - 1] + 1)
+            ++j;
+        NotifyCellsPasted(From, TRect(Left, Rows[i], Right, Rows[j - 1]), Op);
+        i = j;
+    }
+}
+
 int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, const String& Text, int& Cols, int& Rows)
 {
     Cols = 0;
@@ -872,10 +900,10 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
             Widest = std::max(Widest, Pasted.PlacedCount(L));
         if (ColGrow && Widest > 0 && ACol + int(Widest) - 1 >= GetColCount())
             SetColCount(ACol + int(Widest));
-        int LastRow = ARow;
+        int LastRow = SeenRowFrom(ARow);
         for (std::size_t i = 1; i < Lines.size(); ++i)
             if (!Pasted.Remainder(i))
-                ++LastRow;
+                LastRow = SeenRowFrom(LastRow + 1);
         if (RowGrow && LastRow >= GetRowCount() - FooterRows)
             SetRowCount(LastRow + 1 + FooterRows);
     }
@@ -884,7 +912,8 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
     // The rows a cell was written in, in order: a row whose cells under the
     // paste all refused it (read-only) took nothing and is not modified.
     std::vector<int> WroteRows;
-    int r = ARow;
+    // Each line goes to the next row in the user's sight.
+    int r = SeenRowFrom(ARow);
     // The fields of the line being placed.
     std::vector<String> LineFields;
     // One repaint at the end, not one per cell.
@@ -959,7 +988,7 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
             // The next line goes to the next row when text follows.
             const bool More = li + 1 < Lines.size() && !Pasted.Remainder(li + 1);
             if (More) {
-                ++r;
+                r = SeenRowFrom(r + 1);
                 if (RowGrow && !Insert && r == GetRowCount() - FooterRows)
                     SetRowCount(GetRowCount() + 1);
             }
@@ -976,14 +1005,7 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
         Undo->StopSequence();
     if (WroteRows.empty())
         NotifyCellsPasted(FClipTopLeft, TRect(ACol, ARow, MaxC, MaxR), FClipLastOp);
-    // One notice for each run of rows written.
-    for (std::size_t i = 0; i < WroteRows.size();) {
-        std::size_t j = i + 1;
-        while (j < WroteRows.size() && WroteRows[j] == WroteRows[j - 1] + 1)
-            ++j;
-        NotifyCellsPasted(FClipTopLeft, TRect(ACol, WroteRows[i], MaxC, WroteRows[j - 1]), FClipLastOp);
-        i = j;
-    }
+    NotifyPastedRows(FClipTopLeft, ACol, MaxC, WroteRows, FClipLastOp);
     if (MaxC >= 0)
         DoCellsChanged(
             TRect(DisplayToRealCol(ShownColOf(ACol)).Value, ARow, DisplayToRealCol(ShownColOf(MaxC)).Value, MaxR));
@@ -1022,8 +1044,12 @@ int TDedOzovedUrad::PasteFromClipboardFormats(TDisplayCol ShownCol, TDisplayRow 
     if (FNavigation->GetAllowRTFClipboard() && IsClipboardFormatAvailable(RTFFormat())) {
         String Text;
         ClipboardWideText(ClipOwner(*this), RTFFormat(), Text);
-        if (IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)))
-            PasteCell(ShownColOf(ACol), ShownRowOf(ARow), Text);
+        // A row without height takes nothing pasted: the text goes to the
+        // next row in sight, as a text's first line does.
+        const int Row = SeenRowFrom(ARow);
+        if ((Row == ARow || Row < GetRowCount() - GetRowsBelowData())
+            && IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(Row)))
+            PasteCell(ShownColOf(ACol), ShownRowOf(Row), Text);
         Cols = 1;
         Rows = 1;
         return 0;
@@ -1064,7 +1090,9 @@ void TDedOzovedUrad::PasteFromClipboard()
     R.Left = C0;
     R.Top = R0;
     R.Right = C0 + Cols - 1;
-    R.Bottom = R0 + Rows - 1;
+    // Down to the last line's row: the lines passed over rows without
+    // height.
+    R.Bottom = Rows > 0 ? int(PastedLineRow(R0, Rows - 1)) : R0 + Rows - 1;
     DoClipboardPasteDone(R);
     RecalcFooters();
 }
@@ -1093,12 +1121,19 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     if (!FNavigation->GetAllowSmartClipboard()) {
         ImportNotification(isImportDone, -1);
         if (Cols > 0 && Rows > 0) {
-            DoClipboardPasteDone(GridRectOf({ Sel.Left, Sel.Top, Sel.Left + (Cols - 1), Sel.Top + (Rows - 1) }));
+            DoClipboardPasteDone(GridRectOf(
+                { Sel.Left, Sel.Top, Sel.Left + (Cols - 1), ShownRowOf(int(PastedLineRow(Sel.Top.Value, Rows - 1))) }));
             RecalcFooters();
         }
         return;
     }
-    const int Area = (Sel.Bottom - Sel.Top + 1) * (Sel.Right - Sel.Left + 1);
+    // The rows of the selection in the user's sight: a row without height
+    // takes nothing pasted, as the first paste above passed over it.
+    std::vector<TDisplayRow> Seen;
+    for (const TDisplayRow r : IndexRange(Sel.Top, Sel.Bottom))
+        if (GetRowHeights(r.Value) > 0)
+            Seen.push_back(r);
+    const int Area = int(Seen.size()) * (Sel.Right - Sel.Left + 1);
     if (n >= Area) {
         ImportNotification(isImportDone, -1);
         return;
@@ -1119,15 +1154,16 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     };
     const TRect SelRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value);
     BeginClipboardPaste();
+    const TDisplayRow Top = Seen.front();
     if (n == 1 && Area > 1) {
         const TRealCol RC = DisplayToRealCol(Sel.Left);
-        String Value = GetCellEx(RC, Sel.Top);
-        if (HasCheckBox(RC, Sel.Top)) {
+        String Value = GetCellEx(RC, Top);
+        if (HasCheckBox(RC, Top)) {
             // The box the corner shows: a covered corner shows its area's
             // first cell in view, not the box it keeps itself. A data box
             // shows its text also while a narrow-down keeps a mark in its
             // object: the mark is no state of the cell's.
-            const TStoredCell Shown = BaseCell(RC, Sel.Top);
+            const TStoredCell Shown = BaseCell(RC, Top);
             bool State = false;
             {
                 GridGuards::TValueGuard Marks(FNarrowDownActive, false);
@@ -1135,22 +1171,22 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
             }
             Value = State ? GetCheckTrue() : GetCheckFalse();
         }
-        for (const TDisplayRow r : IndexRange(Sel.Top, Sel.Bottom))
+        for (const TDisplayRow r : Seen)
             for (const TDisplayCol c : IndexRange(Sel.Left, Sel.Right))
-                if ((c != Sel.Left || r != Sel.Top) && Editable(c, r))
+                if ((c != Sel.Left || r != Top) && Editable(c, r))
                     Put(c, r, Value);
     }
     EndClipboardPaste();
     const bool OneCol = Sel.Left == Sel.Right, OneRow = Sel.Top == Sel.Bottom;
     if (n > 1 && (OneCol || OneRow)) {
         const TRealCol RC = DisplayToRealCol(Sel.Left);
-        const String First = GetCellEx(RC, Sel.Top);
-        const String Second = OneCol ? GetCellEx(RC, Sel.Top + 1) : GetCellEx(DisplayToRealCol(Sel.Left + 1), Sel.Top);
+        const String First = GetCellEx(RC, Top);
+        const String Second = OneCol ? GetCellEx(RC, Seen[1]) : GetCellEx(DisplayToRealCol(Sel.Left + 1), Top);
         const TFormatSettings& FS = ProcessFormatSettings();
         // The cells of the selection in order, column by column.
         std::vector<std::pair<TDisplayCol, TDisplayRow>> Cells;
         for (const TDisplayCol c : IndexRange(Sel.Left, Sel.Right))
-            for (const TDisplayRow r : IndexRange(Sel.Top, Sel.Bottom))
+            for (const TDisplayRow r : Seen)
                 Cells.emplace_back(c, r);
         auto Series = [&](auto&& Text, auto&& NextValue) {
             for (const auto& [c, r] : Cells) {
@@ -1198,23 +1234,28 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
         const int k = n - 1;
         const TPoint Corner(Sel.Left.Value, Sel.Top.Value);
         if (OneCol) {
-            for (const TDisplayRow r : IndexRange(Sel.Top + k, Sel.Bottom))
-                if (Editable(Sel.Left, r))
-                    Put(Sel.Left, r, GetCellEx(RC, r - k));
-            NotifyCellsPasted(Corner, TRect(Sel.Left.Value, Sel.Top.Value + k, Sel.Left.Value, Sel.Bottom.Value), coCopy);
+            // Each row in sight takes the text of the row k rows in sight
+            // above it.
+            std::vector<int> Filled;
+            for (std::size_t p = std::size_t(k); p < Seen.size(); ++p) {
+                if (Editable(Sel.Left, Seen[p]))
+                    Put(Sel.Left, Seen[p], GetCellEx(RC, Seen[p - std::size_t(k)]));
+                Filled.push_back(Seen[p].Value);
+            }
+            NotifyPastedRows(Corner, Sel.Left.Value, Sel.Left.Value, Filled, coCopy);
         } else {
             for (const TDisplayCol c : IndexRange(Sel.Left + k, Sel.Right))
-                if (Editable(c, Sel.Top))
-                    Put(c, Sel.Top, GetCellEx(DisplayToRealCol(c - k), Sel.Top));
-            NotifyCellsPasted(Corner, TRect(Sel.Left.Value + k, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value), coCopy);
+                if (Editable(c, Top))
+                    Put(c, Top, GetCellEx(DisplayToRealCol(c - k), Top));
+            NotifyCellsPasted(Corner, TRect(Sel.Left.Value + k, Top.Value, Sel.Right.Value, Top.Value), coCopy);
         }
     }
     if (!OneCol && !OneRow) {
         // A block repeated down and across the selection.
         int C2 = 0, R2 = 0;
         if (Rows == 1) {
-            for (const TDisplayRow r : IndexRange(Sel.Top + 1, Sel.Bottom))
-                PasteFromClipboardFormats(Sel.Left, r, C2, R2);
+            for (std::size_t p = 1; p < Seen.size(); ++p)
+                PasteFromClipboardFormats(Sel.Left, Seen[p], C2, R2);
             SetSelection(Sel);
         }
         if (Cols == 1) {
@@ -1238,7 +1279,11 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
     TPastedClipText Pasted = SplitPastedText(Value);
     const auto& Lines = Pasted.Lines;
     std::vector<String> LineFields;
-    int r = Sel.Top, MaxC = Sel.Left, MaxR = Sel.Top;
+    // A row without height takes no line, as in a paste; past the rows in
+    // sight the data grows by a row.
+    int r = SeenRowFrom(Sel.Top), MaxC = Sel.Left, MaxR = Sel.Top;
+    if (r != Sel.Top && r == GetRowCount() - FooterRows)
+        SetRowCount(GetRowCount() + 1);
     for (std::size_t li = 0; li < Lines.size(); ++li) {
         const TPastedClipText::TLine& L = Lines[li];
         if (Pasted.Remainder(li))
@@ -1256,7 +1301,7 @@ void TDedOzovedUrad::SetSelectionAsText(const String& Value)
         }
         const bool More = li + 1 < Lines.size() && !Pasted.Remainder(li + 1);
         if (More) {
-            ++r;
+            r = SeenRowFrom(r + 1);
             if (r == GetRowCount() - FooterRows)
                 SetRowCount(GetRowCount() + 1);
         }

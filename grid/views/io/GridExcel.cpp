@@ -196,10 +196,14 @@ String SheetText(String Text)
     return Text;
 }
 
-// A sheet ends at its last used cell, and a cell written empty is none: a
-// block whose last row or last column is empty reads back smaller. A lone
-// apostrophe in its last cell, an empty text the server keeps as a value,
-// makes the sheet reach as far as the block.
+// A sheet's used range runs from its first used cell to its last, and a
+// cell written empty is none: a block whose last row or last column is
+// empty reads back smaller, one whose first row or first column is empty
+// reads back moved up or left. A lone apostrophe, an empty text the server
+// keeps as a value (another program shows an empty cell), in the cell the
+// used range would otherwise end before or start after makes the sheet
+// reach as far as the block. It is no mark to the reader: an empty text in
+// a sheet from elsewhere reads as the empty cell it is.
 const String SheetEndMark = u"'";
 
 // A sheet's LF line breaks in the grid's own form, CR LF, so a text saved
@@ -369,11 +373,15 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
         // sheet stays as it was (a listing's empty columns stay out of it).
         const bool KeepEnd = StartRow > 0 || StartCol > 0 || GetRowsBelowData() > 0 || NumHiddenRows() > 0
             || NumHiddenColumns() > 0;
-        // LastColumnUsed: whether a row made before holds a text in the
-        // last column. The server reads the rows in order; were the last
-        // one read first, its mark would only be one more than needed.
-        BlockRows = std::make_shared<TSaveRangeRows>(
-            Rows, [=, this, LastColumnUsed = false](int Index, std::vector<Variant>& Elements) mutable {
+        // LastColumnUsed, FirstColumnUsed: whether a row made before holds
+        // a text in the last or the first column. The server reads the rows
+        // in order; were the last one read first, its marks would only be
+        // more than needed. The block's start is kept whatever the grid
+        // holds: read from the used range, a sheet starting later moves
+        // every text.
+        BlockRows = std::make_shared<TSaveRangeRows>(Rows,
+            [=, this, LastColumnUsed = false, FirstColumnUsed = false](
+                int Index, std::vector<Variant>& Elements) mutable {
                 const int r = StartRow + Index;
                 ExportNotification(esExportNextRow, r);
                 Elements.reserve(std::size_t(Cols));
@@ -382,9 +390,14 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
                     String Text = SheetText(SaveCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)));
                     LastUsed = !Text.empty();
                     RowUsed = RowUsed || LastUsed;
+                    FirstColumnUsed = FirstColumnUsed || (c == StartCol && LastUsed);
                     Elements.emplace_back(std::move(Text));
                 }
                 LastColumnUsed = LastColumnUsed || LastUsed;
+                if ((Index == 0 && !RowUsed) || (Index == Rows - 1 && !FirstColumnUsed)) {
+                    Elements.front() = Variant(SheetEndMark);
+                    FirstColumnUsed = true;
+                }
                 if (KeepEnd && Index == Rows - 1 && !LastUsed && (!RowUsed || !LastColumnUsed))
                     Elements.back() = Variant(SheetEndMark);
             });
@@ -426,18 +439,21 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                 throw ERirEvozError(u"Excel worksheet " + SheetName + u" not found");
         }
 
+        // The sheet comes in as its used range, from its first used cell
+        // (the grid's own sheet keeps an empty first row or column in it).
         const Variant Used = DispGet(Sheet, u"UsedRange");
         TSheetArea Area;
         if (!ParseUsedAddress(DispGet(Used, u"Address").AsString(), Area)) {
-            Area.Row2 = DispPath(Used, { u"Rows", u"Count" }).AsInteger();
-            Area.Col2 = DispPath(Used, { u"Columns", u"Count" }).AsInteger();
+            Area = {};
+            Area.Row2 = std::max(1, DispPath(Used, { u"Rows", u"Count" }).AsInteger());
+            Area.Col2 = std::max(1, DispPath(Used, { u"Columns", u"Count" }).AsInteger());
         }
-        // The sheet comes in from A1 whatever cell its used range starts
-        // at: empty leading columns and rows (a grid's empty fixed column or
-        // header row, as the grid writes them) keep their places, and no
-        // text moves into another column or row.
-        Area.Col1 = Area.Row1 = 1;
-        const bool Single = Area.Col2 == 1 && Area.Row2 == 1;
+        if (Area.Col2 < Area.Col1)
+            std::swap(Area.Col1, Area.Col2);
+        if (Area.Row2 < Area.Row1)
+            std::swap(Area.Row1, Area.Row2);
+        const int SheetCols = Area.Col2 - Area.Col1 + 1, SheetRows = Area.Row2 - Area.Row1 + 1;
+        const bool Single = SheetCols == 1 && SheetRows == 1;
 
         // Values that cannot be read or turned into text mean the file is
         // not what it should be; what a load handler raises stays its own.
@@ -449,7 +465,9 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             if (Single)
                 Value = DispGet(DispGet(DispGet(Sheet, u"Rows"), u"Cells", { Area.Row1, Area.Col1 }), u"Value");
             else
-                Block = DispGet(DispGet(Sheet, u"Range", { u"A1:" + ColumnLetters(Area.Col2) + IntToStr(Area.Row2) }),
+                Block = DispGet(DispGet(Sheet, u"Range",
+                                    { ColumnLetters(Area.Col1) + IntToStr(Area.Row1) + u":"
+                                        + ColumnLetters(Area.Col2) + IntToStr(Area.Row2) }),
                     u"Value");
         } catch (const Exception&) {
             throw Incorrect();
@@ -472,9 +490,9 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const int OldFixedRows = GetFixedRows();
         const int ColOffset = GetSaveFixedCells() || GetSaveFixedCols() ? 0 : OldFixedCols;
         const int RowOffset = GetSaveFixedCells() || GetSaveFixedRows() ? 0 : OldFixedRows;
-        SetColCount(Area.Col2 + ColOffset);
-        CutLoadedRows(ShownRowOf(Area.Row2 + RowOffset), DataRowEnd());
-        SetRowCount(Area.Row2 + RowOffset + Below);
+        SetColCount(SheetCols + ColOffset);
+        CutLoadedRows(ShownRowOf(SheetRows + RowOffset), DataRowEnd());
+        SetRowCount(SheetRows + RowOffset + Below);
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())
@@ -499,8 +517,8 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             }
         } else {
             const int RowLow = Block.LowBound(1), ColLow = Block.LowBound(2);
-            const int BlockRows = std::min(Block.HighBound(1) - RowLow + 1, Area.Row2);
-            const int BlockCols = std::min(Block.HighBound(2) - ColLow + 1, Area.Col2);
+            const int BlockRows = std::min(Block.HighBound(1) - RowLow + 1, SheetRows);
+            const int BlockCols = std::min(Block.HighBound(2) - ColLow + 1, SheetCols);
             String Converted;
             for (int i = 0; i < BlockRows; ++i)
                 for (int j = 0; j < BlockCols; ++j) {

@@ -275,9 +275,12 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         }
         int Cols = 0, Rows = 0;
         PasteText(ACol, ARow, s, Cols, Rows);
+        // The row each line went to: the paste passes over rows without
+        // height.
+        const auto LineRow = [&](int Line) { return int(G.PastedLineRow(ARow, Line)); };
         ACol = std::max(ACol, G.GetFixedCols());
-        Dropped = RowSelect ? TGridRect { ACol, ARow, ACol + W - G.GetFixedCols(), ARow + H }
-                            : TGridRect { ACol, ARow, ACol + W - 1, ARow + H };
+        Dropped = RowSelect ? TGridRect { ACol, LineRow(0), ACol + W - G.GetFixedCols(), LineRow(H) }
+                            : TGridRect { ACol, LineRow(0), ACol + W - 1, LineRow(H) };
         // The selection, and the focus at its end, stop on the last data
         // row: the footer's row (or a preview footer's spare row) took no
         // dropped line, and text typed there would be taken away with it.
@@ -290,17 +293,17 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
         // measure above counts fewer: a move onto its own place takes out
         // nothing.
         G.FDroppedHere = ShownRectOf(Dropped);
-        G.FDroppedHere.Bottom = ShownRowOf(std::max({ Dropped.Bottom, ARow + Spanned, ARow + Dragged - 1 }));
+        G.FDroppedHere.Bottom = ShownRowOf(std::max({ Dropped.Bottom, LineRow(Spanned), LineRow(Dragged - 1) }));
         // The last line's empty last fields write nothing: the cells they
         // land on keep nothing dropped either.
         // A last dragged row with nothing in it gives the text no line at
         // all.
         if (!RowSelect && Dragged - 1 > Spanned)
             G.FDroppedUnwritten = ShownRectOf(
-                TGridRect { ACol, ARow + Dragged - 1, Dropped.Right, ARow + Dragged - 1 });
+                TGridRect { ACol, LineRow(Dragged - 1), Dropped.Right, LineRow(Dragged - 1) });
         else if (!RowSelect && LastPlaced < W)
             G.FDroppedUnwritten = ShownRectOf(
-                TGridRect { ACol + LastPlaced, ARow + Spanned, Dropped.Right, ARow + Spanned });
+                TGridRect { ACol + LastPlaced, LineRow(Spanned), Dropped.Right, LineRow(Spanned) });
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)
@@ -348,7 +351,9 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
         InsertDropRows(ARow, RowCount, Append);
     }
     LoadStreamAt(ACol, ARow, *Stream);
-    G.FDroppedHere = ShownRectOf(TGridRect { ACol, ARow, ACol + ColCount - 1, ARow + RowCount - 1 });
+    // The cells passed over rows without height.
+    G.FDroppedHere = ShownRectOf(TGridRect {
+        ACol, G.SeenRowFrom(ARow), ACol + ColCount - 1, RowCount > 0 ? int(G.PastedLineRow(ARow, RowCount - 1)) : ARow - 1 });
     if (D.GetOleInsertRows()) {
         const std::unique_ptr<TStringList> Heights = std::make_unique<TStringList>();
         Heights->SetCommaText(RowHeights);

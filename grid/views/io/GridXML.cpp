@@ -57,11 +57,70 @@ void AppendCodePoint(std::string& Out, char32_t Code, TXMLCharset Charset)
     Out += "&#" + std::to_string(std::uint32_t(Code)) + ";";
 }
 
+// The control characters XML cannot hold, not even as references, go in
+// the grid's own files as "_x" and four hexadecimal digits and "_" (as a
+// workbook keeps them), and a text's own run of that shape gets its "_"
+// written so ("_x005F_"). The list element then carries ControlsMark, and
+// only such a file is read back so: another program's file, or an older
+// one, keeps its texts as they are.
+const char ControlsMark[] = " controls=\"_xHHHH_\"";
+
+int HexValue(Char c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+}
+
+// Whether "_x" and four hexadecimal digits start at Text[i].
+bool EscapeStartAt(StringView Text, std::size_t i)
+{
+    if (i + 6 > Text.size() || Text[i] != u'_' || Text[i + 1] != u'x')
+        return false;
+    for (std::size_t k = i + 2; k < i + 6; ++k)
+        if (HexValue(Text[k]) < 0)
+            return false;
+    return true;
+}
+
+// A character XML cannot hold, which the grid's own files escape.
+bool EscapedControl(char32_t ch) { return ch < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r'; }
+
+String DecodeControls(const String& Text)
+{
+    if (Text.find(u"_x") == String::npos)
+        return Text;
+    String Out;
+    Out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (EscapeStartAt(Text, i) && i + 6 < Text.size() && Text[i + 6] == u'_') {
+            int Code = 0;
+            for (std::size_t k = i + 2; k < i + 6; ++k)
+                Code = Code * 16 + HexValue(Text[k]);
+            Out += Char(Code);
+            i += 6;
+        } else {
+            Out += Text[i];
+        }
+    }
+    return Out;
+}
+
+// What a value written so far needs when the file turns out to hold a
+// control character: where a text's own escape shape stands.
+struct TControls {
+    bool Any { false };
+    std::vector<std::size_t> OwnEscapes;
+};
+
 // A value as element content: markup characters as entities, characters
 // above 255 (and whatever the encoding cannot hold) as references; CR as a
-// reference too, or the parser would fold CR LF into LF; characters XML
-// cannot hold at all as the replacement character.
-void AppendXMLValue(std::string& Out, StringView Text, TXMLCharset Charset)
+// reference too, or the parser would fold CR LF into LF; the control
+// characters XML cannot hold at all as the replacement character, or in
+// the grid's own escape where Controls is given.
+void AppendXMLValue(std::string& Out, StringView Text, TXMLCharset Charset, TControls* Controls = nullptr)
 {
     for (std::size_t i = 0; i < Text.size(); ++i) {
         char32_t ch = Text[i];
@@ -71,6 +130,12 @@ void AppendXMLValue(std::string& Out, StringView Text, TXMLCharset Charset)
         } else if (ch >= 0xD800 && ch <= 0xDFFF) {
             ch = 0xFFFD;
         }
+        // A text's own "_x" and four digits before a "_", or before a
+        // control character whose escape starts with one, reads as an
+        // escape: its "_" is written as one.
+        if (Controls && ch == u'_' && EscapeStartAt(Text, i) && i + 6 < Text.size()
+            && (Text[i + 6] == u'_' || EscapedControl(Text[i + 6])))
+            Controls->OwnEscapes.push_back(Out.size());
         switch (ch) {
         case u'&': Out += "&amp;"; break;
         case u'>': Out += "&gt;"; break;
@@ -78,10 +143,20 @@ void AppendXMLValue(std::string& Out, StringView Text, TXMLCharset Charset)
         case u'"': Out += "&quot;"; break;
         case u'\r': Out += "&#13;"; break;
         default:
-            if (ch < 0x20 && ch != u'\t' && ch != u'\n')
-                Out += "&#65533;";
-            else
+            if (EscapedControl(ch)) {
+                if (Controls) {
+                    static const char Hex[] = "0123456789ABCDEF";
+                    Out += "_x00";
+                    Out += Hex[ch >> 4];
+                    Out += Hex[ch & 15];
+                    Out += '_';
+                    Controls->Any = true;
+                } else {
+                    Out += "&#65533;";
+                }
+            } else {
                 AppendCodePoint(Out, ch, Charset);
+            }
         }
     }
 }
@@ -181,8 +256,10 @@ struct TXMLWalk {
     bool HeaderNames { false };  // SaveFixedCells or SaveFixedRows
     bool QuoteEmpty { true };
     // A file of this writer: every field stands in its place, and texts
-    // are as the DOM gives them (its "$amp;" is text).
+    // are as the DOM gives them (its "$amp;" is text), with control
+    // characters in the writer's escape when it says so.
     bool OwnFile { false };
+    bool Controls { false };
     int StartCol { 0 }, StartRow { 0 };
     int MaxCol { 0 }, MaxRow { 0 };
     int C { 0 }, R { 0 }, Level { 1 };
@@ -276,7 +353,10 @@ struct TXMLWalk {
             Grid.DoLoadCell(StoredCol(Col), ShownRowOf(0), Name);
     }
 
-    String FieldText(const String& Text) const { return OwnFile ? Text : UnescapeOldAmp(Text); }
+    String FieldText(const String& Text) const
+    {
+        return !OwnFile ? UnescapeOldAmp(Text) : Controls ? DecodeControls(Text) : Text;
+    }
 
     // The records below the document element.
     template<class TDOM>
@@ -284,11 +364,15 @@ struct TXMLWalk {
     {
         const auto Attrs = TDOM::Attributes(Root);
         const String Mark = Utf8ToString(OwnFileMark);
+        bool ControlsMarked = false;
         for (int k = 0, N = TDOM::AttributeCount(Attrs); k < N; ++k)
             if (const auto A = TDOM::Attribute(Attrs, k); TDOM::Name(A) == Mark) {
                 OwnFile = true;
                 QuoteEmpty = TDOM::Text(A) == Utf8ToString(QuotedEmptyCells);
+            } else if (u" " + TDOM::Name(A) + u"=\"" + TDOM::Text(A) + u"\"" == Utf8ToString(ControlsMark)) {
+                ControlsMarked = true;
             }
+        Controls = OwnFile && ControlsMarked;
         const auto Records = TDOM::Children(Root);
         const int N = TDOM::Count(Records);
         for (int i = 0; i < N; ++i) {
@@ -380,8 +464,11 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     bool QuoteEmpty = ExportEmptyCells && GetQuoteEmptyCells();
     const bool QuotedMark = QuoteEmpty;
     Out += QuoteEmpty ? QuotedEmptyCells : TaggedEmptyCells;
-    Out += "\">\r\n";
+    Out += "\"";
+    const std::size_t ControlsAt = Out.size();
+    Out += ">\r\n";
     std::vector<std::size_t> QuotedAt;
+    TControls Controls;
     const int StartCol = GetSaveStartCol(), EndCol = GetSaveEndCol();
     const int StartRow = GetSaveStartRow(), EndRow = GetSaveEndRow();
     const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
@@ -411,7 +498,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
                 Out += EmptyQuotes;
             }
             QuoteEmpty = QuoteEmpty && Value != u"\"\"";
-            AppendXMLValue(Out, Value, Charset);
+            AppendXMLValue(Out, Value, Charset, &Controls);
             Out += "</" + Tag + ">\r\n";
         }
         Out += "</";
@@ -429,21 +516,39 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     AppendName(Out, ListDescr, Charset);
     Out += ">\r\n";
     ExportNotification(esExportDone, -1);
+    // What the file turned out to need, in one pass over it: where a text
+    // of two double quotes was written, the file's mark says empty cells
+    // are empty elements (also where no empty cell came before that text),
+    // and those written as two double quotes go again; where a control
+    // character was written, the list element says so and a text's own
+    // escape shape is written as its escape.
+    struct TEdit {
+        std::size_t At, Erase;
+        const char* Insert;
+    };
+    std::vector<TEdit> Edits;
     if (QuotedMark && !QuoteEmpty) {
-        // A text of two double quotes was written: the file's mark says
-        // empty cells are empty elements (also where no empty cell came
-        // before that text), and those written as two double quotes go
-        // again, in place.
         Out.replace(MarkAt, std::strlen(TaggedEmptyCells), TaggedEmptyCells);
-        if (!QuotedAt.empty()) {
-            auto To = Out.begin() + std::ptrdiff_t(QuotedAt.front());
-            for (std::size_t i = 0; i < QuotedAt.size(); ++i) {
-                const auto From = Out.begin() + std::ptrdiff_t(QuotedAt[i] + std::strlen(EmptyQuotes));
-                const auto End = i + 1 < QuotedAt.size() ? Out.begin() + std::ptrdiff_t(QuotedAt[i + 1]) : Out.end();
-                To = std::copy(From, End, To);
-            }
-            Out.erase(To, Out.end());
+        for (std::size_t At : QuotedAt)
+            Edits.push_back({ At, std::strlen(EmptyQuotes), "" });
+    }
+    if (Controls.Any) {
+        Edits.push_back({ ControlsAt, 0, ControlsMark });
+        for (std::size_t At : Controls.OwnEscapes)
+            Edits.push_back({ At, 0, "_x005F" });
+    }
+    if (!Edits.empty()) {
+        std::sort(Edits.begin(), Edits.end(), [](const TEdit& A, const TEdit& B) { return A.At < B.At; });
+        std::string Edited;
+        Edited.reserve(Out.size() + 6 * Controls.OwnEscapes.size() + sizeof ControlsMark);
+        std::size_t From = 0;
+        for (const TEdit& E : Edits) {
+            Edited.append(Out, From, E.At - From);
+            Edited += E.Insert;
+            From = E.At + E.Erase;
         }
+        Edited.append(Out, From);
+        Out = std::move(Edited);
     }
     File.Commit(Out.data(), Out.size());
 }

@@ -225,7 +225,8 @@ TEST(GridCalc, SelectionAggregatesReadTheShownCells)
 // A merged area counts once in every aggregate, with its text: in a
 // selection or rectangle at the first of its cells the walk meets, in a
 // column (its base's) over the rows in view at its first row in view, over
-// stored rows at its base, wherever its row or column is.
+// stored rows at its base, in a row at its first column in view, wherever
+// its row or column is.
 TEST(GridCalc, AMergedAreaCountsOnce)
 {
     struct TCase {
@@ -275,6 +276,19 @@ TEST(GridCalc, AMergedAreaCountsOnce)
              G.HideRow(1);
              G.SetCells(3, 1, u"6");
          }, [](TDedOzovedUrad& G) { return G.RowMin(1, 1, 3); }, 5 },
+        // A range starting on a covered cell whose base stands before it
+        // holds no number of the area's, in every row aggregate alike.
+        { "a row's minimum from a covered column, the base before it", [](TDedOzovedUrad& G) {
+             G.SetCells(3, 1, u"6");
+         }, [](TDedOzovedUrad& G) { return G.RowMin(1, 2, 3); }, 6 },
+        { "a row's maximum from a covered column, the base before it", [](TDedOzovedUrad& G) {
+             G.SetCells(3, 1, u"4");
+         }, [](TDedOzovedUrad& G) { return G.RowMax(1, 2, 3); }, 4 },
+        { "a row's minimum of a covered column alone", [](TDedOzovedUrad&) { },
+            [](TDedOzovedUrad& G) { return G.RowMin(1, 2, 1); }, 0 },
+        { "a row's sum from a covered column, the base before it", [](TDedOzovedUrad& G) {
+             G.SetCells(3, 1, u"4");
+         }, [](TDedOzovedUrad& G) { return G.RowSum(1, 2, 3); }, 4 },
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);

@@ -262,10 +262,10 @@ TEST(GridSelection, ColumnsPastTheLastEndAtTheLast)
     }
 }
 
-// A run that starts past the last line (or before the first) names no
-// line of the grid: the range stays as it was and no line is flagged, and
-// the selection's text holds the cells there are.
-TEST(GridSelection, RunsStartingOutsideTheGridSelectNothing)
+// A run that starts past the last line (or before the first), or one of no
+// lines, names no line of the grid: the range stays as it was and no line is
+// flagged, and the selection's text holds the cells there are.
+TEST(GridSelection, RunsOfNoLinesOrStartingOutsideTheGridSelectNothing)
 {
     const struct {
         const char* Name;
@@ -276,6 +276,10 @@ TEST(GridSelection, RunsStartingOutsideTheGridSelectNothing)
         { "SelectCols(-3, 2)", [](TDedOzovedUrad& G) { G.SelectCols(-3, 2); } },
         { "SelectRows(6, 2)", [](TDedOzovedUrad& G) { G.SelectRows(6, 2); } },
         { "SelectRows(9, 1)", [](TDedOzovedUrad& G) { G.SelectRows(9, 1); } },
+        { "SelectRows(5, 0)", [](TDedOzovedUrad& G) { G.SelectRows(5, 0); } },
+        { "SelectRows(5, -2)", [](TDedOzovedUrad& G) { G.SelectRows(5, -2); } },
+        { "SelectCols(3, 0)", [](TDedOzovedUrad& G) { G.SelectCols(3, 0); } },
+        { "SelectCols(4, -2)", [](TDedOzovedUrad& G) { G.SelectCols(4, -2); } },
     };
     for (const bool Disjunct : { false, true })
         for (const auto& Case : Cases) {

@@ -186,6 +186,9 @@ TEST_F(CsvGrid, DelimiterIsGuessedFromTheFirstTwoLinesAndForgotten)
         { u"a-b-c,d", { { u"a", u"b", u"c,d" } } },
         { u"\"2024-01-05\",x", { { u"2024-01-05", u"x" } } },
         { u"\"2024-01-05\"", { { u"2024-01-05" } } },
+        // An apostrophe opens no quoted field: between two of them a
+        // candidate counts as any other.
+        { u"it's a-b-c-d, isn't,x", { { u"it's a", u"b", u"c", u"d, isn't,x" } } },
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(StringToUtf8(c.Text));
@@ -922,12 +925,14 @@ TEST(GridLoads, TheFootersLineGoesBackToTheFootersRow)
         }
 }
 
-// The grid marks the last-row footer's line in its CSV file with an empty
-// line before it, and a load takes a file's last line for the footer's
-// only where it is so marked: a file written elsewhere keeps every record
-// in a data row, the footer's row (calculated again) below them. A grid
-// without that footer reads the marked line as the records it is. An
-// insert takes the mark for no record.
+// The grid marks the last-row footer's line in its CSV file with a line
+// holding the ASCII record separator alone, and a load takes a file's last
+// line for the footer's only where it is so marked: a file written
+// elsewhere keeps every record in a data row, an empty line too (a blank
+// line before a totals line, a blank first line), the footer's row
+// (calculated again) below them. A grid without that footer reads the
+// marked line as the record it is, and no grid reads the mark as one. An
+// insert takes the marked line for a record too.
 TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
 {
     testsupport::TempDir Dir;
@@ -952,9 +957,15 @@ TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
             { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"3" }, { u"d", u"4" }, { u"total", u"10.00" } } },
         { "with a header line", 1, "h,n\r\na,1\r\nb,2\r\n", { { u"a", u"1" }, { u"b", u"2" }, { u"total", u"3.00" } } },
         { "one record", 0, "a,5", { { u"a", u"5" }, { u"total", u"5.00" } } },
-        { "an empty line before the last", 0, "a,1\r\n\r\nsum,9\r\n", { { u"a", u"1" }, { u"sum", u"1.00" } } },
+        { "an empty line before the last", 0, "a,1\r\n\r\nsum,9\r\n",
+            { { u"a", u"1" }, { u"", u"" }, { u"sum", u"9" }, { u"total", u"10.00" } } },
+        { "an empty first line", 0, "\r\nx,5\r\n", { { u"", u"" }, { u"x", u"5" }, { u"total", u"5.00" } } },
         { "an empty line at the end", 0, "a,1\r\nb,2\r\n\r\n",
             { { u"a", u"1" }, { u"b", u"2" }, { u"", u"" }, { u"total", u"3.00" } } },
+        // The empty line an older version marked its footer's line with:
+        // that line comes in as a record.
+        { "an older version's own file", 1, "h,\"\"\r\n\"\",7\r\n\r\ntotal,99\r\n",
+            { { u"", u"7" }, { u"", u"" }, { u"total", u"99" }, { u"total", u"106.00" } } },
     };
     for (const auto& C : Cases)
         for (const bool FromStream : { false, true }) {
@@ -981,7 +992,7 @@ TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
     Own.SetCellEx(1, 1, u"7");
     Own.SetCellEx(1, 2, u"99");
     Own.SaveToCSV(P(File), false);
-    EXPECT_EQ(ReadBytes(File), "h,\"\"\r\n\"\",7\r\n\r\ntotal,99\r\n");
+    EXPECT_EQ(ReadBytes(File), "h,\"\"\r\n\"\",7\r\n\x1e\r\ntotal,99\r\n");
     Own.SetCellEx(0, 2, u"other");
     Own.LoadFromCSV(P(File));
     ASSERT_EQ(Own.GetRowCount(), 3);
@@ -991,10 +1002,9 @@ TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
     TDedOzovedUrad Plain(nullptr);
     Plain.SetFixedCols(0);
     Plain.LoadFromCSV(P(File));
-    ASSERT_EQ(Plain.GetRowCount(), 4);
+    ASSERT_EQ(Plain.GetRowCount(), 3);
     EXPECT_EQ(Plain.GetCellEx(1, 1), u"7");
-    EXPECT_EQ(Plain.GetCellEx(0, 2), u"");
-    EXPECT_EQ(Plain.GetCellEx(0, 3), u"total");
+    EXPECT_EQ(Plain.GetCellEx(0, 2), u"total");
 
     // Inserted, the marked line is a record as before, the mark none.
     Own.InsertFromCSV(P(File));
@@ -1002,6 +1012,30 @@ TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
     for (int r = 0; r < Own.GetRowCount(); ++r)
         Firsts.push_back(Own.GetCellEx(0, r));
     EXPECT_EQ(Firsts, (std::vector<String> { u"h", u"", u"h", u"", u"total", u"total" }));
+
+    // Without the fixed lines the footer's row is no line of a file the
+    // grid reads back into it: a range that reaches it writes it as a
+    // record, unmarked.
+    TDedOzovedUrad Part(nullptr);
+    FootedGrid(Part, 1);
+    Part.SetCellEx(1, 1, u"7");
+    Part.CalcFooter(-1);
+    Part.SetSaveFixedCells(false);
+    Part.SaveToCSV(P(File), TGridRect { 0, 1, 1, 2 }, false);
+    EXPECT_EQ(ReadBytes(File), "\"\",7\r\ntotal,7.00\r\n");
+
+    // A cell holding the mark alone is enclosed: read back, it is a record.
+    TDedOzovedUrad One(nullptr);
+    FootedGrid(One, 0);
+    One.SetColCount(1);
+    One.SetCellEx(0, 0, String(1, Char(0x1E)));
+    One.SetCellEx(0, 1, u"end");
+    One.SaveToCSV(P(File), false);
+    One.SetCellEx(0, 0, u"x");
+    One.LoadFromCSV(P(File));
+    ASSERT_EQ(One.GetRowCount(), 2);
+    EXPECT_EQ(One.GetCellEx(0, 0), String(1, Char(0x1E)));
+    EXPECT_EQ(One.GetCellEx(0, 1), u"end");
 }
 
 // An append under the last-row footer writes the footer's line, marked,
@@ -1045,7 +1079,7 @@ TEST(GridLoads, AnAppendUnderTheFooterMovesTheFootersLineToTheEnd)
         { "the footer's line over two lines", { { true, { { u"a", u"1" } } }, { true, { { u"b", u"2" } } } }, true,
             true, { { u"a", u"1" }, { u"b", u"2" }, { TwoLines, u"3.00" } } },
         { "appended by a grid without the footer", { { true, { { u"a", u"1" } } }, { false, { { u"b", u"2" } } } },
-            false, false, { { u"a", u"1" }, { u"", u"" }, { Total, u"1" }, { u"b", u"2" } } },
+            false, false, { { u"a", u"1" }, { Total, u"1" }, { u"b", u"2" } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -1077,6 +1111,19 @@ TEST(GridLoads, AnAppendUnderTheFooterMovesTheFootersLineToTheEnd)
             Rows.push_back({ Back.GetCellEx(0, r), Back.GetCellEx(1, r) });
         EXPECT_EQ(Rows, C.Rows);
     }
+
+    // A file written elsewhere keeps every line, an empty one before its
+    // last record too; the rows come after them, the footer's line last.
+    WriteBytes(File, "a,1\r\nb,2\r\n\r\nc,3\r\n");
+    TDedOzovedUrad G(nullptr);
+    MakeGrid(G, true, false);
+    G.SetRowCount(2);
+    G.SetCellEx(0, 0, u"d");
+    G.SetCellEx(1, 0, u"4");
+    G.SetCellEx(0, 1, Total);
+    G.CalcFooter(-1);
+    G.AppendToCSV(P(File), false);
+    EXPECT_EQ(ReadBytes(File), "a,1\r\nb,2\r\n\r\nc,3\r\nd,4\r\n\x1e\r\ntotal,4.00\r\n");
 }
 
 // A row without height is no line of the saved CSV file: read back, the

@@ -229,6 +229,83 @@ TEST_F(CellStream, AWholeGridFillsTheHiddenColumnsWithSaveHiddenCells)
     EXPECT_EQ(Texts(H), (TTable { { u"a0", u"h0", u"c0" }, { u"a1", u"h1", u"c1" } }));
 }
 
+// A cell file of the whole grid is a whole grid, saved with its hidden
+// columns or under a preview footer (whose spare row no save writes): read
+// into a new grid it sizes that grid to the file (the hidden columns shown),
+// every cell in its place. Part of a grid, as wide as the grid only with the
+// hidden columns it adds, is no whole grid: it lands as a block.
+TEST_F(CellStream, AWholeGridSavedWithItsHiddenColumnsLoadsWhole)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> SetUp;
+    } Cases[] = {
+        { "a hidden column saved", [](TDedOzovedUrad& Grid) {
+             Grid.HideColumn(2);
+             Grid.SetSaveHiddenCells(true);
+         } },
+        { "a preview footer", [](TDedOzovedUrad& Grid) {
+             Grid.GetFloatingFooter()->SetFooterStyle(fsCustomPreview);
+             Grid.GetFloatingFooter()->SetVisible(true);
+         } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad W { nullptr };
+        W.SetColCount(9);
+        W.SetRowCount(12);
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 9; ++c)
+                W.SetCellEx(c, r, IntToStr(c) + u":" + IntToStr(r));
+        const TTable All = Texts(W);
+        C.SetUp(W);
+        const String File = P(Dir / "whole.bin");
+        W.SaveToBinFile(File);
+        TDedOzovedUrad H { nullptr };
+        H.LoadFromBinFile(File);
+        EXPECT_EQ(H.GetColCount(), 9);
+        EXPECT_EQ(H.GetRowCount(), 12);
+        EXPECT_EQ(Texts(H), All);
+    }
+
+    G.SetColCount(9);
+    G.SetRowCount(12);
+    G.SetCellEx(1, 0, u"first");
+    G.HideColumn(2);
+    TMemoryStream M;
+    G.SaveRectToBinStream(TRect(1, 0, 7, 11), M, true);
+    TDedOzovedUrad Part { nullptr };
+    M.SetPosition(0);
+    Part.LoadFromBinStream(M);
+    EXPECT_EQ(Part.GetColCount(), 5);
+    EXPECT_EQ(Part.GetRowCount(), 10);
+    EXPECT_EQ(Part.GetCellEx(0, 0), u"first");
+}
+
+// A merged area whose base row is out of view (the program hid it) goes
+// into a whole grid's stream from its first row in view, with the text it
+// shows: a plain check box's state where the base holds no text, as every
+// other base of a box goes.
+TEST_F(CellStream, AnAreaWhoseBaseIsOutOfViewGoesWithTheStateItShows)
+{
+    G.SetColCount(3);
+    G.SetRowCount(5);
+    for (int r = 1; r < 5; ++r)
+        G.AddCheckBox(1, r, r == 1, false);
+    G.MergeCells(1, 1, 1, 3);
+    G.HideRow(1);
+    ASSERT_EQ(G.SaveCell(1, 1), u"Y");
+    TMemoryStream M;
+    G.SaveToBinStream(M);
+    M.SetPosition(0);
+    TDedOzovedUrad H { nullptr };
+    H.LoadFromBinStream(M);
+    ASSERT_EQ(H.GetRowCount(), 4);
+    EXPECT_EQ(H.GetCellsEx(1, 1), u"Y");
+    EXPECT_EQ(H.GetCellsEx(1, 2), u"Y");
+    EXPECT_EQ(H.GetCellsEx(1, 3), u"N");
+}
+
 TEST_F(CellStream, TextStreamLeavesFollowingDataInTheStream)
 {
     Fill({ { u"a", u"b" }, { u"c", u"d\r\ne" } });

@@ -111,6 +111,51 @@ struct GridClipboard : ::testing::Test {
                 Grid.SetCellEx(c, r, Rows[r][c]);
     }
     void Select(TDedOzovedUrad& Grid, int L, int T, int R, int B) { Grid.SetSelection(Rect(L, T, R, B)); }
+    // A grid on the shown form of rows "r1" to "r5" below a header row (ids
+    // in column 0, texts "c1r1", "c2r1", ... in columns 1 and 2), the filter
+    // of the given type taking out "r3"; Before runs ahead of the filter.
+    TDedOzovedUrad& RowOutOfSightGrid(
+        TForm& Form, TGridFilterType Filter, const std::function<void(TDedOzovedUrad&)>& Before = {})
+    {
+        Form.SetBounds(100, 100, 400, 300);
+        auto* Grid = new TDedOzovedUrad(&Form);
+        Grid->SetParent(&Form);
+        Grid->SetBounds(0, 0, 380, 260);
+        Prepare(*Grid);
+        Fill(*Grid, { { u"h0", u"h1", u"h2" }, { u"r1", u"c1r1", u"c2r1" }, { u"r2", u"c1r2", u"c2r2" },
+                        { u"r3", u"c1r3", u"c2r3" }, { u"r4", u"c1r4", u"c2r4" }, { u"r5", u"c1r5", u"c2r5" } });
+        Grid->SetFixedRows(1);
+        Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
+        if (Before)
+            Before(*Grid);
+        Grid->SetFilterType(Filter);
+        Grid->GetFilter()->Add(0, u"!r3", foNONE);
+        Grid->SetFilterActive(true);
+        Form.Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(Grid->GetRowHeights(std::max(ShownAt(*Grid, u"r3"), 0)) == 0, Filter == ftSuppress);
+        return *Grid;
+    }
+    // The row in view of the row with this id; -1 for none.
+    static int ShownAt(TDedOzovedUrad& Grid, const String& Id)
+    {
+        for (int r = 0; r < Grid.GetRowCount(); ++r)
+            if (Grid.GetCellEx(0, r) == Id)
+                return r;
+        return -1;
+    }
+    // Every stored row's three cells, the filter switched off.
+    static std::string StoredCells(TDedOzovedUrad& Grid)
+    {
+        Grid.SetFilterActive(false);
+        std::string Cells;
+        for (int r = 0; r < Grid.TotalRowCount(); ++r) {
+            for (int c = 0; c < 3; ++c)
+                Cells += StringToUtf8(Grid.GetCellEx(c, r)) + "|";
+            Cells += "\n";
+        }
+        return Cells;
+    }
 };
 
 TEST_F(GridClipboard, CopyWritesTabsAndLineBreaks)
@@ -2374,30 +2419,11 @@ TEST_F(GridClipboard, KeysLeaveARowWithoutHeightAsAHiddenRow)
             std::string Result[2];
             for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
                 TForm Form(nullptr);
-                Form.SetBounds(100, 100, 400, 300);
-                auto* Grid = new TDedOzovedUrad(&Form);
-                Grid->SetParent(&Form);
-                Grid->SetBounds(0, 0, 380, 260);
-                Prepare(*Grid);
-                Fill(*Grid, { { u"h0", u"h1", u"h2" }, { u"r1", u"c1r1", u"c2r1" }, { u"r2", u"c1r2", u"c2r2" },
-                                { u"r3", u"c1r3", u"c2r3" }, { u"r4", u"c1r4", u"c2r4" }, { u"r5", u"c1r5", u"c2r5" } });
-                Grid->SetFixedRows(1);
-                Grid->GetNavigation()->SetAllowDeleteCells(true);
-                Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
-                Grid->GetNavigation()->SetAllowFmtClipboard(Own);
-                Grid->SetFilterType(Filter);
-                Grid->GetFilter()->Add(0, u"!r3", foNONE);
-                Grid->SetFilterActive(true);
-                Form.Show();
-                Application->ProcessMessages();
-                auto ShownAt = [&](const String& Id) {
-                    for (int r = 0; r < Grid->GetRowCount(); ++r)
-                        if (Grid->GetCellEx(0, r) == Id)
-                            return r;
-                    return -1;
-                };
-                ASSERT_EQ(Grid->GetRowHeights(std::max(ShownAt(u"r3"), 0)) == 0, Filter == ftSuppress);
-                C.Select(*Grid, ShownAt(u"r2"), ShownAt(u"r4"));
+                TDedOzovedUrad* Grid = &RowOutOfSightGrid(Form, Filter, [&](TDedOzovedUrad& G) {
+                    G.GetNavigation()->SetAllowDeleteCells(true);
+                    G.GetNavigation()->SetAllowFmtClipboard(Own);
+                });
+                C.Select(*Grid, ShownAt(*Grid, u"r2"), ShownAt(*Grid, u"r4"));
                 Grid->SetFocus();
                 Application->ProcessMessages();
                 SetClipText(u"");
@@ -2418,16 +2444,211 @@ TEST_F(GridClipboard, KeysLeaveARowWithoutHeightAsAHiddenRow)
                             Clip += " " + StringToUtf8(Pasted.GetCellEx(c, r));
                 }
                 EXPECT_EQ(Clip.find("r3"), std::string::npos) << Clip;
-                Grid->SetFilterActive(false);
-                std::string Cells;
-                for (int r = 0; r < Grid->TotalRowCount(); ++r) {
-                    for (int c = 0; c < 3; ++c)
-                        Cells += StringToUtf8(Grid->GetCellEx(c, r)) + "|";
-                    Cells += "\n";
-                }
+                const std::string Cells = StoredCells(*Grid);
                 EXPECT_NE(Cells.find("r3|c1r3|c2r3|"), std::string::npos) << Cells;
                 Result[Filter == ftSuppress] = "clipboard: " + Clip + "\ncells:\n" + Cells;
             }
             EXPECT_EQ(Result[1], Result[0]);
         }
+}
+
+// A paste writes the rows the user sees: a row a suppressing filter took
+// out (in view at no height) takes no line and keeps its cells, and the
+// lines after it go on below it, as under a hiding filter, where the row is
+// no row in view at all; a paste pointed at such a row starts below it.
+// Every road a paste takes leaves the same cells under either filter, the
+// row taken out as it was and the last rows reached.
+TEST_F(GridClipboard, APasteLeavesARowWithoutHeightAsAHiddenRow)
+{
+    const String Lines = u"x2\ty2\r\nx4\ty4\r\nx5\ty5\r\n";
+    // Each road pastes at column 1 of a row (Top) in a grid of rows "r1" to
+    // "r5" below a header, the selection reaching down to the row of "r5"
+    // (Bottom) where the road takes a range: the row of "r2", or the row
+    // of "r3" the suppressing filter took out (under the hiding filter, the
+    // row of "r4" in its place).
+    struct TRoad {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, int, int)> Paste;
+    };
+    auto OwnFormat = [](TDedOzovedUrad& G) {
+        TDedOzovedUrad W { nullptr };
+        Prepare(W);
+        W.SetRowCount(3);
+        W.SetColCount(2);
+        for (int r = 0; r < 3; ++r) {
+            W.SetCellEx(0, r, u"x" + IntToStr(r == 0 ? 2 : r + 3));
+            W.SetCellEx(1, r, u"y" + IntToStr(r == 0 ? 2 : r + 3));
+        }
+        W.GetNavigation()->SetAllowFmtClipboard(true);
+        W.SetSelection(TGridRect { 0, 0, 1, 2 });
+        W.CopySelectionToClipboard();
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+    };
+    auto CtrlV = [](TDedOzovedUrad& G, int Top) {
+        G.SetSelection(TGridRect { 1, Top, 1, Top });
+        G.SetFocus();
+        Application->ProcessMessages();
+        Headless::Key('V', false, true);
+        Application->ProcessMessages();
+    };
+    const TRoad Roads[] = {
+        { "Ctrl+V of text", [&](TDedOzovedUrad& G, int Top, int) {
+             SetClipText(Lines);
+             CtrlV(G, Top);
+         } },
+        { "Ctrl+V of the grid's own format", [&](TDedOzovedUrad& G, int Top, int) {
+             OwnFormat(G);
+             CtrlV(G, Top);
+         } },
+        { "PasteFromClipboardFormats of text", [&](TDedOzovedUrad& G, int Top, int) {
+             SetClipText(Lines);
+             int Cols = 0, Rows = 0;
+             G.PasteFromClipboardFormats(1, Top, Cols, Rows);
+         } },
+        { "PasteFromClipboardFormats of the grid's own format", [&](TDedOzovedUrad& G, int Top, int) {
+             OwnFormat(G);
+             int Cols = 0, Rows = 0;
+             G.PasteFromClipboardFormats(1, Top, Cols, Rows);
+         } },
+        { "PasteTextAt", [&](TDedOzovedUrad& G, int Top, int) {
+             int Cols = 0, Rows = 0;
+             G.PasteTextAt(1, Top, Lines, Cols, Rows);
+         } },
+        { "PasteTextAt of a line more, the grid growing", [&](TDedOzovedUrad& G, int Top, int) {
+             G.GetNavigation()->SetAllowClipboardRowGrow(true);
+             int Cols = 0, Rows = 0;
+             G.PasteTextAt(1, Top, Lines + u"x6\ty6", Cols, Rows);
+         } },
+        { "PasteCellStream", [&](TDedOzovedUrad& G, int Top, int) {
+             TDedOzovedUrad W { nullptr };
+             Prepare(W);
+             W.SetRowCount(3);
+             W.SetColCount(2);
+             W.SetSelectionAsText(Lines);
+             TMemoryStream M;
+             W.SaveRectToBinStream(TRect(0, 0, 1, 2), M, false);
+             M.SetPosition(0);
+             int Cols = 0, Rows = 0;
+             G.PasteCellStream(1, Top, M, Cols, Rows);
+         } },
+        { "SetSelectionAsText", [&](TDedOzovedUrad& G, int Top, int) {
+             G.SetSelection(TGridRect { 1, Top, 1, Top });
+             G.SetSelectionAsText(Lines);
+         } },
+        { "a text dropped", [&](TDedOzovedUrad& G, int Top, int) {
+             Target(G)->DropText(OnCell(G, 1, Top), Lines);
+         } },
+        { "cells dropped", [&](TDedOzovedUrad& G, int Top, int) {
+             TDedOzovedUrad W { nullptr };
+             Prepare(W);
+             W.SetRowCount(3);
+             W.SetColCount(2);
+             W.SetSelectionAsText(Lines);
+             auto Stream = std::make_unique<TMemoryStream>();
+             W.SaveRectToBinStream(TRect(0, 0, 1, 2), *Stream, false);
+             Target(G)->DropStream(OnCell(G, 1, Top), std::move(Stream));
+         } },
+        { "a smart paste of one value", [&](TDedOzovedUrad& G, int Top, int Bottom) {
+             SetClipText(u"v");
+             G.GetNavigation()->SetAllowSmartClipboard(true);
+             G.SetSelection(TGridRect { 1, Top, 2, Bottom });
+             G.PasteSelectionFromClipboard();
+         } },
+        { "a smart paste of a series", [&](TDedOzovedUrad& G, int Top, int Bottom) {
+             SetClipText(u"1\r\n2");
+             G.GetNavigation()->SetAllowSmartClipboard(true);
+             G.SetSelection(TGridRect { 1, Top, 1, Bottom });
+             G.PasteSelectionFromClipboard();
+         } },
+        { "a rich text", [&](TDedOzovedUrad& G, int Top, int) {
+             ASSERT_TRUE(OpenClipboard(nullptr));
+             EmptyClipboard();
+             const String Rich = u"{\\rtf1 x}";
+             HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (Rich.size() + 1) * 2);
+             std::memcpy(GlobalLock(h), Rich.c_str(), (Rich.size() + 1) * 2);
+             GlobalUnlock(h);
+             SetClipboardData(RegisterClipboardFormat(u"Rich Text Format"), h);
+             CloseClipboard();
+             G.GetNavigation()->SetAllowRTFClipboard(true);
+             int Cols = 0, Rows = 0;
+             G.PasteFromClipboardFormats(1, Top, Cols, Rows);
+         } },
+    };
+    for (const TRoad& Road : Roads)
+        for (const bool OnTheRowOutOfSight : { false, true }) {
+            SCOPED_TRACE(std::string(Road.Name) + (OnTheRowOutOfSight ? ", pointed at the row out of sight" : ""));
+            std::string Result[2];
+            for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+                TForm Form(nullptr);
+                TDedOzovedUrad& Grid = RowOutOfSightGrid(Form, Filter);
+                const int Top = ShownAt(Grid, !OnTheRowOutOfSight ? u"r2" : Filter == ftSuppress ? u"r3" : u"r4");
+                Road.Paste(Grid, Top, ShownAt(Grid, u"r5"));
+                Application->ProcessMessages();
+                const std::string Cells = StoredCells(Grid);
+                EXPECT_NE(Cells.find("r3|c1r3|c2r3|"), std::string::npos) << Cells;
+                // A rich text is one cell; every other road reaches the last row.
+                if (std::string(Road.Name) != "a rich text")
+                    EXPECT_EQ(Cells.find("c1r5|"), std::string::npos) << Cells;
+                Result[Filter == ftSuppress] = Cells;
+            }
+            EXPECT_EQ(Result[1], Result[0]);
+        }
+}
+
+// A merged area over a row a suppressing filter took out: a user's copy in
+// the grid's own format holds the rows in sight, and with them the area
+// whole, as under a hiding filter, where the row is no row in view: pasted,
+// it is an area again over the rows that came, each covered cell with its
+// own text under it. Cut off at that row, the area went as plain cells,
+// the area's text pasted where the covered cell kept its own.
+TEST_F(GridClipboard, ACopyHoldsAnAreaWholeOverARowWithoutHeight)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, int, int)> Select; // rows of r2 and r4
+    } Cases[] = {
+        { "one range", [](TDedOzovedUrad& G, int Top, int Bottom) { G.SetSelection(TGridRect { 1, Top, 2, Bottom }); } },
+        { "selected rows",
+            [](TDedOzovedUrad& G, int Top, int Bottom) {
+                G.GetMouseActions()->SetDisjunctRowSelect(true);
+                for (int r = Top; r <= Bottom; ++r)
+                    G.SetRowSelect(r, true);
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::string Result[2];
+        for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+            SCOPED_TRACE(Filter == ftHide ? "hiding" : "suppressing");
+            TForm Form(nullptr);
+            TDedOzovedUrad* Grid = &RowOutOfSightGrid(Form, Filter, [](TDedOzovedUrad& G) {
+                G.MergeCells(1, 2, 1, 3); // c1r2 over r3 and r4
+                G.GetNavigation()->SetAllowFmtClipboard(true);
+            });
+            const int Top = 2, Bottom = Filter == ftHide ? 3 : 4;
+            ASSERT_EQ(Grid->GetCellEx(0, Bottom), u"r4");
+            C.Select(*Grid, Top, Bottom);
+            Grid->SetFocus();
+            Application->ProcessMessages();
+            Headless::Key('C', false, true);
+            Application->ProcessMessages();
+            TDedOzovedUrad Pasted { nullptr };
+            Prepare(Pasted);
+            Pasted.GetNavigation()->SetAllowFmtClipboard(true);
+            Fill(Pasted, TTable(3, std::vector<String>(3)));
+            Pasted.SetSelection(TGridRect { 0, 0, 0, 0 });
+            Pasted.PasteSelectionFromClipboard();
+            const int First = C.Name[0] == 'o' ? 0 : 1; // the selected rows bring the header's column
+            EXPECT_TRUE(Pasted.IsMergedCell(First, 0));
+            EXPECT_EQ(Pasted.GetCellEx(First, 1), u"c1r2");
+            Pasted.SplitAllCells();
+            EXPECT_EQ(Pasted.GetCellEx(First, 1), u"c1r4");
+            std::string Cells;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    Cells += StringToUtf8(Pasted.GetCellEx(c, r)) + "|";
+            Result[Filter == ftSuppress] = Cells;
+        }
+        EXPECT_EQ(Result[1], Result[0]);
+    }
 }

@@ -308,10 +308,10 @@ TEST_F(ExcelGrid, RecordsPastTheRowsLeaveTheFootersFlagsOnItsRow)
     }
 }
 
-// A sheet comes in from A1 whatever cell its used range starts at: a cell
-// keeps its place, empty leading columns and rows come in empty, and the
-// grid grows to the used range's last cell.
-TEST_F(ExcelGrid, ASheetComesInFromA1)
+// A sheet comes in as its used range: B2 to D4 gives 3 x 3 cells filled
+// from B2 (plus the fixed lines the save range leaves out), a single used
+// cell gives 1 x 1 wherever it stands, the sheet's last cell too.
+TEST_F(ExcelGrid, ASheetComesInAsItsUsedRange)
 {
     std::vector<std::pair<String, Variant>> Cells;
     for (const char16_t* a : { u"B2", u"C2", u"D2", u"B3", u"D3", u"B4", u"C4", u"D4" })
@@ -322,16 +322,14 @@ TEST_F(ExcelGrid, ASheetComesInFromA1)
 
     G.SetColCount(2);
     G.SetRowCount(2);
-    G.SetCells(0, 0, u"before");
-    G.SetCells(2, 2, u"kept");
+    G.SetCells(1, 1, u"kept");
     G.LoadFromXLS(P(File));
-    ASSERT_EQ(G.GetColCount(), 4);
-    ASSERT_EQ(G.GetRowCount(), 4);
-    EXPECT_EQ(G.GetGridCell(0, 0), u"") << "the sheet's empty A1";
-    EXPECT_EQ(G.GetGridCell(1, 1), u"B2");
-    EXPECT_EQ(G.GetGridCell(3, 3), u"D4");
-    EXPECT_EQ(G.GetGridCell(2, 3), u"42.5");
-    EXPECT_EQ(G.GetGridCell(2, 2), u"kept") << "#N/A leaves the cell as it was";
+    ASSERT_EQ(G.GetColCount(), 3);
+    ASSERT_EQ(G.GetRowCount(), 3);
+    EXPECT_EQ(G.GetGridCell(0, 0), u"B2");
+    EXPECT_EQ(G.GetGridCell(2, 2), u"D4");
+    EXPECT_EQ(G.GetGridCell(1, 2), u"42.5");
+    EXPECT_EQ(G.GetGridCell(1, 1), u"kept") << "#N/A leaves the cell as it was";
 
     // Fixed lines that the save range leaves out keep their place.
     TDedOzovedUrad Fixed(nullptr);
@@ -340,36 +338,35 @@ TEST_F(ExcelGrid, ASheetComesInFromA1)
     Fixed.SetFixedRows(1);
     Fixed.OnLoadCell = [](TObject*, int, int, String& Value) { Value = u"<" + Value + u">"; };
     Fixed.LoadFromXLS(P(File));
-    EXPECT_EQ(Fixed.GetColCount(), 5);
-    EXPECT_EQ(Fixed.GetRowCount(), 5);
+    EXPECT_EQ(Fixed.GetColCount(), 4);
+    EXPECT_EQ(Fixed.GetRowCount(), 4);
     EXPECT_EQ(Fixed.GetFixedCols(), 1);
     EXPECT_EQ(Fixed.GetFixedRows(), 1);
-    EXPECT_EQ(Fixed.GetGridCell(2, 2), u"<B2>");
-    EXPECT_EQ(Fixed.GetGridCell(4, 4), u"<D4>");
+    EXPECT_EQ(Fixed.GetGridCell(1, 1), u"<B2>");
+    EXPECT_EQ(Fixed.GetGridCell(3, 3), u"<D4>");
 
-    const struct {
-        const char16_t* Address;
-        int Cols, Rows;
-    } Singles[] = { { u"A1", 1, 1 }, { u"C5", 3, 5 } };
-    for (const auto& One : Singles) {
-        SCOPED_TRACE(StringToUtf8(One.Address));
-        const fs::path Book = MakeBook("one.xlsx", { { u"Only", { { One.Address, Variant(u"single") } } } });
+    for (const char16_t* Address : { u"A1", u"C5", u"XFD1048576" }) {
+        SCOPED_TRACE(StringToUtf8(Address));
+        const fs::path Book = MakeBook("one.xlsx", { { u"Only", { { Address, Variant(u"single") } } } });
         G.LoadFromXLSSheet(P(Book), u"Only");
-        EXPECT_EQ(G.GetColCount(), One.Cols);
-        EXPECT_EQ(G.GetRowCount(), One.Rows);
-        EXPECT_EQ(G.GetGridCell(One.Cols - 1, One.Rows - 1), u"single");
+        EXPECT_EQ(G.GetColCount(), 1);
+        EXPECT_EQ(G.GetRowCount(), 1);
+        EXPECT_EQ(G.GetGridCell(0, 0), u"single");
     }
 }
 
 // A grid with an empty fixed column or an empty header row comes back from
 // its own workbook with every text in its place, and one larger than the
-// grid it is read into grows that grid.
+// grid it is read into grows that grid: the sheet's used range starts at
+// A1, where an empty text stands in the first row (or, with headers, in
+// the first column's last cell).
 TEST_F(ExcelGrid, AWorkbookWithEmptyFixedLinesComesBackInPlace)
 {
     const struct {
         const char* Name;
         bool Headers;
-    } Cases[] = { { "empty fixed column", true }, { "empty fixed column and header row", false } };
+        const char16_t* Mark; // the cell holding the empty text
+    } Cases[] = { { "empty fixed column", true, u"A4" }, { "empty fixed column and header row", false, u"A1" } };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         TDedOzovedUrad Grid { nullptr };
@@ -383,6 +380,12 @@ TEST_F(ExcelGrid, AWorkbookWithEmptyFixedLinesComesBackInPlace)
         }
         const String File = P(Dir / "fixed.xlsx");
         Grid.SaveToXLS(File);
+        {
+            TOpened Book(Dir / "fixed.xlsx");
+            EXPECT_EQ(UsedAddress(Book.Active()), u"$A$1:$D$4");
+            const Variant Mark = Cell(Book.Active(), C.Mark);
+            EXPECT_TRUE(VarIsStr(Mark) && Mark.AsString().empty());
+        }
         TDedOzovedUrad Back { nullptr };
         Back.SetColCount(2);
         Back.SetRowCount(2);
@@ -491,7 +494,7 @@ TEST_F(ExcelGrid, TheGridsOwnWorkbookKeepsItsTextsWhereItsLastLineIsEmpty)
                             Grid.SetCells(c, r, String());
                 Grid.HideRow(2);
             },
-            u"$D$4", true, 4 },
+            u"$A$1:$D$4", true, 4 },
         { "the last column empty, the sheet holding the grid whole", true,
             [&](TDedOzovedUrad& Grid) { Empty(Grid, { { 3, 0 }, { 3, 1 }, { 3, 2 }, { 3, 3 }, { 3, 4 } }); },
             u"$A$1:$C$5", false, 3 },
@@ -544,11 +547,12 @@ TEST_F(ExcelGrid, TheGridsOwnWorkbookKeepsItsTextsWhereItsLastLineIsEmpty)
     }
 }
 
-// A sheet whose cells from A1 to its last used cell are more than the
-// server hands over as one block is refused before the grid changes.
+// A sheet whose used range holds more cells than the server hands over as
+// one block is refused before the grid changes.
 TEST_F(ExcelGrid, ASheetReachingTooFarIsRefusedBeforeTheGridChanges)
 {
-    const fs::path File = MakeBook("far.xlsx", { { u"Sheet1", { { u"XFD1048576", Variant(u"far") } } } });
+    const fs::path File = MakeBook(
+        "far.xlsx", { { u"Sheet1", { { u"A1", Variant(u"near") }, { u"XFD1048576", Variant(u"far") } } } });
     Fill(2, 2);
     EXPECT_THROW(G.LoadFromXLS(P(File)), Exception);
     EXPECT_EQ(G.GetColCount(), 2);

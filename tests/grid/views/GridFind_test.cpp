@@ -259,6 +259,18 @@ TEST_F(Find, ReplaceHonoursCaseAndEnds)
         { "between tags, any case", { u"<I>Item</I> list<br>i" }, u"i", u"Y", { fnIgnoreHTMLTags }, 1,
             { u"<I>Ytem</I> lYst<br>Y" } },
         { "an open bracket is text", { u"a<b", u"<b>" }, u"b", u"X", { fnIgnoreHTMLTags }, 1, { u"a<X", u"<b>" } },
+        // A character reference in markup is one character of what shows:
+        // its name is no text of the cell's. Without a tag the text shows
+        // as it is, and its "&amp;" is text.
+        { "character references kept", { u"<b>salt &amp; pepper, amp</b>", u"<i>a &lt; b, lt &#108;t &#x6C;t</i>" },
+            u"amp", u"X", { fnIgnoreHTMLTags }, 1, { u"<b>salt &amp; pepper, X</b>", u"<i>a &lt; b, lt &#108;t &#x6C;t</i>" } },
+        { "character references kept, any case", { u"<i>a &LT; b, LT &#108;t &#x6C;t</i>" }, u"lt", u"Y",
+            { fnIgnoreHTMLTags }, 1, { u"<i>a &LT; b, Y &#108;t &#x6C;t</i>" } },
+        { "numbers of references kept", { u"<b>&#38; 38 &#x26; x26</b>" }, u"38", u"N", { fnIgnoreHTMLTags }, 1,
+            { u"<b>&#38; N &#x26; x26</b>" } },
+        { "a bare ampersand is text", { u"<b>a & amp &amp b</b>" }, u"amp", u"X", { fnIgnoreHTMLTags }, 1,
+            { u"<b>a & X &X b</b>" } },
+        { "no markup, no reference", { u"AT&amp;T" }, u"amp", u"and", { fnIgnoreHTMLTags }, 1, { u"AT&and;T" } },
         { "tags as text", { u"<b>bob</b>" }, u"b", u"X", {}, 1, { u"<X>XoX</X>" } },
         { "empty pattern", { u"", u"a" }, u"", u"X", {}, 0, { u"", u"a" } },
     };

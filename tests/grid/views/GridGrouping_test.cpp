@@ -238,6 +238,21 @@ TEST_F(Grouping, TheFooterLeavesOutTheSubtotalsOfAProgramsNodes)
             [](TDedOzovedUrad& Grid) { Grid.HideRow(4); }, u"100.00" },
         { "a subtotal written over", &TDedOzovedUrad::GroupSum, acNONE,
             [](TDedOzovedUrad& Grid) { Grid.SetCells(2, 1, u"15"); }, u"115.00" },
+        // A row whose node went is a row of data: the subtotal it holds is
+        // its value (50 + 20 + 30 + 50 once the first node goes, + 50 once
+        // both go), however the node went.
+        { "the first node removed", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) { Grid.RemoveNode(1); }, u"150.00" },
+        { "the first node removed while contracted", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) {
+                Grid.ContractNode(1);
+                Grid.RemoveNode(1);
+            },
+            u"150.00" },
+        { "every node removed", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) { Grid.RemoveAllNodes(); }, u"200.00" },
+        { "the node's cell swapped away", &TDedOzovedUrad::GroupSum, acNONE,
+            [](TDedOzovedUrad& Grid) { Grid.SwapCells(TGridCoord { 0, 1 }, TGridCoord { 1, 1 }); }, u"150.00" },
         { "no calculation", nullptr, acSUM, nullptr, u"150.00" },
     };
     for (const auto& C : Cases) {
@@ -276,6 +291,26 @@ TEST_F(Grouping, TheFooterLeavesOutTheSubtotalsOfAProgramsNodes)
     Grid.AddNode(1, 3);
     Grid.GroupSum(2);
     EXPECT_DOUBLE_EQ(Grid.GetFloats(2, 1), 30);
+}
+
+// A group calculation into a node of the program's leaves no mark behind
+// once the node goes: grouping afterwards sums the row's number with its
+// group's, and the column's aggregates count it.
+TEST_F(Grouping, ARowWhoseNodeWentCountsInTheGroupsAfter)
+{
+    FillKeys({ u"a", u"a", u"a", u"b", u"b" });
+    G.AddNode(2, 2); // over n2 and n3
+    G.GroupSum(2);   // n2's row now holds 30.00, n3's number
+    ASSERT_EQ(G.GetGridCell(2, 2), u"30.00");
+    G.RemoveNode(2);
+    EXPECT_DOUBLE_EQ(G.ColumnSum(2, 1, 5), 10 + 30 + 30 + 40 + 50);
+    EXPECT_DOUBLE_EQ(G.ColumnMax(2, 1, 3), 30);
+    EXPECT_DOUBLE_EQ(G.ColumnDistinct(2, 1, 3), 3); // "10", "30.00", "30"
+    G.Group(1); // H:a 10 30.00 30 H:b 40 50, the numbers in column 1
+    ASSERT_EQ(Layout(1), (TTexts { u"H:a/4", u"10", u"30.00", u"30", u"H:b/3", u"40", u"50" }));
+    G.GroupSum(1);
+    EXPECT_DOUBLE_EQ(G.GetFloats(1, 1), 70);
+    EXPECT_DOUBLE_EQ(G.GetFloats(1, 5), 90);
 }
 
 // A group's span counts its stored rows: with rows of the first group out
@@ -2470,7 +2505,8 @@ TEST_F(Grouping, GroupsOwnSortKeysCoveredCellsByTheirOwnValue)
 // A program's bulk removals name shown rows: a group header goes only with
 // every row of its group (its rows would stay behind without their value).
 // A run that holds a header without all of its rows goes not at all; from a
-// list, the header alone stays and the other rows named go.
+// list, or from the rows selected (or left unselected) in a range, the
+// header alone stays and the other rows named go.
 TEST_F(Grouping, BulkRemovalsLeaveAHeaderWhoseRowsStay)
 {
     struct Case {
@@ -2503,6 +2539,18 @@ TEST_F(Grouping, BulkRemovalsLeaveAHeaderWhoseRowsStay)
              G.RemoveSelectedRows();
          },
             { u"H:a/2", u"n2", u"H:b/3", u"n3", u"n4" } },
+        { "RemoveSelectedRows, a range over a header", [](TDedOzovedUrad& G) {
+             G.GetMouseActions()->SetDisjunctRowSelect(false);
+             G.SetSelection(TGridRect { 1, 3, 2, 5 });
+             G.RemoveSelectedRows();
+         },
+            { u"H:a/2", u"n1", u"H:b/3", u"n4", u"n5" } },
+        { "RemoveUnSelectedRows, a range inside a group", [](TDedOzovedUrad& G) {
+             G.GetMouseActions()->SetDisjunctRowSelect(false);
+             G.SetSelection(TGridRect { 1, 5, 2, 5 });
+             G.RemoveUnSelectedRows();
+         },
+            { u"H:b/2", u"n3" } },
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Name);

@@ -1670,11 +1670,63 @@ TEST_F(Nodes, InsertedAndRemovedRowsGrowAndShrinkTheSpansHoldingThem)
     }
 }
 
+// A program's clear over a node's row empties its cells and keeps the node,
+// as Delete and a cut do: the node is the row's place among the others, so
+// the count stays, and a contracted node's rows come back when it opens.
+TEST_F(Nodes, AClearOverANodeRowKeepsTheNode)
+{
+    const TTexts Emptied { String(), u"r2", u"r3", u"r4", u"r5", u"r6" };
+    const TTexts Whole { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" };
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Clear; // shown row 1, the node's
+        TTexts After;                               // column 1 once it opens
+    } Cases[] = {
+        { "ClearRows", [](TDedOzovedUrad& H) { H.ClearRows(1, 1); }, Emptied },
+        { "ClearRect", [](TDedOzovedUrad& H) { H.ClearRect(0, 1, 1, 1); }, Emptied },
+        { "ClearNormalRows", [](TDedOzovedUrad& H) { H.ClearNormalRows(1, 1); }, Emptied },
+        { "ClearCols of the node column", [](TDedOzovedUrad& H) { H.ClearCols(0, 1); }, Whole },
+        { "ClearSelection, a range",
+            [](TDedOzovedUrad& H) {
+                H.SetSelection(TGridRect { 0, 1, 1, 1 });
+                H.ClearSelection();
+            },
+            Emptied },
+        { "ClearSelection, disjunct rows",
+            [](TDedOzovedUrad& H) {
+                H.GetMouseActions()->SetDisjunctRowSelect(true);
+                H.SetRowSelect(1, true);
+                H.ClearSelection();
+                H.GetMouseActions()->SetDisjunctRowSelect(false);
+            },
+            Emptied },
+    };
+    for (const TGridFilterType Type : { ftHide, ftSuppress })
+        for (const bool Contracted : { false, true })
+            for (const auto& C : Cases) {
+                SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing")
+                    + (Contracted ? ", contracted" : ", open"));
+                G.SetFilterType(Type);
+                Remake({ { 1, 3 } });
+                if (Contracted)
+                    G.ContractNode(1);
+                C.Clear(G);
+                EXPECT_TRUE(G.IsNode(1));
+                EXPECT_EQ(G.GetNodeCount(), 1);
+                EXPECT_EQ(G.GetNodeSpan(1), 3);
+                EXPECT_EQ(G.GetNodeState(1), Contracted);
+                G.ExpandNode(1);
+                EXPECT_EQ(Shown(), C.After);
+                EXPECT_EQ(G.GetParentRow(3), 1);
+            }
+}
+
 // Every bulk removal takes an open node's row as any row: the rows of its
 // span that stay stand in one node less (here outside every node), and the
 // plain rows named go with it. A contracted node keeps its rows out of
-// view with nothing else to open them: a run holding it without them goes
-// not at all, and from a list it alone stays.
+// view with nothing else to open them: a run a program names holding it
+// without them goes not at all; from a list, or from the rows a user
+// selected (or left unselected) in a range, it alone stays.
 TEST_F(Nodes, BulkRemovalsTakeAnOpenNodesRowAloneAndKeepAContractedOne)
 {
     const struct {
@@ -1699,7 +1751,22 @@ TEST_F(Nodes, BulkRemovalsTakeAnOpenNodesRowAloneAndKeepAContractedOne)
                 H.SetSelection(TGridRect { 1, 1, 1, 2 });
                 H.RemoveSelectedRows();
             },
-            true },
+            false },
+        { "RemoveUnSelectedRows, a range",
+            [](TDedOzovedUrad& H) {
+                H.SetSelection(TGridRect { 1, 3, 1, H.GetRowCount() - 1 });
+                H.RemoveUnSelectedRows();
+            },
+            false },
+        { "RemoveUnSelectedRows, a range under a filter",
+            [](TDedOzovedUrad& H) {
+                H.GetFilter()->Add(1, u"!r6", foNONE);
+                H.SetFilterActive(true);
+                H.SetSelection(TGridRect { 1, 3, 1, H.GetRowCount() - 1 });
+                H.RemoveUnSelectedRows();
+                H.SetFilterActive(false);
+            },
+            false },
         { "RemoveSelectedRows, disjunct rows",
             [](TDedOzovedUrad& H) {
                 H.GetMouseActions()->SetDisjunctRowSelect(true);
@@ -1962,6 +2029,43 @@ TEST_P(NodesSavedWithHiddenCells, RowsTheProgramHidAreWrittenAndStayHidden)
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r3", u"r4", u"r5", u"r6" }));
     G.UnHideRow(2);
     EXPECT_EQ(Shown(), (TTexts { u"r1", u"r2", u"r3", u"r4", u"r5", u"r6" }));
+}
+
+// The file a save with the hidden cells writes loads back into the rows it
+// came from: the rows of a contracted node and a row the program hid take
+// their own records (not the rows in view after them), a filter's row,
+// which the file leaves out, keeps its texts, and the view is as it was.
+TEST_P(NodesSavedWithHiddenCells, ItsOwnFileLoadsBackIntoTheRowsItCameFrom)
+{
+    testsupport::TempDir Dir;
+    G.SetFilterType(GetParam());
+    std::vector<TTexts> Rows;
+    for (int r = 1; r <= 8; ++r)
+        Rows.push_back({ String(), u"r" + IntToStr(r), u"h" + IntToStr(r) });
+    Fill(Rows);
+    G.HideColumn(2);
+    G.SetSaveHiddenCells(true);
+    G.AddNode(4, 3);
+    G.ContractNode(4);
+    G.HideRow(2);
+    G.GetFilter()->Add(1, u"!r7", foNONE);
+    G.SetFilterActive(true);
+    const TTexts Before = Shown();
+    ASSERT_EQ(Before, (TTexts { u"r1", u"r3", u"r4", u"r8" }));
+    const String File = gridfiletest::P(Dir.path() / "all.csv");
+    G.SaveToCSV(File, false);
+    G.LoadFromCSV(File);
+    EXPECT_EQ(Shown(), Before);
+    EXPECT_TRUE(G.GetNodeState(3)); // row 2 out of view above it
+    G.SetFilterActive(false);
+    G.UnHideRow(2);
+    G.ExpandNode(4);
+    G.UnHideColumn(2);
+    ASSERT_EQ(G.GetRowCount(), 9);
+    for (int r = 1; r <= 8; ++r) {
+        EXPECT_EQ(G.GetGridCell(1, r), u"r" + IntToStr(r)) << r;
+        EXPECT_EQ(G.GetGridCell(2, r), u"h" + IntToStr(r)) << r;
+    }
 }
 
 // The rows that come into view for a save with the hidden cells do not

@@ -1083,6 +1083,43 @@ TEST_F(GridOleDrop, RowsMovedUnderAFilterTakeOutOnlyTheDraggedRows)
     EXPECT_EQ(Column(A, 1), (TCol { u"r1", u"", u"r2", u"r3", u"r4", u"r5", u"r6" }));
 }
 
+// Cells moved up over a row a suppressing filter took out (in view at no
+// height): the drop passes over that row as a paste does, and the move
+// empties only the dragged cells the drop did not write, so every moved
+// text stays and the row taken out keeps its own, as under a hiding filter.
+TEST_F(GridOleDrop, CellsMovedOverARowWithoutHeightLoseNothing)
+{
+    using TCol = std::vector<String>;
+    for (const bool Cells : { false, true })
+        for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+            SCOPED_TRACE(std::string(Cells ? "the grid's own format" : "text")
+                + (Filter == ftHide ? ", hiding" : ", suppressing"));
+            A->SetFilterActive(false);
+            A->GetFilter()->Clear();
+            A->Clear();
+            A->SetRowCount(8);
+            for (int r = 1; r < 8; ++r)
+                A->SetCellEx(2, r, u"r" + IntToStr(r));
+            A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
+            A->GetNavigation()->SetAllowFmtClipboard(Cells);
+            A->GetDragDropSettings()->SetOleDropSource(true);
+            A->SetFilterType(Filter);
+            A->GetFilter()->Add(2, u"!r3", foNONE);
+            A->SetFilterActive(true);
+            // r4 and r5 stand at shown rows 3 and 4 hiding, 4 and 5 suppressing.
+            const int From = Filter == ftHide ? 3 : 4;
+            A->SetSelection({ 2, From, 2, From + 1 });
+            QueueDragTo(OnCell(A, 2, 2));
+            A->RunSelectionDrag(2, From, OnCell(A, 2, From), false);
+            Headless::PumpUntilIdle();
+            ReleaseCapture();
+            A->SetFilterActive(false);
+            EXPECT_EQ(Column(A, 2), (TCol { u"r1", u"r4", u"r3", u"r5", u"", u"r6", u"r7" }));
+        }
+    A->SetFilterActive(false);
+    A->GetFilter()->Clear();
+}
+
 // A row dragged in the grid's own format brings its cells with their looks
 // whole: dropped over a row, each cell there ends with the dragged cell's
 // looks and none of its own (a dragged cell without a look of some kind

@@ -8,9 +8,11 @@
 #include "foundation/LumJSONReader.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/automation/XMLDOMServer.h"
+#include "platform/automation/XMLParse.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/XMLEncodings.h"
 #include "tests/grid/views/GridFileTest.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +117,53 @@ TEST_F(XmlGrid, TextsSurviveTheRoundTrip)
     }
 }
 
+// Control characters, which XML holds not even as references, come back
+// from the grid's own file: it writes them as "_x" and four digits and "_",
+// a text's own run of that shape with its "_" so escaped, and says so on
+// its list element. Without a control character the file is as before, and
+// a file without that word (another program's, an older one) keeps such a
+// run as it stands.
+TEST_F(XmlGrid, ControlCharactersComeBackFromTheGridsOwnFile)
+{
+    const String Texts[] = { u"x\u0001y\u001fz", u"\v", u"a\fb", u"\u001b[0m", String(1, Char(0)) + u"n",
+        u"_x0041_", u"_xABCD\u0001", u"_x005F_x0041_", u"tab\tand\r\nbreak" };
+    const int N = int(std::size(Texts));
+    G.SetFixedRows(0);
+    G.SetFixedCols(0);
+    G.SetRowCount(1);
+    G.SetColCount(N);
+    for (int c = 0; c < N; ++c)
+        G.SetCellEx(c, 0, Texts[c]);
+    const fs::path File = Dir / "controls.xml";
+    G.SaveToXML(P(File), u"list", u"row", nullptr, true);
+    const std::string Bytes = ReadBytes(File);
+    EXPECT_NE(Bytes.find("<list emptycells=\"quoted\" controls=\"_xHHHH_\">"), std::string::npos) << Bytes;
+    EXPECT_NE(Bytes.find("<FIELD0>x_x0001_y_x001F_z</FIELD0>"), std::string::npos) << Bytes;
+    EXPECT_NE(Bytes.find("<FIELD5>_x005F_x0041_</FIELD5>"), std::string::npos) << Bytes;
+    TDedOzovedUrad Back { nullptr };
+    Back.SetFixedRows(0);
+    Back.SetFixedCols(0);
+    Back.LoadFromXML(P(File));
+    ASSERT_EQ(Back.GetColCount(), N);
+    for (int c = 0; c < N; ++c)
+        EXPECT_EQ(Back.GetCellEx(c, 0), Texts[c]) << c;
+
+    // No control character: no word for it, and the run written as it is.
+    G.SetColCount(1);
+    G.SetCellEx(0, 0, u"_x0041_");
+    G.SaveToXML(P(File), u"list", u"row", nullptr);
+    EXPECT_EQ(ReadBytes(File),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<list emptycells=\"tagged\">\r\n"
+        "<row>\r\n<FIELD0>_x0041_</FIELD0>\r\n</row>\r\n</list>\r\n");
+    Back.LoadFromXML(P(File));
+    EXPECT_EQ(Back.GetCellEx(0, 0), u"_x0041_");
+
+    // Another program's file keeps the run, whatever its list element says.
+    WriteBytes(File, "<?xml version=\"1.0\"?>\r\n<list controls=\"_xHHHH_\"><row><a>_x0041_</a><b>x</b></row></list>");
+    Back.LoadFromXML(P(File));
+    EXPECT_EQ(Back.GetCellEx(0, 0), u"_x0041_");
+}
+
 TEST_F(XmlGrid, OldFilesAndEmptyCells)
 {
     // Files written before "&" was escaped properly still load.
@@ -145,6 +194,63 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
         EXPECT_TRUE(E.Message.ends_with(u" on line 2")) << StringToUtf8(E.Message);
     }
     EXPECT_THROW(G.SaveToXML(P(Dir / "no" / "dir.xml"), u"list", u"row", nullptr), ERirEvozError);
+}
+
+// A file in any encoding the XML reader reads (declared, told by its first
+// bytes, or one and then the other) loads up to the XML bounds and is
+// refused past them, unread.
+TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
+{
+    auto record = [](int attributes) {
+        std::string text = "<list><row";
+        for (int i = 0; i < attributes; ++i)
+            text += " a" + std::to_string(i) + "='v" + std::to_string(i) + "'";
+        return text + "/></list>";
+    };
+    auto scoped = [](int declarations) {
+        std::string text = "<list";
+        for (int i = 0; i < declarations; ++i)
+            text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text + "><row a='x'/></list>";
+    };
+    struct Case {
+        const char* Name;
+        std::string Body;
+        int Col; // of the last cell read; -1 when refused
+        const char16_t* Last;
+    };
+    const Case cases[] = {
+        { "attributes at the bound", record(MaxXMLAttributes), MaxXMLAttributes - 1, u"v9999" },
+        { "attributes past it", record(MaxXMLAttributes + 1), -1, nullptr },
+        { "namespace declarations at the bound", scoped(MaxXMLNamespaces), 0, u"x" },
+        { "namespace declarations past it", scoped(MaxXMLNamespaces + 1), -1, nullptr },
+    };
+    G.SetFixedRows(0);
+    G.SetFixedCols(0);
+    for (const testsupport::TXMLEncoding& encoding : testsupport::XMLEncodings()) {
+        SCOPED_TRACE(encoding.Name);
+        const String line = encoding.Declares || encoding.DeclarationIn ? u"2" : u"1";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const fs::path file = Dir / "bounds.xml";
+            WriteBytes(file, testsupport::XMLInEncoding(encoding, c.Body));
+            try {
+                G.LoadFromXML(P(file));
+                if (c.Col < 0) {
+                    ADD_FAILURE() << "loaded";
+                    continue;
+                }
+                EXPECT_EQ(G.GetCellEx(c.Col, 0), c.Last);
+            } catch (const Exception& E) {
+                // One libxml2 cannot read is not read either way.
+                if (encoding.Reads) {
+                    EXPECT_LT(c.Col, 0) << StringToUtf8(E.Message);
+                    EXPECT_TRUE(E.Message.starts_with(u"XMLDOM Parsing error ")) << StringToUtf8(E.Message);
+                    EXPECT_TRUE(E.Message.ends_with(u" on line " + line)) << StringToUtf8(E.Message);
+                }
+            }
+        }
+    }
 }
 
 // Every cell comes back from the grid's own XML file in its place, through

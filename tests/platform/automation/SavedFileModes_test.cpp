@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ namespace {
 
 struct TSave {
     const char* Name;
+    const char* ErrorClass;
     std::function<void(const String&)> Save;
 };
 
@@ -36,15 +38,15 @@ std::vector<TSave> Saves(const testsupport::TempDir& dir)
     made->SaveAs(S8(book));
     TWordDocument::CreateNew()->SaveAs(S8(doc));
     return {
-        { "new workbook",
+        { "new workbook", "EXlsxError",
             [](const String& f) {
                 auto b = TXlsxWorkbook::CreateNew();
                 b->WriteBlock(*b->Sheets[0], 1, 1, { { Variant(u"x") } });
                 b->SaveAs(f);
             } },
-        { "opened workbook", [book](const String& f) { TXlsxWorkbook::Open(S8(book))->SaveAs(f); } },
-        { "new document", [](const String& f) { TWordDocument::CreateNew()->SaveAs(f); } },
-        { "opened document", [doc](const String& f) { TWordDocument::Open(S8(doc))->SaveAs(f); } },
+        { "opened workbook", "EXlsxError", [book](const String& f) { TXlsxWorkbook::Open(S8(book))->SaveAs(f); } },
+        { "new document", "EWordError", [](const String& f) { TWordDocument::CreateNew()->SaveAs(f); } },
+        { "opened document", "EWordError", [doc](const String& f) { TWordDocument::Open(S8(doc))->SaveAs(f); } },
     };
 }
 
@@ -119,4 +121,63 @@ TEST(AutomationSaves, APipeIsRefusedAndStaysAPipe)
         if (e.path().filename().string().rfind("pipe.", 0) == 0)
             left.push_back(e.path());
     EXPECT_TRUE(left.empty()) << "no temporary file is left beside the pipe";
+}
+
+// A save refuses a file the user may not write, which keeps its content,
+// and saves a file the user may write in a folder the user may not, into
+// the file itself (run as an unprivileged user: root passes every check).
+TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
+{
+    testsupport::TempDir dir;
+    const std::vector<TSave> saves = Saves(dir);
+    for (const char* source : { "source.xlsx", "source.docx" })
+        fs::permissions(dir / source, fs::perms(0644));
+    const testsupport::TUnprivilegedCase user(dir.path());
+    if (!user.Unavailable().empty())
+        GTEST_SKIP() << user.Unavailable();
+    const struct {
+        const char* Name;
+        unsigned FolderMode;
+        const char* FileMode;  // nullptr: no file yet
+        bool ThroughLink;
+        bool Saved;
+    } cases[] = {
+        { "read-only file in a writable folder", 0755, "0444", false, false },
+        { "writable file in a read-only folder", 0555, "0640", false, true },
+        { "new file in a read-only folder", 0555, nullptr, false, false },
+        { "link to a read-only file", 0755, "0444", true, false },
+        { "file the user may write but not read", 0755, "0200", false, true },
+    };
+    const std::string old(100000, 'x'); // longer than the package
+    for (const auto& c : cases)
+        for (const TSave& s : saves) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", " << s.Name);
+            const testsupport::TCaseFiles files(user, dir.path(), c.FolderMode, c.FileMode, old, c.ThroughLink);
+            const fs::path& file = files.File;
+            const fs::path& name = files.Name();
+            struct stat before {};
+            ::stat(file.c_str(), &before);
+
+            const std::string outcome = user.Run([&] { s.Save(S8(name)); });
+
+            EXPECT_EQ(testsupport::FileMode(file), c.FileMode ? c.FileMode : "missing");
+            if (c.FileMode)
+                fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+            std::ifstream in(file, std::ios::binary);
+            const std::string now((std::istreambuf_iterator<char>(in)), {});
+            if (c.Saved) {
+                EXPECT_EQ(outcome, "done");
+                ASSERT_GE(now.size(), 22u);
+                EXPECT_EQ(now.substr(0, 2), "PK");
+                EXPECT_EQ(now.substr(now.size() - 22, 4), std::string("PK\5\6")) << "the whole package, nothing of the old content after it";
+                struct stat after {};
+                ::stat(file.c_str(), &after);
+                EXPECT_EQ(after.st_ino == before.st_ino, c.FolderMode == 0555) << "written into the file itself where its folder is locked";
+            } else {
+                EXPECT_EQ(outcome, std::string(s.ErrorClass) + ": Cannot save \"" + name.string() + "\": Permission denied");
+                EXPECT_TRUE(now == (c.FileMode ? old : "")) << "the content is kept";
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(files.Folder), {}), c.FileMode ? 1 : 0)
+                << "no temporary file is left";
+        }
 }

@@ -13,6 +13,7 @@
 #include "tests/platform/automation/XlsxTestKit.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Office.h"
+#include "tests/support/XMLEncodings.h"
 
 using namespace xlsxtest;
 namespace fs = std::filesystem;
@@ -215,23 +216,51 @@ TEST(Word, FilesThatAreNoDocxRaise)
             EXPECT_NE(e.Message.find(c.says), String::npos) << StringToUtf8(e.Message);
         }
     }
-    TParts p = OpenedPackage();
-    p["word/document.xml"] = "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + p["word/document.xml"].substr(55);
-    WriteZip(dir / "dtd.docx", p);
-    EXPECT_THROW(DispCall(docs, u"Open", { S8(dir / "dtd.docx") }), EOleException);
-    // An element libxml2 would spend seconds on is refused unread.
-    p = OpenedPackage();
+    // A document type declaration, also where the bytes do not show it.
+    const std::string body = std::string(OpenedDocument).substr(55);
+    const std::string withType = "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + body;
+    for (const std::string& main : { withType, "\xFF\xFE" + testsupport::Iconv(withType, "UTF-16LE") }) {
+        TParts p = OpenedPackage();
+        p["word/document.xml"] = main;
+        WriteZip(dir / "dtd.docx", p);
+        try {
+            DispCall(docs, u"Open", { S8(dir / "dtd.docx") });
+            ADD_FAILURE() << "no error";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(u"holds a document type declaration"), String::npos) << StringToUtf8(e.Message);
+        }
+    }
+    // A part in an encoding no converter reads.
+    TParts unreadable = OpenedPackage();
+    unreadable["word/document.xml"] = testsupport::Iconv("<?xml version=\"1.0\" encoding=\"x-none\"?>" + body, "IBM037");
+    WriteZip(dir / "unreadable.docx", unreadable);
+    try {
+        DispCall(docs, u"Open", { S8(dir / "unreadable.docx") });
+        ADD_FAILURE() << "no error";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message.find(u"\"word/document.xml\" cannot be read in its encoding \"x-none\""), String::npos)
+            << StringToUtf8(e.Message);
+    }
+    // An element libxml2 would spend seconds on is refused unread, also in
+    // an encoding that hides its markup from the bytes.
     std::string attributes;
     for (int i = 0; i <= MaxXMLAttributes; ++i)
         attributes += " w:a" + std::to_string(i) + "=\"1\"";
-    p["word/document.xml"].insert(p["word/document.xml"].find("<w:jc ") + 5, attributes);
-    WriteZip(dir / "attributes.docx", p);
-    try {
-        DispCall(docs, u"Open", { S8(dir / "attributes.docx") });
-        ADD_FAILURE() << "no error";
-    } catch (const EOleException& e) {
-        EXPECT_NE(e.Message.find(u"\"word/document.xml\" has an element with more than 10000 attributes"), String::npos)
-            << StringToUtf8(e.Message);
+    std::string wide = body;
+    wide.insert(wide.find("<w:jc ") + 5, attributes);
+    for (const std::string& main : { std::string(OpenedDocument).substr(0, 55) + wide,
+             "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + testsupport::Iconv(wide, "UTF-7") }) {
+        TParts p = OpenedPackage();
+        p["word/document.xml"] = main;
+        WriteZip(dir / "attributes.docx", p);
+        try {
+            DispCall(docs, u"Open", { S8(dir / "attributes.docx") });
+            ADD_FAILURE() << "no error";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(u"\"word/document.xml\" has an element with more than 10000 attributes"),
+                String::npos)
+                << StringToUtf8(e.Message);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // Reading XML with attributes linked in linear time: the trees are those
 // libxml2 builds on its own, for fixtures, hand-made and random documents;
-// start tags past the bounds are found in every encoding and in entities'
-// text, document types giving too many defaults are refused.
+// start tags past the bounds are found in every encoding libxml2 reads and
+// in entities' text, document types giving too many defaults are refused.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,15 @@
 #include <fstream>
 #include <random>
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/valid.h>
 
 #include "platform/automation/XMLDOM.h"
 #include "platform/automation/XMLParse.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/XMLEncodings.h"
 
 namespace {
 
@@ -121,7 +124,7 @@ void ExpectSameAsLibxml2(const std::string& text, const std::string& name, int o
     xmlParserCtxtPtr own = xmlNewParserCtxt();
     xmlParserCtxtPtr ours = xmlNewParserCtxt();
     xmlDocPtr expected = xmlCtxtReadMemory(own, text.data(), int(text.size()), nullptr, encoding, options);
-    const TXMLTree tree = ReadXMLTree(ours, text.data(), int(text.size()), encoding, options);
+    const TXMLTree tree = ReadXMLTree(ours, text.data(), int(text.size()), encoding != nullptr, options);
     EXPECT_EQ(tree.Refused, TXMLExcess::None);
     EXPECT_EQ(expected == nullptr, tree.Doc == nullptr);
     EXPECT_EQ(own->wellFormed, ours->wellFormed);
@@ -345,7 +348,7 @@ TEST(XMLParse, TreesAreThoseLibxml2BuildsAlone)
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     const auto handler = ctxt->sax->startElementNs;
     const std::string text = ManyAttributes(50);
-    xmlFreeDoc(ReadXMLTree(ctxt, text.data(), int(text.size()), nullptr, SafeXMLParseOptions()).Doc);
+    xmlFreeDoc(ReadXMLTree(ctxt, text.data(), int(text.size()), false, SafeXMLParseOptions()).Doc);
     EXPECT_EQ(ctxt->sax->startElementNs, handler);
     xmlFreeParserCtxt(ctxt);
     const TXMLTree own = ReadXMLTree(text.data(), int(text.size()), SafeXMLParseOptions());
@@ -382,6 +385,11 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
         std::string Text;
         TXMLExcess Excess;
         int Line; // of the refused tag
+        bool Undecoded = false;
+    };
+    auto entities = [&](int outer, int inner) {
+        return "<!DOCTYPE r [<!ENTITY a \"<x" + declarations(outer) + ">&b;</x>\">\n<!ENTITY b \"<y"
+            + declarations(inner, "xmlns:q") + "/>\">]>\n<r>&a;</r>";
     };
     const Case cases[] = {
         { "attributes at the bound", "<r>" + ManyAttributes(max) + "</r>", None, 0 },
@@ -403,7 +411,9 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
             Attributes, 1 },
         { "escaped markup in an entity",
             "<!DOCTYPE r [<!ENTITY e \"&lt;x" + std::string(over.begin() + 2, over.end()) + "\">]><r/>", None, 0 },
-        { "EBCDIC is not counted", std::string("\x4C\x6F\xA7\x94") + over, None, 0 },
+        { "EBCDIC is left to be decoded", std::string("\x4C\x6F\xA7\x94") + over, None, 0, true },
+        { "what follows a declared UTF-7 is left to be decoded", "<?xml version='1.0' encoding='UTF-7'?>" + over, None,
+            0, true },
         { "declarations at the bound, then closed",
             "<r" + declarations(ns / 2) + "><e" + declarations(ns / 2, "xmlns:q") + "><f/></e><e"
                 + declarations(ns / 2, "xmlns:q") + "/></r>",
@@ -416,6 +426,8 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
             None, 0 },
         { "declarations inside an entity",
             "<!DOCTYPE r [<!ENTITY e \"<x" + declarations(ns + 1) + "/>\">]><r" + declarations(ns) + "/>", Namespaces, 1 },
+        { "declarations of nested entities at the bound", entities(ns - 400, 400), None, 0 },
+        { "declarations of nested entities past it", entities(ns - 400, 401), Namespaces, 3 },
     };
     const std::pair<int, int> widths[] = { { 1, 0 }, { 2, 0 }, { 2, 1 }, { 4, 0 }, { 4, 3 }, { 4, 1 }, { 4, 2 } };
     for (const Case& c : cases) {
@@ -432,14 +444,203 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
                 bool ok = true;
                 for (std::size_t from = 0; ok && from < text.size(); from += piece)
                     ok = limit.Scan(text.data() + from, std::min(piece, text.size() - from));
-                EXPECT_EQ(ok, c.Excess == None) << piece;
+                EXPECT_EQ(ok, c.Excess == None && !c.Undecoded) << piece;
                 EXPECT_EQ(limit.Excess(), c.Excess) << piece;
+                EXPECT_EQ(limit.Undecoded(), c.Undecoded) << piece;
                 if (c.Excess != None) {
                     EXPECT_EQ(limit.Line(), c.Line) << piece;
                 }
             }
         }
     }
+}
+
+namespace {
+
+std::string Declarations(int count, const std::string& prefix = "p")
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " xmlns:" + prefix + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    return text;
+}
+
+// Documents inside and just past each bound, refused (if past) on their
+// first line.
+struct TBoundCase {
+    const char* Name;
+    std::string Text;
+    TXMLExcess Excess;
+};
+
+std::vector<TBoundCase> BoundCases()
+{
+    using enum TXMLExcess;
+    auto defaults = [](int count) {
+        std::string text = "<!DOCTYPE r [<!ATTLIST r";
+        for (int i = 0; i < count; ++i)
+            text += " d" + std::to_string(i) + " CDATA '" + std::to_string(i) + "'";
+        return text + ">]><r/>";
+    };
+    // Entities nested where they are used, each declaring under the bound.
+    auto nested = [](int inner) {
+        return "<!DOCTYPE r [<!ENTITY a \"<x" + Declarations(MaxXMLNamespaces - 400) + ">&b;</x>\"><!ENTITY b \"<y"
+            + Declarations(inner, "q") + "/>\">]><r>&a;</r>";
+    };
+    return {
+        { "attributes at the bound", ManyAttributes(MaxXMLAttributes, "r"), None },
+        { "attributes past it", ManyAttributes(MaxXMLAttributes + 1, "r"), Attributes },
+        { "namespace declarations at the bound", "<r" + Declarations(MaxXMLNamespaces) + "/>", None },
+        { "namespace declarations past it", "<r" + Declarations(MaxXMLNamespaces + 1) + "/>", Namespaces },
+        { "nested entities' declarations at the bound", nested(400), None },
+        { "nested entities' declarations past it", nested(401), Namespaces },
+        { "default attributes at the bound", defaults(MaxXMLDefaultAttributes), None },
+        { "default attributes past it", defaults(MaxXMLDefaultAttributes + 1), DefaultAttributes },
+    };
+}
+
+// An ordinary document libxml2 reads alone reads the same, and the same
+// past the attribute bound is refused for it; past it, one libxml2 does not
+// read is not read either. Whether libxml2 reads the ordinary one.
+bool ExpectReadAloneAndRefusedPast(const std::string& ordinary, const std::string& past)
+{
+    xmlDocPtr alone = xmlReadMemory(ordinary.data(), int(ordinary.size()), nullptr, nullptr, SafeXMLParseOptions());
+    const TXMLTree tree = ReadXMLTree(past.data(), int(past.size()), SafeXMLParseOptions());
+    EXPECT_EQ(tree.Doc, nullptr);
+    if (alone) {
+        ExpectSameAsLibxml2(ordinary, "an ordinary document", SafeXMLParseOptions());
+        EXPECT_EQ(tree.Refused, TXMLExcess::Attributes);
+    }
+    xmlFreeDoc(tree.Doc);
+    xmlFreeDoc(alone);
+    return alone != nullptr;
+}
+
+} // namespace
+
+// Whatever encoding a document is in (read as it stands, told by its first
+// bytes, declared, or first one and then another), it reads as libxml2
+// reads it alone, and is refused past each bound.
+TEST(XMLParse, BoundsHoldInEveryEncoding)
+{
+    const std::vector<TBoundCase> cases = BoundCases();
+    for (const testsupport::TXMLEncoding& encoding : testsupport::XMLEncodings()) {
+        SCOPED_TRACE(encoding.Name);
+        const std::string sample = encoding.Sample;
+        const std::string ordinary = testsupport::XMLInEncoding(encoding,
+            "<r xmlns:p='urn:p' a='1' p:b='" + sample + "'>\n " + sample + "<e c='&amp;'/><![CDATA[<]]></r>");
+        ASSERT_FALSE(ordinary.empty());
+        xmlDocPtr alone = xmlReadMemory(ordinary.data(), int(ordinary.size()), nullptr, nullptr, SafeXMLParseOptions());
+        EXPECT_EQ(alone != nullptr, encoding.Reads);
+        xmlFreeDoc(alone);
+        ExpectSameAsLibxml2(ordinary, "an ordinary document", SafeXMLParseOptions());
+
+        const String line = encoding.Declares || encoding.DeclarationIn ? u"2" : u"1";
+        for (const TBoundCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const std::string bytes = testsupport::XMLInEncoding(encoding, c.Text);
+            ASSERT_FALSE(bytes.empty());
+            TXMLDocument doc;
+            try {
+                doc.LoadFromBytes(bytes.data(), bytes.size());
+                EXPECT_EQ(c.Excess, TXMLExcess::None) << "loaded";
+                EXPECT_EQ(doc.GetDocumentElement().GetNodeName(), u"r");
+                if (c.Text == cases[0].Text) {
+                    EXPECT_EQ(doc.GetDocumentElement().GetAttributeValue(MaxXMLAttributes - 1), u"v9999");
+                } else if (c.Excess == TXMLExcess::None) {
+                    // (libxml2's own tree builder takes a second for the first.)
+                    ExpectSameAsLibxml2(bytes, "alone", SafeXMLParseOptions());
+                }
+            } catch (const EXMLDocumentError& e) {
+                // One libxml2 cannot read is not read either way.
+                if (encoding.Reads) {
+                    EXPECT_EQ(e.Message, u"The XML document has " + XMLExcessText(c.Excess) + u" (line " + line + u")");
+                }
+            }
+        }
+    }
+}
+
+// An EBCDIC document naming an encoding libxml2 has no converter for is
+// refused with that name (libxml2 stops at its declaration too).
+TEST(XMLParse, RefusesEbcdicNoConverterReads)
+{
+    const std::pair<std::string, String> cases[] = {
+        { "x-no-such-encoding", u"x-no-such-encoding" },
+        { std::string(120, 'A'), u"EBCDIC" },
+    };
+    for (const auto& [name, says] : cases) {
+        SCOPED_TRACE(name);
+        const std::string bytes = testsupport::Iconv("<?xml version='1.0' encoding='" + name + "'?><r/>", "IBM037");
+        xmlDocPtr alone = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, SafeXMLParseOptions());
+        EXPECT_EQ(alone, nullptr);
+        xmlFreeDoc(alone);
+        TXMLDocument doc;
+        try {
+            doc.LoadFromBytes(bytes.data(), bytes.size());
+            ADD_FAILURE() << "loaded";
+        } catch (const EXMLDocumentError& e) {
+            EXPECT_EQ(e.Message, u"The XML document cannot be read in its encoding \"" + says + u"\"");
+        }
+    }
+}
+
+// However its declaration is written, a document is counted as libxml2
+// reads it: after the declaration of UTF-7 that it honours, in the base64
+// form that hides markup from a count of the bytes.
+TEST(XMLParse, DeclarationsAreReadAsLibxml2ReadsThem)
+{
+    const std::string heads[] = {
+        "<?xml version='1.0' encoding='UTF-7'?>",
+        "<?xml version = \"1.0\"\n encoding\t=  'utf-7' ?>",
+        "<?xml encoding='UTF-7'?>",
+        "<?xml version='1.0'encoding='UTF-7'?>",
+        "<?xml version='1.x' encoding='UTF-7'?>",
+        "<?xml version='1.0' standalone='yes' encoding='UTF-7'?>",
+        "<?xml version='1.0' encoding='UTF-7",
+        "<?xml version='1.0' encoding=\"UTF-7'?>",
+        "<?xml version='1.0' encoding='x-no-such-encoding'?>",
+        "<?xml version='1.0' encoding='" + std::string(120, 'A') + "'?>",
+        "<?xml version='1.0' encoding='ISO-8859-1'?>",
+        "<?xml version='1.0' encoding='UTF-16'?>",
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-7'?>",
+        " <?xml version='1.0' encoding='UTF-7'?>",
+        "<?xml-model encoding='UTF-7'?>",
+    };
+    for (const std::string& head : heads) {
+        SCOPED_TRACE(head);
+        ExpectReadAloneAndRefusedPast(head + testsupport::Iconv("<r a='1'>x</r>", "UTF-7"),
+            head + testsupport::Iconv(ManyAttributes(MaxXMLAttributes + 1, "r"), "UTF-7"));
+    }
+}
+
+// Every converter libxml2 finds among iconv's on this machine: an ordinary
+// document declaring it (in ASCII, and in it) reads as libxml2 reads it
+// alone; one past the attribute bound is never read.
+TEST(XMLParse, EveryConverterKeepsTheBounds)
+{
+    const std::vector<std::string> names = testsupport::IconvEncodings();
+    if (names.empty())
+        GTEST_SKIP() << "the C library's list of converters was not found";
+    int read = 0;
+    for (const std::string& name : names) {
+        xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(name.c_str());
+        if (!handler)
+            continue;
+        xmlCharEncCloseFunc(handler);
+        SCOPED_TRACE(name);
+        for (const bool whole : { false, true }) {
+            SCOPED_TRACE(whole ? "declared in it" : "declared in ASCII");
+            const testsupport::TXMLEncoding encoding { .Name = name.c_str(), .Declares = name.c_str(),
+                .DeclarationIn = whole ? name.c_str() : nullptr, .Converter = name.c_str() };
+            const std::string ordinary = testsupport::XMLInEncoding(encoding, "<r a='1' b=\"2\"><e/>text</r>");
+            const std::string past = testsupport::XMLInEncoding(encoding, ManyAttributes(MaxXMLAttributes + 1, "r"));
+            if (ordinary.empty() || past.empty())
+                continue; // cannot write the markup
+            read += ExpectReadAloneAndRefusedPast(ordinary, past);
+        }
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST(XMLParse, TellsADocumentTypeDeclaration)
@@ -484,13 +685,13 @@ TEST(XMLParse, RefusesDocumentTypesGivingManyDefaults)
         SCOPED_TRACE(c.Name);
         const std::string text = "<!DOCTYPE r [" + c.Subset + "]><r><e/><f/></r>";
         xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-        const TXMLTree tree = ReadXMLTree(ctxt, text.data(), int(text.size()), nullptr, SafeXMLParseOptions());
+        const TXMLTree tree = ReadXMLTree(ctxt, text.data(), int(text.size()), false, SafeXMLParseOptions());
         EXPECT_EQ(tree.Doc != nullptr, c.Line == 0);
         EXPECT_EQ(tree.Refused, c.Line ? TXMLExcess::DefaultAttributes : TXMLExcess::None);
         EXPECT_EQ(tree.RefusedLine, c.Line);
         xmlFreeDoc(tree.Doc);
         // The context reads the next document as before.
-        const TXMLTree next = ReadXMLTree(ctxt, "<r/>", 4, nullptr, SafeXMLParseOptions());
+        const TXMLTree next = ReadXMLTree(ctxt, "<r/>", 4, false, SafeXMLParseOptions());
         EXPECT_NE(next.Doc, nullptr);
         xmlFreeDoc(next.Doc);
         xmlFreeParserCtxt(ctxt);

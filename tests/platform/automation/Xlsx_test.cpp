@@ -14,6 +14,7 @@
 #include "platform/automation/XMLParse.h"
 #include "tests/platform/automation/XlsxTestKit.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/XMLEncodings.h"
 
 using namespace xlsxtest;
 namespace fs = std::filesystem;
@@ -223,6 +224,12 @@ TEST(XlsxFile, ReaderUnderstandsWhatProducersWrite)
     auto wideBook = Open(dir / "wide.xlsx");
     EXPECT_EQ(ValueAt(*wideBook, 0, 1, 1).AsString(), u"wide");
     EXPECT_TRUE(wideBook->Date1904);
+
+    // A sheet in an encoding whose bytes are read as they stand.
+    std::string latin = SheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row>");
+    latin.replace(latin.find("UTF-8"), 5, "ISO-8859-1");
+    WriteZip(dir / "latin.xlsx", MinimalPackage({ { "L", latin } }));
+    EXPECT_EQ(ValueAt(*Open(dir / "latin.xlsx"), 0, 1, 1).AsString(), u"caf\u00E9");
 }
 
 TEST(XlsxFile, PatchedSaveKeepsWhatWasNotWritten)
@@ -303,6 +310,23 @@ TEST(XlsxFile, PatchedSaveAddsAndRenamesSheets)
     EXPECT_EQ(ValueAt(*reread, 2, 1, 3).AsDouble(), 20);
     const std::string wb = ReadZip(dir / "book.xlsx").at("xl/workbook.xml");
     EXPECT_NE(wb.find("localSheetId=\"2\""), std::string::npos) << wb;
+
+    // A part the save edits, in an encoding no converter reads.
+    TParts unreadable = RichPackage();
+    std::string& types = unreadable["[Content_Types].xml"];
+    types = testsupport::Iconv("<?xml version=\"1.0\" encoding=\"x-none\"?>" + types.substr(types.find("?>") + 2), "IBM037");
+    WriteZip(dir / "unreadable.xlsx", unreadable);
+    Variant edited = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "unreadable.xlsx") });
+    DispCall(DispGet(edited, u"WorkSheets"), u"Add");
+    try {
+        DispCall(edited, u"Save");
+        ADD_FAILURE() << "saved";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message.find(u"\"[Content_Types].xml\" of the workbook cannot be read in its encoding \"x-none\""),
+            String::npos)
+            << StringToUtf8(e.Message);
+    }
+    DispCall(edited, u"Close", { false });
 
     // A second save of the saved file goes on from the new package.
     reread->WriteBlock(*reread->Sheets[1], 2, 1, { { Variant(u"again") } });
@@ -448,6 +472,17 @@ TEST(XlsxFile, BadFilesGetAClearError)
              parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].find("<sheets") + 7, manyAttributes);
              WriteZip(p, parts);
          }, u"has an element with more than 10000 attributes" },
+        { "a sheet in UTF-7", [](const fs::path& p) {
+             const std::string sheet = SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+             const std::size_t body = sheet.find("?>") + 2;
+             WriteZip(p, MinimalPackage({ { "S", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>"
+                 + testsupport::Iconv(sheet.substr(body), "UTF-7") } }));
+         }, u"\"xl/worksheets/sheet1.xml\" is in the encoding \"UTF-7\", which a workbook part is not read in" },
+        { "a sheet in EBCDIC", [](const fs::path& p) {
+             std::string sheet = SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+             sheet.replace(sheet.find("UTF-8"), 5, "IBM037");
+             WriteZip(p, MinimalPackage({ { "S", testsupport::Iconv(sheet, "IBM037") } }));
+         }, u"is in the encoding \"EBCDIC\"" },
         { "shared string repeated past the text cap", [](const fs::path& p) {
              std::string row = "<row r=\"1\">";
              for (int i = 0; i < 600; ++i)

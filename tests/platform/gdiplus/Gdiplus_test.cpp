@@ -303,13 +303,13 @@ TEST_F(GdiplusTest, AFilledPathOfSeveralFiguresLightsOnlyWhatItCovers)
             }
 }
 
-// The same under turns that slant every join between the figures, where
-// the answer is no longer whole pixels: each figure filled alone is the
-// measure. A pixel away from every figure's edges (it and its neighbours
-// look the same in each figure's fill) is covered by the path as its fill
-// mode counts the figures covering it. Next to an edge the library's
-// rasteriser may place a corner of one figure inside another a pixel apart
-// from the figure alone, joins or not, so those pixels are not judged.
+// The same under turns, where the answer is no longer whole pixels: each
+// figure filled alone is the measure, the shape cut by any edge of the
+// bitmap or not. Without smoothing every pixel is covered by the path as
+// its fill mode counts the figures whose fill alone covers it. Smoothed,
+// a pixel away from every figure's edges (it and its neighbours look the
+// same in each figure's fill) is, and one that every figure alone leaves
+// blank takes at most a trace from slivers of figures near by.
 TEST_F(GdiplusTest, ATurnedPathOfSeveralFiguresLightsWhatItsFiguresCover)
 {
     struct Shape {
@@ -327,63 +327,87 @@ TEST_F(GdiplusTest, ATurnedPathOfSeveralFiguresLightsWhatItsFiguresCover)
         { "36 squares", squares },
     };
     constexpr int Size = 80;
-    // Black on white, turned about the shapes' middle, put in the bitmap's.
+    // The shapes' middle goes to the bitmap's, or near an edge so that
+    // figures leave the bitmap across it.
+    struct Place {
+        const char* Name;
+        float X, Y;
+    } const places[] = {
+        { "in the middle", Size / 2, Size / 2 },
+        { "cut on the left", 9, Size / 2 },
+        { "cut on the right", Size - 9, Size / 2 },
+        { "cut at the top", Size / 2, 9 },
+        { "cut at the bottom", Size / 2, Size - 9 },
+        { "cut at a corner", 7, Size - 7 },
+    };
+    // Black on white, turned about the shapes' middle, put in its place.
     const auto FillFigures = [](TMemDC& m, const std::vector<RectFigure>& figures, FillMode mode, float angle,
-                                 bool smooth) {
+                                 bool smooth, const Place& place) {
         GpGraphics* g = nullptr;
         ASSERT_EQ(GdipCreateFromHDC(m.DC, &g), Ok);
         GdipSetSmoothingMode(g, smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
-        GdipTranslateWorldTransform(g, Size / 2, Size / 2, MatrixOrderPrepend);
+        GdipTranslateWorldTransform(g, place.X, place.Y, MatrixOrderPrepend);
         GdipRotateWorldTransform(g, angle, MatrixOrderPrepend);
         GdipTranslateWorldTransform(g, -29, -29, MatrixOrderPrepend);
         FillRectFigures(g, figures, mode);
         GdipDeleteGraphics(g);
     };
     constexpr COLORREF Black = RGB(0, 0, 0);
-    for (const float angle : { 30.f, 45.f })
-        for (const bool smooth : { false, true })
-            for (const FillMode mode : { FillModeAlternate, FillModeWinding })
-                for (const Shape& shape : shapes) {
-                    SCOPED_TRACE(testing::Message() << shape.Name << ", turned " << angle
-                                                    << (mode == FillModeWinding ? ", winding" : ", alternate")
-                                                    << (smooth ? ", anti-aliased" : ""));
-                    TMemDC whole(Size, Size);
-                    FillFigures(whole, shape.Figures, mode, angle, smooth);
-                    std::vector<std::unique_ptr<TMemDC>> alone;
-                    for (const RectFigure& f : shape.Figures) {
-                        alone.push_back(std::make_unique<TMemDC>(Size, Size));
-                        FillFigures(*alone.back(), { f }, mode, angle, smooth);
-                    }
-                    // 0 blank, 1 covered, 2 partly covered; outside the bitmap as at its edge.
-                    const auto Look = [&](std::size_t i, int x, int y) {
-                        const COLORREF c = alone[i]->At(std::clamp(x, 0, Size - 1), std::clamp(y, 0, Size - 1));
-                        return c == White ? 0 : c == Black ? 1 : 2;
-                    };
-                    int wrong = 0;
-                    for (int y = 0; y < Size; ++y)
-                        for (int x = 0; x < Size; ++x) {
-                            bool steady = true;
-                            int crossings = 0, winding = 0;
-                            for (std::size_t i = 0; i < alone.size(); ++i) {
-                                const int look = Look(i, x, y);
-                                steady = steady && look != 2;
-                                for (int dy = -1; dy <= 1; ++dy)
-                                    for (int dx = -1; dx <= 1; ++dx)
-                                        steady = steady && Look(i, x + dx, y + dy) == look;
-                                if (look == 1) {
-                                    ++crossings;
-                                    winding += shape.Figures[i].Backwards ? -1 : 1;
+    for (const Place& place : places)
+        for (const float angle : { 30.f, 45.f, 100.f, 200.f, 315.f })
+            for (const bool smooth : { false, true })
+                for (const FillMode mode : { FillModeAlternate, FillModeWinding })
+                    for (const Shape& shape : shapes) {
+                        SCOPED_TRACE(testing::Message() << shape.Name << ", turned " << angle << ", " << place.Name
+                                                        << (mode == FillModeWinding ? ", winding" : ", alternate")
+                                                        << (smooth ? ", anti-aliased" : ""));
+                        TMemDC whole(Size, Size);
+                        FillFigures(whole, shape.Figures, mode, angle, smooth, place);
+                        // What each figure alone puts on each pixel: 0 blank, 1 covered, 2 partly covered.
+                        std::vector<std::vector<int>> alone;
+                        for (const RectFigure& f : shape.Figures) {
+                            TMemDC m(Size, Size);
+                            FillFigures(m, { f }, mode, angle, smooth, place);
+                            std::vector<int>& looks = alone.emplace_back();
+                            for (int y = 0; y < Size; ++y)
+                                for (int x = 0; x < Size; ++x) {
+                                    const COLORREF c = m.At(x, y);
+                                    looks.push_back(c == White ? 0 : c == Black ? 1 : 2);
                                 }
-                            }
-                            if (!steady)
-                                continue;
-                            const bool covered = mode == FillModeWinding ? winding != 0 : crossings % 2 != 0;
-                            const COLORREF got = whole.At(x, y);
-                            if (got != (covered ? Black : White) && wrong++ == 0)
-                                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got;
                         }
-                    EXPECT_EQ(wrong, 0);
-                }
+                        // Outside the bitmap as at its edge.
+                        const auto Look = [&](std::size_t i, int x, int y) {
+                            return alone[i][std::clamp(y, 0, Size - 1) * Size + std::clamp(x, 0, Size - 1)];
+                        };
+                        int wrong = 0, outside = 0;
+                        for (int y = 0; y < Size; ++y)
+                            for (int x = 0; x < Size; ++x) {
+                                bool steady = true, touched = false;
+                                int crossings = 0, winding = 0;
+                                for (std::size_t i = 0; i < alone.size(); ++i) {
+                                    const int look = Look(i, x, y);
+                                    touched = touched || look != 0;
+                                    steady = steady && look != 2;
+                                    for (int dy = -1; dy <= 1; ++dy)
+                                        for (int dx = -1; dx <= 1; ++dx)
+                                            steady = steady && Look(i, x + dx, y + dy) == look;
+                                    if (look == 1) {
+                                        ++crossings;
+                                        winding += shape.Figures[i].Backwards ? -1 : 1;
+                                    }
+                                }
+                                const COLORREF got = whole.At(x, y);
+                                if (smooth && !touched && GetRValue(got) < 0xFC && outside++ == 0)
+                                    ADD_FAILURE() << "pixel " << x << "," << y << " lit outside every figure: " << std::hex << got;
+                                if (smooth && !steady)
+                                    continue;
+                                const bool covered = mode == FillModeWinding ? winding != 0 : crossings % 2 != 0;
+                                if (got != (covered ? Black : White) && wrong++ == 0)
+                                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got;
+                            }
+                        EXPECT_EQ(outside, 0);
+                        EXPECT_EQ(wrong, 0);
+                    }
 }
 
 // Points go between the world, page and device spaces of a graphics through

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <set>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <utime.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/Fixtures.h"
@@ -296,6 +299,151 @@ TEST(Files, WriteFileAtomicallyToAPipeNeverWaitsForAReader)
     EXPECT_THROW(WriteFileAtomically(u16(pipe), data), EFCreateError);
     ::close(idle);
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+// What a save may replace: a file the user may not write stays as it is,
+// with the error a file stream gives for it; a file the user may write is
+// saved wherever it lies. These cases mean something only for a user the
+// system checks, so they run as one (see TUnprivilegedCase).
+
+const std::string kOldSaveText = "[s]\nk=old, longer than the new value\n";
+const std::string kNewSaveText = "[s]\nk=new\n";
+
+std::string SavedContent(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct TFileIdentity {
+    ino_t Inode = 0;
+    uid_t Owner = 0;
+};
+
+TFileIdentity IdentityOf(const std::filesystem::path& p)
+{
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0)
+        return {};
+    return { st.st_ino, st.st_uid };
+}
+
+struct TSaveWriter {
+    const char* Name;
+    bool Replaces;  // puts a new file in the old one's place where the folder allows
+    std::function<void(const String&)> Save;
+};
+
+const TSaveWriter kSaveWriters[] = {
+    { "WriteFileAtomically", true,
+        [](const String& f) { WriteFileAtomically(f, TBytes(kNewSaveText.begin(), kNewSaveText.end())); } },
+    { "TAtomicFileWriter", true,
+        [](const String& f) {
+            TAtomicFileWriter writer(f);
+            writer.Commit(kNewSaveText.data(), kNewSaveText.size());
+        } },
+    { "TMemIniFile::UpdateFile", true,
+        [](const String& f) {
+            TMemIniFile ini(f);
+            ini.WriteString(u"s", u"k", u"new");
+            ini.UpdateFile();
+        } },
+    // What the others must agree with.
+    { "TFileStream", false,
+        [](const String& f) {
+            TFileStream stream(f, fmCreate);
+            stream.WriteBuffer(kNewSaveText.data(), Int64(kNewSaveText.size()));
+        } },
+};
+
+
+TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
+{
+    testsupport::TempDir dir;
+    const testsupport::TUnprivilegedCase user(dir.path());
+    if (!user.Unavailable().empty())
+        GTEST_SKIP() << user.Unavailable();
+
+    const struct {
+        const char* Name;
+        unsigned FolderMode;
+        bool OthersFolder;     // root's, not the user's (only root can make it)
+        const char* FileMode;  // nullptr: no file yet
+        bool ThroughLink;      // saved through a link in a folder the user may write
+        bool Saved;
+        bool InPlace;          // the file stays the same file (owner, links)
+    } cases[] = {
+        { "read-only file in a writable folder", 0755, false, "0444", false, false, true },
+        { "writable file in a read-only folder", 0555, false, "0640", false, true, true },
+        { "new file in a read-only folder", 0555, false, nullptr, false, false, false },
+        { "link to a read-only file", 0755, false, "0444", true, false, true },
+        { "link to a writable file in a read-only folder", 0555, false, "0604", true, true, true },
+        { "another's writable file in a shared folder", 01777, true, "0666", false, true, true },
+        { "writable file in a writable folder", 0755, false, "0640", false, true, false },
+    };
+    for (const auto& c : cases) {
+        if (c.OthersFolder && !user.CanMakeOthersFiles()) {
+            std::cout << "[ not run  ] " << c.Name << ": only root makes a file of another user's\n";
+            continue;
+        }
+        for (const TSaveWriter& w : kSaveWriters) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", " << w.Name);
+            const testsupport::TCaseFiles files(
+                user, dir.path(), c.FolderMode, c.FileMode, kOldSaveText, c.ThroughLink, c.OthersFolder);
+            const std::filesystem::path& file = files.File;
+            const std::filesystem::path& name = files.Name();
+            const TFileIdentity before = IdentityOf(file);
+
+            const std::string outcome = user.Run([&] { w.Save(u16(name)); });
+
+            if (c.Saved) {
+                EXPECT_EQ(outcome, "done");
+                EXPECT_EQ(SavedContent(file), kNewSaveText);
+            } else {
+                EXPECT_EQ(outcome, "EFCreateError: Cannot create file \"" + name.string() + "\". Permission denied");
+                EXPECT_EQ(SavedContent(file), c.FileMode ? kOldSaveText : "");
+            }
+            EXPECT_EQ(testsupport::FileMode(file), c.FileMode ? c.FileMode : "missing");
+            if (c.FileMode) {
+                const TFileIdentity after = IdentityOf(file);
+                EXPECT_EQ(after.Inode == before.Inode, c.InPlace || !w.Replaces) << "the same file, or one put in its place";
+                if (c.InPlace) {
+                    EXPECT_EQ(after.Owner, before.Owner);
+                }
+            }
+            if (c.ThroughLink) {
+                EXPECT_TRUE(std::filesystem::is_symlink(files.Link));
+            }
+            std::set<std::string> left;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+                if (e.is_regular_file())
+                    left.insert(std::filesystem::relative(e.path(), dir.path()).string());
+            EXPECT_EQ(left, c.FileMode ? std::set<std::string> { "case/file" } : std::set<std::string> {})
+                << "no temporary file is left";
+        }
+    }
+}
+
+// A file the user may write but not read is replaced too, and keeps that
+// mode: the new file stays the user's to read back until it is whole.
+TEST(SavePermissions, AFileTheUserMayWriteButNotReadKeepsItsMode)
+{
+    testsupport::TempDir dir;
+    const testsupport::TUnprivilegedCase user(dir.path());
+    if (!user.Unavailable().empty())
+        GTEST_SKIP() << user.Unavailable();
+    for (const TSaveWriter& w : kSaveWriters) {
+        // The ini file reads the file first and the stream opens it for
+        // reading too, so neither takes one the user may not read.
+        if (!w.Replaces || std::string(w.Name) == "TMemIniFile::UpdateFile")
+            continue;
+        SCOPED_TRACE(w.Name);
+        const testsupport::TCaseFiles files(user, dir.path(), 0755, "0200", kOldSaveText, false);
+        EXPECT_EQ(user.Run([&] { w.Save(u16(files.File)); }), "done");
+        EXPECT_EQ(testsupport::FileMode(files.File), "0200");
+        std::filesystem::permissions(files.File, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+        EXPECT_EQ(SavedContent(files.File), kNewSaveText);
+    }
 }
 
 TEST(Process, ProgramFileAndEnvironment)

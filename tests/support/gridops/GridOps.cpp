@@ -529,6 +529,22 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
+    // The shown rows the lines of a paste from shown row DRow go to: each
+    // line to the next row in the user's sight, a row without height
+    // passed over as a hidden one; past the last row in view the rows a
+    // growing paste adds.
+    std::vector<int> PasteLines(int DRow, int Lines) const
+    {
+        const std::vector<int> Rows = M.ShownRows();
+        const int End = kFixedRows + int(Rows.size());
+        std::vector<int> Out;
+        for (int l = 0, r = DRow; l < Lines; ++l, ++r) {
+            while (r >= kFixedRows && r < End && M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(r - kFixedRows)])]))
+                ++r;
+            Out.push_back(r);
+        }
+        return Out;
+    }
     // Of these rows (indexes in Rows) the ones a user's copy, cut or Delete
     // reaches: a row without height is out of sight, as a hidden one.
     std::vector<int> InSight(const std::vector<int>& Indexes) const
@@ -781,9 +797,9 @@ private:
     // check boxes the grid's own format carries for them: a covered cell of
     // a merged area the block holds whole keeps its own box, which the
     // area a paste makes again keeps hidden under it; every other cell the
-    // box it shows.
+    // box it shows. InSightOnly: see StreamCells.
     std::vector<std::vector<TModelCell>> CarriedBoxes(std::vector<std::vector<TModelCell>> Cells, std::size_t FirstLine,
-        const std::vector<int>& Lines, const std::vector<int>& Fields) const;
+        const std::vector<int>& Lines, const std::vector<int>& Fields, bool InSightOnly = false) const;
     // Cells emptied as the grid clears a block (text, looks, check box;
     // index in Rows, stored column): a merged area all of whose cells are
     // among them, every line of it in view, goes with them; one reaching
@@ -800,8 +816,11 @@ private:
     };
     // Looks (when given): for each cell, whether it carries looks of its
     // own (a colour, a check box, or properties a merged area gave it).
+    // InSightOnly: a user's copy, which leaves out the rows without height:
+    // such a row is no row of an area there, as a row out of view is none,
+    // and an area whose rows in sight the block holds is whole.
     std::vector<std::vector<TModelCell>> StreamCells(const std::vector<int>& Lines, const std::vector<int>& Fields,
-        std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks = nullptr) const;
+        std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks = nullptr, bool InSightOnly = false) const;
     // Cells of the grid's own format placed from a shown cell on: the
     // areas the cells meet come apart, each cell takes the one placed, and
     // the areas the block held whole are merged again where they land.
@@ -3187,7 +3206,7 @@ std::string TPlay::CopyPaste(const TStep& S)
         for (int i : InSight(Rows))
             if (M.Rows[std::size_t(i)].Selected)
                 Lines.push_back(i);
-        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks);
+        Cells = StreamCells(Lines, std::vector<int>(Cols.begin() + 1, Cols.end()), Areas, &Looks, true);
         if (!M.FmtClip) {
             Areas.clear();
             for (std::size_t l = 0; l < Lines.size(); ++l)
@@ -3244,17 +3263,23 @@ std::string TPlay::CopyPaste(const TStep& S)
         Copied.back().pop_back();
     // The text pasted is registered for undo as one sequence; the cells
     // loaded from the grid's own format are not.
-    int LastRow = -1;
+    // Each line goes to the next row in the user's sight: a row without
+    // height takes none, as a hidden one.
+    std::vector<int> Landed;
+    for (const int r : PasteLines(kFixedRows + d, int(Copied.size())))
+        if (r - kFixedRows < int(Rows.size()))
+            Landed.push_back(r - kFixedRows);
+    int LastLine = -1;
     TUndoStep Pasted { {}, true };
     // The rows a text paste wrote a cell of (one of read-only cells alone
     // is not marked modified).
     std::set<int> Wrote;
-    for (std::size_t l = 0; l < Copied.size() && d + int(l) < int(Rows.size()); ++l) {
+    for (std::size_t l = 0; l < Copied.size() && l < Landed.size(); ++l) {
         if (Copied[l].empty())
             break;
         for (std::size_t f = 0; f < Copied[l].size() && k + int(f) < int(Cols.size()) && !M.FmtClip; ++f) {
             // A covered cell's text goes to its area's base.
-            const int i = Rows[std::size_t(d) + l], c = Cols[std::size_t(k) + f];
+            const int i = Rows[std::size_t(Landed[l])], c = Cols[std::size_t(k) + f];
             const auto [b, bc] = M.BaseOf(i, c);
             TModelCell& Cell = M.Rows[std::size_t(b)].Cells[std::size_t(bc)];
             // A read-only cell takes nothing.
@@ -3268,16 +3293,17 @@ std::string TPlay::CopyPaste(const TStep& S)
             else
                 Cell.Text = Kept(Copied[l][f]);
         }
-        LastRow = d + int(l);
+        LastLine = int(l);
     }
     if (M.FmtClip)
         PlaceStreamCells(kFixedRows + d, k, Cells, Areas, &Looks);
-    for (int r = d; r <= LastRow; ++r) {
-        if (M.FmtClip || Wrote.contains(Rows[std::size_t(r)]))
-            M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
+    for (int l = 0; l <= LastLine; ++l) {
+        const int i = Rows[std::size_t(Landed[std::size_t(l)])];
+        if (M.FmtClip || Wrote.contains(i))
+            M.Rows[std::size_t(i)].Modified = true;
         // The grid's own format loads its cells in.
         if (M.FmtClip)
-            LoadedRows({ Rows[std::size_t(r)] });
+            LoadedRows({ i });
     }
     // An empty clipboard (one empty cell copied) pastes nothing and
     // registers nothing.
@@ -3323,7 +3349,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             if (M.SelCols.contains(Cols[f]))
                 Fields.push_back(Cols[f]);
         const std::vector<int> Seen = InSight(Rows);
-        Copied = StreamCells(Seen, Fields, Areas, &Looks);
+        Copied = StreamCells(Seen, Fields, Areas, &Looks, true);
         for (TStreamArea& A : Areas)
             ++A.Line;
         for (int i : Seen) {
@@ -3368,7 +3394,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
             Lines.push_back(i);
         for (int c = From.Left; c <= From.Right; ++c)
             Fields.push_back(Cols[std::size_t(c)]);
-        Copied = StreamCells(Lines, Fields, Areas, &Looks);
+        Copied = StreamCells(Lines, Fields, Areas, &Looks, true);
         for (int i : Lines) {
             Showing.emplace_back();
             for (int c : Fields)
@@ -3384,11 +3410,12 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     Pump();
     PasteFocus(k, kFixedRows + d);
     // The grid's own format loads its cells in, on the rows in view the
-    // copy reaches.
-    for (int r = d; r < std::min(int(Rows.size()), d + int(Copied.size())); ++r) {
-        M.Rows[std::size_t(Rows[std::size_t(r)])].Modified = true;
-        LoadedRows({ Rows[std::size_t(r)] });
-    }
+    // copy reaches, a row without height passed over.
+    for (const int r : PasteLines(kFixedRows + d, int(Copied.size())))
+        if (r - kFixedRows < int(Rows.size())) {
+            M.Rows[std::size_t(Rows[std::size_t(r - kFixedRows)])].Modified = true;
+            LoadedRows({ Rows[std::size_t(r - kFixedRows)] });
+        }
     PlaceStreamCells(kFixedRows + d, k, Copied, Areas, &Looks);
     return What + ", paste at shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
 }
@@ -3539,8 +3566,8 @@ std::string TPlay::DropCells(const TStep& S)
         + " by a drag, dropped on shown cell " + std::to_string(To.Left) + "," + std::to_string(To.Top);
 }
 
-// The whole grid (hidden columns too) saved and loaded back into itself:
-// every row must be in the file, so none may be out of view.
+// The whole grid (hidden columns, and the rows out of view but a filter's,
+// too) saved and loaded back into itself.
 void TPlay::CSVBack(bool SaveHidden)
 {
     const std::string Path = Folder + "/gridops.csv";
@@ -3553,25 +3580,36 @@ void TPlay::CSVBack(bool SaveHidden)
 
 std::string TPlay::LoadCSV()
 {
-    if (std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); }))
-        return {};
-    // A plain check box without text was written as its state, a covered
-    // cell as its area's text; each cell takes what was written for it
-    // (over what an edit left open, which the load ends, stored).
+    // The file holds every row but a filter's (those of contracted nodes
+    // and the rows the program hid too), and the load puts each record back
+    // into its row, opening the rows out of view for the time as the save
+    // does. A plain check box without text was written as its state, a
+    // covered cell as its area's text; each cell takes what was written for
+    // it. The save opens the rows out of view for the time, which ends an
+    // edit left open first: the file holds the typed text.
+    OpenEditStored();
+    std::vector<int> Written;
     std::vector<std::vector<String>> Read;
-    for (const TModelRow& Row : M.Rows) {
-        Read.emplace_back();
-        for (int c = 0; c < M.Cols(); ++c)
-            Read.back().push_back(Kept(SavedRead(Row, c)));
-    }
+    for (int i = 0; i < int(M.Rows.size()); ++i)
+        if (const TModelRow& Row = M.Rows[std::size_t(i)]; Row.Pass < 0 && !Row.Filtered) {
+            Written.push_back(i);
+            Read.emplace_back();
+            for (int c = 0; c < M.Cols(); ++c)
+                Read.back().push_back(Kept(SavedRead(Row, c)));
+        }
     for (String& H : M.Header)
         H = Kept(H);
+    // Opening and closing the nodes leave the focus in the first column.
+    if (M.AnyHiddenRow() || M.HasNodes()) {
+        FocusFree = true;
+        SelFree = true;
+    }
     CSVBack(true);
     M.SortCol = -2;
-    for (std::size_t i = 0; i < M.Rows.size(); ++i)
+    for (std::size_t k = 0; k < Written.size(); ++k)
         for (int c = 0; c < M.Cols(); ++c)
-            M.Rows[i].Cells[std::size_t(c)].Text = Read[i][std::size_t(c)];
-    LoadedRows(M.ShownRows());
+            M.Rows[std::size_t(Written[k])].Cells[std::size_t(c)].Text = Read[k][std::size_t(c)];
+    LoadedRows(Written);
     // The file's first line is the fixed row's: its entries end too.
     ++M.HeaderUndoEra;
     std::vector<int> All(std::size_t(M.Cols()));
@@ -3790,7 +3828,7 @@ std::string TPlay::Cut(const TStep& S)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             if (M.SelCols.contains(Cols[k]))
                 Fields.push_back(Cols[k]);
-        Carried = CarriedBoxes(Copied, 1, Seen, Fields);
+        Carried = CarriedBoxes(Copied, 1, Seen, Fields, true);
         Break = Copied.size() > 1;
         // Each column cleared on its own.
         for (std::size_t k = 1; k < Cols.size(); ++k) {
@@ -3819,7 +3857,7 @@ std::string TPlay::Cut(const TStep& S)
             for (std::size_t k = 1; k < Cols.size(); ++k)
                 Copied.back().push_back(Shows(i, Cols[k]));
         }
-        Carried = CarriedBoxes(Copied, 0, Selected, std::vector<int>(Cols.begin() + 1, Cols.end()));
+        Carried = CarriedBoxes(Copied, 0, Selected, std::vector<int>(Cols.begin() + 1, Cols.end()), true);
         // Each row cleared on its own.
         for (int i : Selected) {
             std::set<std::pair<int, int>> Line;
@@ -3855,7 +3893,7 @@ std::string TPlay::Cut(const TStep& S)
                 Copied.back().push_back(Shows(Lines.back(), Cols[std::size_t(k)]));
         }
         Break = Lines.size() > 1;
-        Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1));
+        Carried = CarriedBoxes(Copied, 0, Lines, std::vector<int>(Cols.begin() + R.Left, Cols.begin() + R.Right + 1), true);
         // A covered cell empties its area's base.
         std::set<std::pair<int, int>> Block;
         for (int r = R.Top; r <= R.Bottom; ++r) {
@@ -3938,23 +3976,27 @@ std::string TPlay::DeleteCells(const TStep& S)
 const char16_t* const kValues[] = { u"1", u"2", u"10", u"25", u"ab", u"c" };
 
 // The text lands from the selection's top-left cell, raw, in the cells
-// shown there. A text reaching past the last column in view grows the grid
-// by a column at the end of the store; one reaching past the last row in
-// view by a row below it (above the footer's row or a preview footer's
-// spare row), which the program then gives its id.
+// shown there, each line on the next row in the user's sight (a row
+// without height takes none). A text reaching past the last column in
+// view grows the grid by a column at the end of the store; one reaching
+// past the last row in view by rows below it (above the footer's row or a
+// preview footer's spare row), which the program then gives their ids.
 std::string TPlay::SetSelText(const TStep& S)
 {
     if (Shown() == 0 || M.ShownCols().size() < 2)
         return {};
     const TGridRect R = ChosenRect(S);
     const int Lines = 1 + S.B % 2, Fields = 1 + S.B / 2 % 2;
-    const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, R.Top + Lines - 1 };
-    const bool AddCol = Area.Right >= int(M.ShownCols().size()), AddRow = Area.Bottom >= kFixedRows + Shown();
+    const std::vector<int> At = PasteLines(R.Top, Lines);
+    const TGridRect Area { R.Left, R.Top, R.Left + Fields - 1, At.back() };
+    const bool AddCol = Area.Right >= int(M.ShownCols().size());
+    const int AddRows = std::max(0, Area.Bottom - (kFixedRows + Shown()) + 1);
+    const bool AddRow = AddRows > 0;
     // The test's grid holds at most kMaxRows rows and kMaxCols columns, so
     // that every line, with group and sub-group headers, fits in view,
     // where clicks and paints reach it: a text that would grow the grid past
     // them is drawn again, as a count raised past them is.
-    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) >= kMaxRows))
+    if ((AddCol && M.Cols() >= kMaxCols) || (AddRow && int(M.Rows.size()) + AddRows > kMaxRows))
         return {};
     Select(R);
     if (AddCol) {
@@ -3966,10 +4008,10 @@ std::string TPlay::SetSelText(const TStep& S)
             Row->Cells.push_back(TModelCell());
         M.SortCol = -2;
     }
-    String Id;
-    if (AddRow) {
+    std::vector<String> Ids;
+    for (int n = 0; n < AddRows; ++n) {
         TModelRow Row = NewRow();
-        Id = Row.Cells[0].Text;
+        Ids.push_back(Row.Cells[0].Text);
         M.Rows.push_back(std::move(Row));
         M.UpdateClosed();
         M.SortBaseValid = false;
@@ -3982,12 +4024,12 @@ std::string TPlay::SetSelText(const TStep& S)
         for (int f = 0; f < Fields; ++f) {
             const String Value = kValues[(S.A + 3 * l + f) % 6];
             Text += (f > 0 ? u"\t" : u"") + Value;
-            RowAt(R.Top + l).Cells[std::size_t(Cols[std::size_t(R.Left + f)])].Text = Value;
+            RowAt(At[std::size_t(l)]).Cells[std::size_t(Cols[std::size_t(R.Left + f)])].Text = Value;
         }
     }
     G->SetSelectionAsText(Text);
-    if (AddRow)
-        G->SetCellEx(0, Area.Bottom, Id);
+    for (int n = 0; n < AddRows; ++n)
+        G->SetCellEx(0, Area.Bottom - AddRows + 1 + n, Ids[std::size_t(n)]);
     // Fields apart by a space, lines by a slash.
     std::string Logged = U8(Text);
     std::replace(Logged.begin(), Logged.end(), '\t', ' ');
@@ -4107,8 +4149,9 @@ std::string TPlay::Calc(const TStep& S)
 }
 
 // A row aggregate walks the stored columns, hidden ones too: a merged
-// area counts once, at its first cell in view; the minimum and maximum read
-// the first column whatever it is (a covered cell its area's text).
+// area counts once, at its first cell in view, the minimum and maximum as
+// the sum (a first column covered by an area whose base stands before it
+// reads none of the area's).
 std::string TPlay::RowCalc(int How, int DRow, int K)
 {
     const std::vector<int> Cols = M.ShownCols();
@@ -4116,19 +4159,15 @@ std::string TPlay::RowCalc(int How, int DRow, int K)
     const int From = Cols[std::size_t(K)], To = Cols.back();
     std::vector<double> Values;
     for (int c = From; c <= To; ++c) {
-        bool Counts = c == From && How >= 2;
         if (const TModel::TMerge* A = M.AreaOf(i, c)) {
             // An area counts at its first column in view, or at its base
             // column while none of its columns is in view (hidden cells count
             // here as any other), on its first row in view.
             TModel::TViewArea V;
             M.InView(*A, V);
-            Counts = Counts || (c == V.BaseCol && i == V.FirstRow);
-        } else {
-            Counts = true;
+            if (c != V.BaseCol || i != V.FirstRow)
+                continue;
         }
-        if (!Counts)
-            continue;
         // A cell that reads as no number is passed over.
         if (const std::optional<double> Value = NumberOf(M.Reads(i, c)))
             Values.push_back(*Value);
@@ -5820,7 +5859,8 @@ void TPlay::ClearCells(const std::set<std::pair<int, int>>& Cells)
 }
 
 std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& Lines,
-    const std::vector<int>& Fields, std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks) const
+    const std::vector<int>& Fields, std::vector<TStreamArea>& Areas, std::vector<std::vector<char>>* Looks,
+    bool InSightOnly) const
 {
     std::vector<std::vector<TModelCell>> Cells;
     for (int i : Lines) {
@@ -5861,7 +5901,7 @@ std::vector<std::vector<TModelCell>> TPlay::StreamCells(const std::vector<int>& 
         // after the other.
         std::vector<int> RowsIn, ColsIn;
         for (int i : Shown)
-            if (i >= V.FirstRow && i <= V.LastRow)
+            if (i >= V.FirstRow && i <= V.LastRow && !(InSightOnly && M.Suppressed(M.Rows[std::size_t(i)])))
                 RowsIn.push_back(PosOf(Lines, i));
         for (int c : Cols)
             if (c >= V.BaseCol && c <= V.LastCol)
@@ -5893,6 +5933,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
 {
     M.SettleMerges();
     const std::vector<int> Shown = M.ShownRows(), Cols = M.ShownCols();
+    // The shown row each line lands on (a row without height takes none),
+    // as long as there is one.
+    std::vector<int> Lines = PasteLines(DRow, int(Cells.size()));
+    while (!Lines.empty() && Lines.back() - kFixedRows >= int(Shown.size()))
+        Lines.pop_back();
+    auto RowOf = [&](std::size_t l) { return Shown[std::size_t(Lines[l] - kFixedRows)]; };
     std::vector<std::pair<int, int>> Placed;
     // Every caller is a user's paste or drop (or a paste the program asks
     // for as a user's): a read-only cell takes nothing and keeps its area.
@@ -5900,9 +5946,9 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
     // splits its area where it writes beside it, and the cell, then its
     // own, keeps the flag it was given.
     std::set<std::pair<int, int>> Kept;
-    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+    for (std::size_t l = 0; l < Lines.size(); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
-            const std::pair<int, int> At { Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] };
+            const std::pair<int, int> At { RowOf(l), Cols[std::size_t(K) + f] };
             if (M.ReadOnlyAt(At.first, At.second)
                 || M.Rows[std::size_t(At.first)].Cells[std::size_t(At.second)].ReadOnly)
                 Kept.insert(At);
@@ -5911,12 +5957,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
         }
     for (const auto& Cell : Placed)
         M.SplitAreasAt({ Cell });
-    for (std::size_t l = 0; l < Cells.size() && DRow - kFixedRows + int(l) < int(Shown.size()); ++l)
+    for (std::size_t l = 0; l < Lines.size(); ++l)
         for (std::size_t f = 0; f < Cells[l].size() && K + int(f) < int(Cols.size()); ++f) {
             const TModelCell& Source = Cells[l][f];
-            if (Kept.contains({ Shown[std::size_t(DRow - kFixedRows) + l], Cols[std::size_t(K) + f] }))
+            if (Kept.contains({ RowOf(l), Cols[std::size_t(K) + f] }))
                 continue;
-            TModelCell& Cell = M.Rows[std::size_t(Shown[std::size_t(DRow - kFixedRows) + l])].Cells[std::size_t(Cols[std::size_t(K) + f])];
+            TModelCell& Cell = M.Rows[std::size_t(RowOf(l))].Cells[std::size_t(Cols[std::size_t(K) + f])];
             if (!Looks) {
                 // A program's object or control is no part of what a paste
                 // carries: the cell keeps its own.
@@ -5943,10 +5989,12 @@ void TPlay::PlaceStreamCells(int DRow, int K, const std::vector<std::vector<TMod
                 Cell.TakeLooks(TModelCell());
             }
         }
+    // An area lands over the rows its lines went to, a row without height
+    // between them taken in as a row out of view is.
     for (const TStreamArea& A : Areas) {
-        const int Top = DRow + A.Line, Left = K + A.Field;
-        if (Top + A.Lines - 1 - kFixedRows < int(Shown.size()) && Left + A.Fields - 1 < int(Cols.size()))
-            MergeShown(Top, Top + A.Lines - 1, Left, Left + A.Fields - 1);
+        const int Left = K + A.Field;
+        if (A.Line + A.Lines - 1 < int(Lines.size()) && Left + A.Fields - 1 < int(Cols.size()))
+            MergeShown(Lines[std::size_t(A.Line)], Lines[std::size_t(A.Line + A.Lines - 1)], Left, Left + A.Fields - 1);
     }
 }
 
@@ -6294,12 +6342,10 @@ std::string TPlay::CellFileBack(bool File, bool Hidden)
             Lines.push_back(i);
     const int Total = kFixedRows + int(Lines.size()) + (M.Footer == 0 ? 1 : 0);
     const auto NodeAt = std::find(Cols.begin(), Cols.end(), M.NodeCol);
+    // A new grid of its own size: the whole grid the file holds (with its
+    // hidden columns too) sizes it.
     TDedOzovedUrad Loaded(nullptr);
     Loaded.SetFilterType(M.Suppress ? ftSuppress : ftHide);
-    // A grid with hidden columns saved with them is no whole grid of its
-    // columns in view: it lands as a block, which a grid of its size holds.
-    Loaded.SetColCount(int(Cols.size()));
-    Loaded.SetRowCount(Total);
     if (NodeAt != Cols.end())
         Loaded.GetCellNode()->SetNodeColumn(int(NodeAt - Cols.begin()));
     const std::string Path = Folder + "/gridops.bin";
@@ -6344,6 +6390,8 @@ std::string TPlay::CellFileBack(bool File, bool Hidden)
     }
     if (Loaded.GetNodeCount() != Nodes)
         Diff << Loaded.GetNodeCount() << " nodes, not " << Nodes << "; ";
+    if (Loaded.GetColCount() != int(Cols.size()))
+        Diff << Loaded.GetColCount() << " columns, not " << Cols.size() << "; ";
     if (Loaded.GetRowCount() + Loaded.NumHiddenRows() != Total || Loaded.NumHiddenRows() != Out)
         Diff << Loaded.GetRowCount() << " rows in view and " << Loaded.NumHiddenRows() << " out, not "
              << Total - Out << " and " << Out << "; ";
@@ -7244,7 +7292,8 @@ std::string TPlay::HideRowsEx(const TStep& S)
 // which is loaded: CSV from a file or a stream, fixed width, XML, the
 // grid's text file or text stream, or its cell file. The records go to the
 // rows in view from the header row on (fixed width: from the first normal
-// row, without the ids; CSV passes over the rows without height), the
+// row, without the ids; CSV passes over the rows without height, and with
+// SaveHiddenCells fills the rows out of view but a filter's as well), the
 // fields to the shown columns, or with SaveHiddenCells to every stored
 // column; rows out of view keep theirs. Under the last-row footer the last
 // line of a file with the fixed lines is the footer's (CSV: when marked so).
@@ -7277,13 +7326,23 @@ std::string TPlay::LoadOther(const TStep& S)
     // grid has no footer.
     const bool CSV = Format == ofCSVFile || Format == ofCSVStream;
     const int FooterLine = M.Footer == 0 && Format != ofFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
-    // The rows in view the records go to (positions in Rows): CSV passes
-    // over a row without height, which a save without the hidden cells does
-    // not write.
-    const bool PassesSuppressed = CSV && !M.SaveHidden;
+    // With the hidden cells a CSV load fills the rows a save with them
+    // writes: the rows out of view come into view for the time (every row,
+    // in its stored place), and the records pass over a filter's rows.
+    const bool Opened = CSV && M.SaveHidden && (M.AnyHiddenRow() || M.HasNodes());
+    if (Opened) {
+        Rows.resize(M.Rows.size());
+        std::iota(Rows.begin(), Rows.end(), 0);
+    }
+    // The rows the records go to (positions in Rows): CSV passes over a
+    // row a save does not write (without height, or a filter pass's).
+    const auto InFile = [&](int d) {
+        const TModelRow& Row = M.Rows[std::size_t(Rows[std::size_t(d)])];
+        return !CSV || (Opened ? Row.Pass < 0 && !Row.Filtered : !M.Suppressed(Row));
+    };
     std::vector<int> Slots;
     for (int d = 0; d < int(Rows.size()); ++d)
-        if (!PassesSuppressed || !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
+        if (InFile(d))
             Slots.push_back(d);
     std::vector<int> Target;
     auto TakeTarget = [&] {
@@ -7516,7 +7575,7 @@ std::string TPlay::LoadOther(const TStep& S)
     int End = Records < InView ? Slots[std::size_t(Records)] : int(Rows.size());
     if (Records > 0 && Records <= InView)
         End = Slots[std::size_t(Records - 1)] + 1;
-    while (PassesSuppressed && End < int(Rows.size()) && M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(End)])]))
+    while (End < int(Rows.size()) && !InFile(End))
         ++End;
     const bool Cut = !Fixed && End < int(Rows.size());
     if (Cut)
@@ -7662,10 +7721,10 @@ std::string TPlay::SmartPaste(const TStep& S)
 
 
 std::vector<std::vector<TModelCell>> TPlay::CarriedBoxes(std::vector<std::vector<TModelCell>> Cells,
-    std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields) const
+    std::size_t FirstLine, const std::vector<int>& Lines, const std::vector<int>& Fields, bool InSightOnly) const
 {
     std::vector<TStreamArea> Areas;
-    const std::vector<std::vector<TModelCell>> Stream = StreamCells(Lines, Fields, Areas);
+    const std::vector<std::vector<TModelCell>> Stream = StreamCells(Lines, Fields, Areas, nullptr, InSightOnly);
     for (std::size_t l = 0; l < Stream.size(); ++l)
         for (std::size_t f = 0; f < Stream[l].size(); ++f) {
             Cells[FirstLine + l][f].Box = Stream[l][f].Box;

@@ -164,7 +164,8 @@ void TPlay::GiveIds(const std::vector<int>& Emptied, const std::vector<int>& Old
 // The cells a program empties: a block, rows, columns, the normal cells,
 // the selection, or every cell. What goes through the grid's block clear
 // (ClearRect and the forms built on it) empties text, looks and check box;
-// a merged area all of whose cells are cleared, every line in view, goes,
+// a node row keeps its node (its node column's cell is emptied all the
+// same); a merged area all of whose cells are cleared, every line in view, goes,
 // one reaching out keeps its area with its text emptied, and so does one
 // collapsed onto its contracted node's row (it holds the node's rows, which
 // a later expansion shows whole). ClearRect takes
@@ -254,11 +255,6 @@ std::string TPlay::ClearByProgram(const TStep& S)
         break;
     }
     }
-    // A node row's node is a cell's object, which the clear takes away:
-    // the node column is left alone while a cleared row holds a node.
-    for (int i : RowsOf)
-        if (M.Rows[std::size_t(i)].Span > 0 && std::find(ColsOf.begin(), ColsOf.end(), M.NodeCol) != ColsOf.end())
-            return {};
     // The ids are given back cell by cell, raw: a merged area over a
     // cleared row's column 0 would keep its id covered.
     const bool Ids = std::find(ColsOf.begin(), ColsOf.end(), 0) != ColsOf.end();
