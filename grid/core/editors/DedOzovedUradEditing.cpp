@@ -372,7 +372,7 @@ void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(ShownColOf(GetCol()), Sho
 
 void TDedOzovedUrad::EndOpenEdit()
 {
-    if (InEditStep())
+    if ((!AnyEditOpen() && FPendingEditDone == 0) || InEditStep())
         return;
     EndEdits(true);
 }

@@ -133,6 +133,8 @@ void TDedOzovedUrad::ShiftStoredForRemoval(const std::vector<int>& Removed)
     const int Count = NumHiddenRows();
     if (Count == 0 || Removed.empty())
         return;
+    // The map of rows in view changes.
+    LinesChanging();
     std::vector<int> NewIdx(static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i) {
         const int Idx = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetIdx();

@@ -4803,6 +4803,9 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     }
     const int k = 1 + S.A % int(Cols.size() - 1);
     const int c = Cols[std::size_t(k)];
+    // A header being edited is the editor's: the click lands in it.
+    if (G->GetFixedEdit()->GetVisible() && G->GetFixedColEdit() == k && G->GetFixedRowEdit() == 0)
+        return {};
     // A header holding a check-all box: the whole cell is the box's, and
     // the click checks instead of sorting.
     if (M.HeaderBoxes.contains(M.ColId[std::size_t(c)]))
