@@ -5034,8 +5034,8 @@ public:
     // the focus's changes first call EditsChanging (the platform grid's
     // note, see NoteEditOpen), which ends every open edit here, storing it
     // as HideInplaceEdit stores it while its cell still stands where the
-    // user typed; a member that reads what the edit writes before it
-    // changes anything calls this itself first. Inside an edit's own step
+    // user typed; the undo component calls this before it registers a
+    // change and a copy before it reads the cells. Inside an edit's own step
     // (its editor's messages and the handlers they call, its store and
     // validation, its opening) nothing ends: the edit is under way.
     void EndOpenEdit() override;

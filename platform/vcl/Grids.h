@@ -465,9 +465,11 @@ public:
     TStrings* GetCols(int ACol);
     void SetCols(int ACol, TStrings* Value) { GetCols(ACol)->Assign(Value); }
 
-    // The raw store: no repaint, no hooks. EGridException on a negative
-    // index when writing. Writing empty text or nil where there is no slot
-    // yet makes none; empty text releases the memory of the text it replaces.
+    // The raw store: no repaint, no hooks (a grid built on this one is told
+    // of a change while it notes an open edit, see Changing).
+    // EGridException on a negative index when writing. Writing empty text
+    // or nil where there is no slot yet makes none; empty text releases the
+    // memory of the text it replaces.
     const String& GetStoredCell(int ACol, int ARow) const
     {
         const TCellSlot* s = FindSlot(ACol, ARow);

@@ -604,11 +604,11 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
         ASSERT_TRUE(Grid->GetFilter()->HasFilter(C.ConditionCol));
         const std::string Shot = Snapshot();
         EXPECT_NE(Shot.find(std::string("in view:") + C.InView + "\n"), std::string::npos) << Shot;
-        for (int r = 1; r <= 6; ++r)
-            if (!C.Gone || "id" + std::to_string(r) != C.Gone)
-                EXPECT_NE(Shot.find("id" + std::to_string(r) + "|"), std::string::npos) << Shot;
-        if (C.Gone)
-            EXPECT_EQ(Shot.find(std::string(C.Gone) + "|"), std::string::npos) << Shot;
+        for (int r = 1; r <= 6; ++r) {
+            const std::string Id = "id" + std::to_string(r);
+            const bool Gone = C.Gone && Id == C.Gone;
+            EXPECT_EQ(Shot.find(Id + "|") != std::string::npos, !Gone) << Id << "\n" << Shot;
+        }
     }
 }
 
@@ -667,9 +667,11 @@ TEST_F(OpenEdit, ARefusedTextIsNotOfferedAgainAfterTheChange)
     EXPECT_FALSE(EditorOpen());
     TypeKeys(u"x");
     Press(VK_RETURN);
-    for (int r = 1; r < Grid->GetRowCount(); ++r)
-        if (const String Id = Grid->GetCells(0, r); !Id.empty() && Id != u"id5")
+    for (int r = 1; r < Grid->GetRowCount(); ++r) {
+        if (const String Id = Grid->GetCells(0, r); !Id.empty() && Id != u"id5") {
             EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+        }
+    }
 }
 
 // A validation handler that changes the rows moves no write: the value it
