@@ -3068,7 +3068,8 @@ std::string TPlay::CopyPaste(const TStep& S)
             if (M.ReadOnlyAt(i, c))
                 continue;
             Wrote.insert(i);
-            Pasted.Changes.push_back(PasteChange(i, c, Copied[l][f]));
+            // The entry holds the text the cell took, as the paste read it.
+            Pasted.Changes.push_back(PasteChange(i, c, Kept(Copied[l][f])));
             // A plain box takes the state: the one the area shows.
             if (TModelCell& Box = M.BoxShown(i, c); Box.Box == 'p')
                 Box.On = Copied[l][f] == u"Y";
