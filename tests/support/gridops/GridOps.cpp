@@ -4055,12 +4055,15 @@ std::string TPlay::Find(const TStep& S)
         return What;
     }
     // A disabled row takes no focus (Navigation.SkipDisabledRows): going to
-    // a match there, or to an area whose row that would take the focus is
-    // disabled, leaves the focus where the search started.
+    // a match whose row that would take the focus is disabled leaves the
+    // focus where the search started. A covered cell hands the focus on
+    // before the row is asked, so an area over a disabled match row in the
+    // focus column takes it to the area's first row in view, and only that
+    // row's state counts.
     {
         const auto In = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
         const int K = M.Disjunct ? 1 : In != Cols.end() ? int(In - Cols.begin()) : -1;
-        if (RowAt(Want.Y).Disabled || (K >= 0 && RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled)) {
+        if (K >= 0 ? RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled : RowAt(Want.Y).Disabled) {
             // Under disjunct rows the match's row is selected, and so is the
             // row the focus stays on.
             if (M.Disjunct) {
