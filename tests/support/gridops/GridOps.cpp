@@ -5607,6 +5607,9 @@ TPlay::TShownArea TPlay::AreaInView(int i, int K) const
     TModel::TViewArea V;
     if (!A || !M.InView(*A, V))
         return { K, K, d, d };
+    // An area collapsed onto its contracted node's row spans that row alone.
+    if (M.Collapsed(*A) && V.FirstRow == M.RowOf(A->Uids.front()))
+        V.LastRow = V.FirstRow;
     TShownArea Out { -1, -1, ShownRowOfIndex(V.FirstRow), ShownRowOfIndex(V.LastRow) };
     for (int k = 0; k < int(Cols.size()); ++k)
         if (Cols[std::size_t(k)] >= V.BaseCol && Cols[std::size_t(k)] <= V.LastCol) {
