@@ -289,13 +289,15 @@ void WriteStreamed(TSheetWriter& writer, const TXlsxSheet::TStreamedBlock& block
 }
 
 // The empty package: every sheet, its name, view and selection, and the
-// date formats, with no cells.
+// date formats, with no cells. The library's constant-memory mode is not
+// asked for: it buys nothing for sheets without cells, and it never closes
+// the row file of a sheet left empty, which cost the process a file handle
+// on every save.
 TFormats WriteEmptyPackage(const std::vector<std::shared_ptr<TXlsxSheet>>& sheets, int activeSheet,
     const String& tempFile)
 {
     std::string tmpdir = StringToUtf8(GetPrivateTempDirectory());
     lxw_workbook_options options {};
-    options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir.data();
     lxw_workbook* wb = workbook_new_opt(StringToUtf8(tempFile).c_str(), &options);
     if (!wb)

@@ -598,3 +598,24 @@ TEST(XlsxFile, FailedSaveLeavesTheOldFileAndNothingElse)
     EXPECT_THROW(small->SaveAs(S8(dir / "no such folder" / "x.xlsx")), EXlsxError);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
+
+// A program saves workbooks for as long as it runs: no save may keep a file
+// open, or every later file of the process fails once the limit is reached.
+TEST(XlsxFile, SavesLeaveNoFileOpen)
+{
+    testsupport::TempDir dir;
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    auto book = TXlsxWorkbook::CreateNew();
+    book->WriteBlock(*book->Sheets[0], 1, 1, { { Variant(u"kept") } });
+    book->SaveAs(S8(dir / "warm.xlsx"));
+    const auto before = openFiles();
+    for (int i = 0; i < 5; ++i) {
+        book->SaveAs(S8(dir / "new.xlsx"));
+        auto opened = Open(dir / "new.xlsx");
+        opened->WriteBlock(*opened->Sheets[0], 2, 1, { { Variant(u"patched") } });
+        opened->SaveAs(S8(dir / "patched.xlsx"));
+    }
+    EXPECT_EQ(openFiles(), before);
+}

@@ -3286,7 +3286,8 @@ std::string TPlay::CopyPaste(const TStep& S)
             if (M.ReadOnlyAt(i, c))
                 continue;
             Wrote.insert(i);
-            Pasted.Changes.push_back(PasteChange(i, c, Copied[l][f]));
+            // The entry holds the text the cell took, as the paste read it.
+            Pasted.Changes.push_back(PasteChange(i, c, Kept(Copied[l][f])));
             // A plain box takes the state: the one the area shows.
             if (TModelCell& Box = M.BoxShown(i, c); Box.Box == 'p')
                 Box.On = Copied[l][f] == u"Y";
@@ -4266,12 +4267,15 @@ std::string TPlay::Find(const TStep& S)
         return What;
     }
     // A disabled row takes no focus (Navigation.SkipDisabledRows): going to
-    // a match there, or to an area whose row that would take the focus is
-    // disabled, leaves the focus where the search started.
+    // a match whose row that would take the focus is disabled leaves the
+    // focus where the search started. A covered cell hands the focus on
+    // before the row is asked, so an area over a disabled match row in the
+    // focus column takes it to the area's first row in view, and only that
+    // row's state counts.
     {
         const auto In = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
         const int K = M.Disjunct ? 1 : In != Cols.end() ? int(In - Cols.begin()) : -1;
-        if (RowAt(Want.Y).Disabled || (K >= 0 && RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled)) {
+        if (K >= 0 ? RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled : RowAt(Want.Y).Disabled) {
             // Under disjunct rows the match's row is selected, and so is the
             // row the focus stays on.
             if (M.Disjunct) {
@@ -5815,6 +5819,9 @@ TPlay::TShownArea TPlay::AreaInView(int i, int K) const
     TModel::TViewArea V;
     if (!A || !M.InView(*A, V))
         return { K, K, d, d };
+    // An area collapsed onto its contracted node's row spans that row alone.
+    if (M.Collapsed(*A) && V.FirstRow == M.RowOf(A->Uids.front()))
+        V.LastRow = V.FirstRow;
     TShownArea Out { -1, -1, ShownRowOfIndex(V.FirstRow), ShownRowOfIndex(V.LastRow) };
     for (int k = 0; k < int(Cols.size()); ++k)
         if (Cols[std::size_t(k)] >= V.BaseCol && Cols[std::size_t(k)] <= V.LastCol) {
