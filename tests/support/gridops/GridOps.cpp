@@ -599,6 +599,7 @@ private:
     // After a step: an edit still open is ended by Enter or Esc once its
     // steps ran; what that did.
     std::string AfterOpenEdit();
+    void LeaveGrid();
     std::string Toggle(const TStep& S, TKind How);
     // A click on a fixed row's check-all box (GridOpsBoxes.inc).
     std::string CheckAllClick(const TStep& S);
@@ -1598,7 +1599,7 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     if (!Open) {
         Headless::Key(VK_RETURN);
         Pump();
-        Other->SetFocus();
+        LeaveGrid();
         Pump();
     }
     // A cell showing a check box opens no editor, nor does a cell on a row
@@ -1823,6 +1824,31 @@ std::string TPlay::ChangeMark()
     return Out + "\nclipboard " + U8(ClipboardText());
 }
 
+// The focus goes from the grid to the other control. Under disjunct rows
+// the grid's focus loss copies its range into the row flags when the range
+// moved since the flags last followed it and the selection changed since
+// the grid was entered: a click the model does not follow, then a
+// program's move of the range while the grid kept the focus (an editor
+// left open across the step), flag every row of the program's range. What
+// the grid saw of the mouse is read from it; the flags it then writes are
+// the model's, checked after the step.
+void TPlay::LeaveGrid()
+{
+    bool InGrid = false;
+    for (TWinControl* C = TWinControl::FindControl(GetFocus()); C && !InGrid; C = C->GetParent())
+        InGrid = C == G;
+    if (InGrid && M.Disjunct && TDedOzovedUradTestAccess::SelectionChangedSinceEnter(*G)) {
+        const TGridRect Sel = G->GetSelection();
+        const int DataEnd = kFixedRows + int(M.ShownRows().size());
+        if (Sel.Top != TDedOzovedUradTestAccess::SyncedSelectionTop(*G))
+            for (int r = std::max(Sel.Top, kFixedRows); r <= std::min(Sel.Bottom, DataEnd - 1); ++r) {
+                RowAt(r).Selected = true;
+                RowAt(r).SelUnknown = false;
+            }
+    }
+    Other->SetFocus();
+}
+
 std::string TPlay::AfterOpenEdit()
 {
     if (!OpenEdit)
@@ -1851,7 +1877,7 @@ std::string TPlay::AfterOpenEdit()
         // ends the edit.
         Headless::Key(VK_RETURN);
         Pump();
-        Other->SetFocus();
+        LeaveGrid();
         Pump();
         if (OpenEdit && OpenEdit->Typed != OpenEdit->Old)
             Errors += "Enter did not store the open edit\n";
@@ -1864,7 +1890,7 @@ std::string TPlay::AfterOpenEdit()
     OpenEdit.reset();
     Headless::Key(VK_ESCAPE);
     Pump();
-    Other->SetFocus();
+    LeaveGrid();
     Pump();
     if (b >= 0)
         M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = Old;
@@ -6504,7 +6530,7 @@ std::string TPlay::Tab(const TStep& S)
     Headless::Key(VK_TAB, Back);
     Pump();
     // The editor the move opens in the cell reached closes again.
-    Other->SetFocus();
+    LeaveGrid();
     Pump();
     G->SetOptions(G->GetOptions() - TGridOptions { goTabs });
     WantFocus = TPoint(Want, Reached.Top);
