@@ -185,21 +185,8 @@ struct OpenEdit : TShownGrid {
         for (int r = 0; r < Grid->GetRowCount(); ++r)
             if (Grid->GetRowHeights(r) > 0)
                 Out << " " << StringToUtf8(Grid->GetCells(0, r));
-        Out << "\nclipboard: " << StringToUtf8(ClipText());
+        Out << "\nclipboard: " << StringToUtf8(gridfiletest::ClipText());
         return Out.str();
-    }
-
-    static String ClipText()
-    {
-        String Text;
-        if (!OpenClipboard(nullptr))
-            return Text;
-        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-            Text = static_cast<const Char*>(GlobalLock(h));
-            GlobalUnlock(h);
-        }
-        CloseClipboard();
-        return Text;
     }
 
     // The grid after the member, the user's key and the edit: the program
