@@ -437,6 +437,9 @@ struct TGridUnitRegistrations {
     UINT WM_GRIDEDITPROP { 0 };
     UINT WM_DTPSHIFTFOCUS { 0 };
     UINT WM_FILTEREDITUPDATE { 0 };
+    // The filter a filter edit row's condition takes, run once the change
+    // that ended its edit is done.
+    UINT WM_GRIDFILTERRUN { 0 };
     // The common-controls library is newer than 4.69.
     bool ComCtrlsAbove470 { false };
 };
@@ -1277,6 +1280,8 @@ public:
     GRID_PUBLIC_INT virtual void DoLoadCell(int ACol, int ARow, String Value);
     void DoLoadCell(TRealCol ACol, TDisplayRow ARow, String Value)
     {
+        // An open edit ends before the load: its entry ends with the row.
+        Changing(true);
         if (HasUndoRowTags())
             EndUndoOfRow(RealRowIndex(ARow));
         GRID_CALLS_PUBLIC_INT(DoLoadCell(ACol.Value, ARow.Value, std::move(Value)));
@@ -4205,6 +4210,12 @@ private:
     int UnSortedCellRow(int c, int r);
     // The saved cells of a hidden row padded to hold column c.
     TStrings* HiddenRowCells(TGridItem* Item, int c);
+    // The same for a write: a change of the store of rows out of view.
+    TStrings* HiddenRowCellsToWrite(TGridItem* Item, int c)
+    {
+        Changing();
+        return HiddenRowCells(Item, c);
+    }
     template<class Apply>
     void ForEachCell(const TGridRect& GridRect, Apply Fn) const;
     // Resets one colour of the row's cells; frees what then holds nothing.
@@ -5017,11 +5028,35 @@ public:
     void ShowCellEdit();
     // Stores the focus cell's editor value without hiding the text editor.
     void HideCellEdit();
-    // An open editor belongs to the cell the user typed in: a member that
-    // moves the focus, or moves, inserts, removes, hides, sorts, filters,
-    // groups or loads rows, or moves columns, ends the edit first, storing
-    // it while that cell still stands under the focus.
+    // An open editor of any kind (the cell's text editor or editor
+    // control, a fixed cell's or the filter edit row's, a form control's)
+    // belongs to the cell the user typed in. The store's, the lines' and
+    // the focus's changes first call EditsChanging (the platform grid's
+    // note, see NoteEditOpen), which ends every open edit here, storing it
+    // as HideInplaceEdit stores it while its cell still stands where the
+    // user typed; the undo component calls this before it registers a
+    // change and a copy before it reads the cells. Inside an edit's own step
+    // (its editor's messages and the handlers they call, its store and
+    // validation, its opening) nothing ends: the edit is under way.
     void EndOpenEdit() override;
+    // Whether an edit of any kind is open.
+    bool AnyEditOpen();
+    // A change of the lines begins (the bulk update bracket, the lists of
+    // rows and columns out of view): see EndOpenEdit.
+    void LinesChanging() { Changing(true); }
+    // The edit's own steps, for the editors the grid places (a fixed cell's
+    // edit ending, a form control's), and painting: changes inside them end
+    // no edit.
+    class TEditStep {
+    public:
+        explicit TEditStep(TDedOzovedUrad& Grid) : G(Grid) { ++G.FEditSteps; }
+        ~TEditStep() { --G.FEditSteps; }
+        TEditStep(const TEditStep&) = delete;
+        TEditStep& operator=(const TEditStep&) = delete;
+
+    private:
+        TDedOzovedUrad& G;
+    };
     // Reads the editor control of EditControl and writes the cell (display
     // column), then hides the control and ends the edit.
     GRID_PUBLIC_INT void StoreEditorValue(int ACol, int ARow) { StoreEditorValue(ShownColOf(ACol), ShownRowOf(ARow)); }
@@ -5184,6 +5219,34 @@ private:
     bool FDoneEditing { false };
     bool FIsEditHiding { false };
     String FNewCellText;
+    // Edit steps under way (TEditStep), and "GridEditDone" messages posted
+    // and not yet handled.
+    int FEditSteps { 0 };
+    int FPendingEditDone { 0 };
+    // Set while the rule ends a filter edit row's edit during a change: the
+    // condition is taken at once (it follows its column), the filter runs
+    // once the change is done.
+    bool FDeferFilterRun { false };
+    void RunEditedFilter();
+    void EditsChanging(bool Lines) override;
+    // Ends every open edit; Lines: a change of the lines is under way.
+    void EndEdits(bool Lines);
+    bool InEditStep();
+    // Whether a window among the grid's editors (or inside one) is
+    // handling a message.
+    bool EditorHandlesMessage();
+    bool IsOwnEditor(TWinControl* Control);
+    bool IsEditorWindow(HWND Window);
+    // EditEnded: a refused text's re-entry and an editor's reopening still
+    // queued are dropped (they would open on whatever cell the change
+    // leaves under the focus). Lines: "GridEditDone" messages still queued
+    // are handled now, while the cells they name stand where they did.
+    void SettleQueuedEditMessages(bool EditEnded, bool Lines);
+    void PostEditDone(int ACol, int ARow);
+    // The record tagged Tag (stored at Was when the tag was taken) after a
+    // handler the edit called: ARow, the focus and the editors' own row
+    // follow it; false when it is out of view or gone.
+    bool FollowEditedRow(int Tag, TRealRow Was, int& ARow);
     // ---- [editors] the typed editors (GridTypedEditors.cpp) ----
     friend class TGridSpin;
     friend class TGridCombo;
@@ -5413,6 +5476,10 @@ public:
     void SetAnchorClick(bool Value) { FAnchorClick = Value; }
     int GetFixedColEdit() const { return FFixedColEdit; }
     int GetFixedRowEdit() const { return FFixedRowEdit; }
+    // A fixed cell's (or filter edit row's) edit keeps its cell in step
+    // with the typed text as the cell editors do; a refused text gives the
+    // cell back the text the edit began with.
+    void RestoreFixedEditText(TRealCol ACol, TDisplayRow ARow) { SetCellEx(ACol, ARow, FFixedEditStart); }
     // Opens an http, https or mailto anchor outside the grid (the desktop's
     // handler); replaceable for tests.
     static std::function<void(const String&)> AnchorShellOpen;
@@ -5428,6 +5495,9 @@ private:
     void FreeFixedCellEditors();
     void FixedEditChange(TObject* Sender);
     void FixedComboSelect(TObject* Sender);
+    // A form control's edit keeps its cell's text in step with it.
+    void FormControlChange();
+    String FFixedEditStart;
     TGridTransEdit* EditTrans { nullptr };   // children of the grid
     TGridTransCombo* ComboTrans { nullptr };
     TControlEdit* FEditControl { nullptr };

@@ -157,7 +157,6 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
 
 void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
 {
-    G.EndOpenEdit();
     struct TResetFilterCol {
         TDedOzovedUrad& G;
         ~TResetFilterCol() { G.SetFilterCol(-1); }
@@ -236,7 +235,6 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
 
 void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
 {
-    G.EndOpenEdit();
     TDropCheckList* Check = G.GetDropCheckList();
     TStrings* Items = Check->GetItems();
     const int Col = G.GetFilterCol();

@@ -230,7 +230,6 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
 
 bool TGridDataViews::FilterRow(int ARow)
 {
-    G.EndOpenEdit();
     // As a pass: node and summary rows stay, whatever their cells hold.
     if (G.GetFilterNormalCellsOnly() && (G.IsNode(ShownRowOf(ARow)) || G.IsSummary(ShownRowOf(ARow))))
         return false;
@@ -250,7 +249,6 @@ bool TGridDataViews::FilterRow(int ARow)
 
 void TGridDataViews::ApplyFilter()
 {
-    G.EndOpenEdit();
     FFixedRowsToRestore = G.FFixedRowsMin;
     // The floating footer's row (or its spare row) is no data row.
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
@@ -365,7 +363,6 @@ void TGridDataViews::LevelToTop(int Own)
 
 void TGridDataViews::SetFilterActive(bool Value)
 {
-    G.EndOpenEdit();
     if (G.IsLoading())
         return;
     if (Value != G.GetFilterActive()) {
@@ -404,7 +401,6 @@ void TGridDataViews::SetFilterActive(bool Value)
 
 bool TGridDataViews::RemoveLastFilter()
 {
-    G.EndOpenEdit();
     if (G.GetFilterLevel() == 0) {
         G.SetNarrowDownActive(false);
         return false;
@@ -428,7 +424,6 @@ bool TGridDataViews::RemoveLastFilter()
 
 void TGridDataViews::RemoveAllFilters()
 {
-    G.EndOpenEdit();
     if (G.GetFilterLevel() > 0) {
         while (G.GetFilterLevel() > 0)
             RemoveLastFilter();
@@ -465,7 +460,6 @@ TFilterData* TGridDataViews::NewNarrowCondition(const String& S, TNarrowDownOpti
 
 void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, int AColumn)
 {
-    G.EndOpenEdit();
     G.SetNarrowDownActive(!S.empty());
     if (G.GetFixedRows() > 0)
         G.SetFixedRowAlways(true);

@@ -194,7 +194,6 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 
 void TGridDataViews::Group(int Colindex)
 {
-    G.EndOpenEdit();
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     if (NodeColumn() != 0)
@@ -408,7 +407,6 @@ int TGridDataViews::GroupValueCol()
 
 void TGridDataViews::UnGroup()
 {
-    G.EndOpenEdit();
     const int Column = G.GetGroupColumn();
     if (Column <= 0)
         return;
@@ -593,7 +591,6 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
-    G.EndOpenEdit();
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     GridGuards::TBulkUpdate Update(G);
@@ -869,7 +866,6 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 // made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
-    G.EndOpenEdit();
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
     // afterwards; the walk needs every row of a span in view. With no row

@@ -182,7 +182,6 @@ int TGridDataViews::GetParentRow(int ARow)
 
 void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
 {
-    G.EndOpenEdit();
     TCellNodeData* Node = NodeOf(ARow.Value);
     if (!Node)
         return;
@@ -330,7 +329,6 @@ void TGridDataViews::RemoveNodeObject(int ARow)
 
 void TGridDataViews::RemoveNode(TRealRow Real)
 {
-    G.EndOpenEdit();
     const int ARow = Real.Value;
     ExpandNodeEx(ARow, false);
     const int r = Displ(ARow);
@@ -344,7 +342,6 @@ void TGridDataViews::RemoveNode(TRealRow Real)
 
 void TGridDataViews::RemoveAllNodes()
 {
-    G.EndOpenEdit();
     for (int r = 0; r < G.GetRowCount(); ++r) {
         if (!IsNode(r))
             continue;
@@ -372,7 +369,6 @@ void TGridDataViews::NodeColumnGoing()
 
 void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 {
-    G.EndOpenEdit();
     if (ApplyExpandOne && G.GetCellNode()->GetExpandOne())
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r) && !GetNodeState(r) && Real(r) != ARow)
@@ -452,7 +448,6 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 
 void TGridDataViews::ContractNode(int ARow)
 {
-    G.EndOpenEdit();
     TValueGuard Force(G.FForceSel, true);
     const int r = Displ(ARow);
     TCellNodeData* Node = NodeOf(r);
@@ -512,7 +507,6 @@ void TGridDataViews::ContractNode(TRealRow ARow)
 
 void TGridDataViews::ToggleNode(TRealRow ARow)
 {
-    G.EndOpenEdit();
     if (G.HiddenRowItem(ARow))
         return;
     const TDisplayRow r = G.DisplRowIndex(ARow);
@@ -552,7 +546,6 @@ void TGridDataViews::RestoreAllHiddenRows()
 
 void TGridDataViews::ExpandAll()
 {
-    G.EndOpenEdit();
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -574,7 +567,6 @@ void TGridDataViews::ExpandAll()
 
 void TGridDataViews::ContractAll()
 {
-    G.EndOpenEdit();
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -639,7 +631,6 @@ void KeepAreaMarks(TBaseGrid& G, TCellProperties& Moved, TRealCol Col, TDisplayR
 
 void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 {
-    G.EndOpenEdit();
     const int r = G.DisplRowIndex(ARow).Value;
     const bool OnNode = IsNode(r);
     const int p = OnNode ? r : GetParentRow(r);
@@ -707,7 +698,6 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 
 void TGridDataViews::RemoveChildRow(TRealRow ARow)
 {
-    G.EndOpenEdit();
     const int r = G.DisplRowIndex(ARow).Value;
     int p = GetParentRow(r);
     if (p >= 0 && p != r) {

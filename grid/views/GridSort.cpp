@@ -989,7 +989,6 @@ public:
 
     TSortFrame(TDedOzovedUrad& Grid, TKind Kind) : G(Grid), FKind(Kind)
     {
-        G.EndOpenEdit();
         if (Kind != skRange) {
             if (G.GetSortSettings()->GetNormalCellsOnly() && G.GetFixedCols() > 0) {
                 FSaveCol0 = true;
@@ -1388,7 +1387,6 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
 
 void TGridDataViews::QUnSort()
 {
-    G.EndOpenEdit();
     // A list that no longer describes the rows, or that the swaps made now
     // would follow otherwise than they made it, names no way back.
     if (G.FSortRowXRef->Count() == 0 || G.HasNodes() || !G.SortXRefHolds(G.SortSwapKind()))

@@ -651,6 +651,9 @@ public:
     void RecreateWnd();
     // The control that owns window `h`, or null.
     static TWinControl* FindControl(HWND h);
+    // The windows whose messages are being handled on this thread,
+    // outermost first (a message sent while another is handled nests).
+    static const std::vector<HWND>& MessagesUnderWay();
     bool IsWindowed() const override { return true; }
     HWND GetParentHandle() const override { return m_handle; }
     // For a windowed control without a parent control: the window its

@@ -46,6 +46,13 @@ TWinControl* TWinControl::FindControl(HWND h)
     return it == map.end() ? nullptr : it->second;
 }
 
+namespace {
+// The windows whose messages are being handled, outermost first.
+thread_local std::vector<HWND> g_messagesUnderWay;
+}
+
+const std::vector<HWND>& TWinControl::MessagesUnderWay() { return g_messagesUnderWay; }
+
 LRESULT ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto& map = ControlsByWindow();
@@ -58,11 +65,13 @@ LRESULT ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!c)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     TMessage m { msg, wParam, lParam, 0 };
+    g_messagesUnderWay.push_back(hwnd);
     try {
         c->WindowProc(m);
     } catch (...) {
         ReportException();
     }
+    g_messagesUnderWay.pop_back();
     if (msg == WM_NCDESTROY) {
         map.erase(hwnd);
         if (TWinControl* still = TWinControl::FindControl(hwnd); !still && c->m_handle == hwnd)

@@ -341,6 +341,7 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount)
     const int oldCols = GetColCount(), oldRows = GetRowCount();
     if (NewColCount == oldCols && NewRowCount == oldRows)
         return;
+    Changing(true);
     if (NewColCount <= m_fixedCols)
         m_fixedCols = NewColCount - 1;
     if (NewRowCount <= m_fixedRows)
@@ -373,6 +374,8 @@ void TCustomGrid::SetFixedCols(int v)
         throw EGridException(kIndexOutOfRange);
     if (v >= GetColCount())
         throw EGridException(u"Fixed column count must be less than column count");
+    if (v != m_fixedCols || m_current.X != v || m_anchor.X != v)
+        Changing(v != m_fixedCols);
     m_fixedCols = v;
     m_topLeft.X = m_current.X = m_anchor.X = v;
     if (!m_updating) {
@@ -387,6 +390,8 @@ void TCustomGrid::SetFixedRows(int v)
         throw EGridException(kIndexOutOfRange);
     if (v >= GetRowCount())
         throw EGridException(u"Fixed row count must be less than row count");
+    if (v != m_fixedRows || m_current.Y != v || m_anchor.Y != v)
+        Changing(v != m_fixedRows);
     m_fixedRows = v;
     m_topLeft.Y = m_current.Y = m_anchor.Y = v;
     if (!m_updating) {
@@ -411,6 +416,9 @@ void TCustomGrid::SetSizes(TGridAxis& axis, int i, int v, bool cols)
 {
     if (i < 0 || i >= axis.Count() || axis.Size(i) == std::max(0, v))
         return;
+    // A line coming into view or going out of it is a change of the lines.
+    if ((axis.Size(i) == 0) != (v <= 0))
+        Changing(true);
     axis.SetSize(i, v);
     if (cols)
         ColWidthsChanged();
@@ -568,6 +576,8 @@ void TCustomGrid::SetSelection(const TGridRect& v)
     auto clampCoord = [&](TGridCoord p) {
         return TGridCoord { std::clamp(p.X, 0, GetColCount()), std::clamp(p.Y, 0, GetRowCount()) };
     };
+    if (const TGridCoord Focus = clampCoord(v.BottomRight()); Focus.X != m_current.X || Focus.Y != m_current.Y)
+        Changing();
     m_anchor = clampCoord(v.TopLeft());
     m_current = clampCoord(v.BottomRight());
     Invalidate();
@@ -590,8 +600,10 @@ void TCustomGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show)
     if (!SelectCell(ACol, ARow))
         return;
     const bool moved = m_current.X != ACol || m_current.Y != ARow;
-    if (moved)
+    if (moved) {
         UpdateText();
+        Changing();
+    }
     m_current = { ACol, ARow };
     if (MoveAnchor || !m_options.Contains(goRangeSelect))
         m_anchor = m_current;
@@ -870,6 +882,7 @@ void TCustomGrid::MoveColumn(int FromIndex, int ToIndex)
 {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetColCount() || ToIndex >= GetColCount())
         return;
+    Changing(true);
     m_cols.Move(FromIndex, ToIndex);
     m_current.X = MovedIndex(m_current.X, FromIndex, ToIndex);
     m_anchor.X = MovedIndex(m_anchor.X, FromIndex, ToIndex);
@@ -883,6 +896,7 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex)
 {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetRowCount() || ToIndex >= GetRowCount())
         return;
+    Changing(true);
     m_rows.Move(FromIndex, ToIndex);
     m_current.Y = MovedIndex(m_current.Y, FromIndex, ToIndex);
     m_anchor.Y = MovedIndex(m_anchor.Y, FromIndex, ToIndex);
@@ -1664,6 +1678,7 @@ void TStringGrid::StoreCellText(int ACol, int ARow, String Value)
 
 bool TStringGrid::EmptyStoredCell(int ACol, int ARow)
 {
+    Changing();
     if (ACol < 0 || ARow < 0 || ARow >= int(m_store.size()))
         return false;
     auto& row = m_store[std::size_t(ARow)];
@@ -1680,6 +1695,7 @@ int TStringGrid::GetStoredColCount(int ARow) const
 
 void TStringGrid::SetStoredObject(int ACol, int ARow, TObject* Value)
 {
+    Changing();
     if (!Value && ACol >= 0 && ARow >= 0 && !FindSlot(ACol, ARow))
         return;
     TObject*& Object = Slot(ACol, ARow).Object;
@@ -1702,6 +1718,7 @@ int TStringGrid::GetStoredObjectCount(int ARow) const
 
 TStringGrid::TStoredRow TStringGrid::TakeStoredRow(int ARow)
 {
+    Changing(true);
     if (ARow < 0 || ARow >= int(m_store.size()))
         return {};
     m_rowObjects[std::size_t(ARow)] = 0;
@@ -1710,6 +1727,7 @@ TStringGrid::TStoredRow TStringGrid::TakeStoredRow(int ARow)
 
 void TStringGrid::PutStoredRow(int ARow, TStoredRow Row)
 {
+    Changing(true);
     if (ARow < 0)
         throw EGridException(kIndexOutOfRange);
     if (ARow >= int(m_store.size())) {
@@ -1723,6 +1741,7 @@ void TStringGrid::PutStoredRow(int ARow, TStoredRow Row)
 
 void TStringGrid::ExchangeStoredRows(int ARow1, int ARow2)
 {
+    Changing(true);
     if (ARow1 < 0 || ARow2 < 0)
         throw EGridException(kIndexOutOfRange);
     if (ARow1 == ARow2)
@@ -1740,6 +1759,7 @@ void TStringGrid::ExchangeStoredRows(int ARow1, int ARow2)
 
 void TStringGrid::RotateStoredRows(int First, int Middle, int Last)
 {
+    Changing(true);
     if (First < 0 || First >= Middle || Middle >= Last)
         return;
     // Rows beyond the store are empty: the store grows only when a stored
@@ -1755,6 +1775,7 @@ void TStringGrid::RotateStoredRows(int First, int Middle, int Last)
 
 void TStringGrid::InsertStoredCols(int ACol, int Count)
 {
+    Changing(true);
     if (ACol < 0 || Count <= 0)
         return;
     for (auto& row : m_store)
@@ -1764,6 +1785,7 @@ void TStringGrid::InsertStoredCols(int ACol, int Count)
 
 void TStringGrid::DeleteStoredCols(int ACol, int Count)
 {
+    Changing(true);
     if (ACol < 0 || Count <= 0)
         return;
     for (std::size_t r = 0; r < m_store.size(); ++r) {
@@ -1779,6 +1801,7 @@ void TStringGrid::DeleteStoredCols(int ACol, int Count)
 
 void TStringGrid::ExchangeStoredCols(int ACol1, int ACol2)
 {
+    Changing(true);
     if (ACol1 < 0 || ACol2 < 0 || ACol1 == ACol2)
         return;
     const std::size_t Need = std::size_t(std::max(ACol1, ACol2)) + 1;

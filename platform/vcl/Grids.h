@@ -166,8 +166,11 @@ public:
     // they are done.
     void StoreRowHeight(int i, int v)
     {
-        if (i >= 0 && i < m_rows.Count() && m_rows.Size(i) != v)
+        if (i >= 0 && i < m_rows.Count() && m_rows.Size(i) != v) {
+            if ((m_rows.Size(i) == 0) != (v <= 0))
+                Changing(true);
             m_rows.SetSize(i, v);
+        }
     }
     int GetGridLineWidth() const { return m_gridLineWidth; }
     void SetGridLineWidth(int v);
@@ -283,6 +286,21 @@ public:
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
 protected:
+    // A grid built on this one that opens edits of its own (editors over
+    // its cells and fixed cells) notes each one here. While one may be
+    // open, every change of the store, of the counts and fixed counts, of
+    // the lines' order, of a line's coming into or going out of view and
+    // of the focus first calls EditsChanging (Lines: lines move, come or
+    // go), which ends it; with none open it drops the note, so the changes
+    // after it cost one test.
+    void NoteEditOpen() { m_guardEdits = true; }
+    void Changing(bool Lines = false)
+    {
+        if (m_guardEdits)
+            EditsChanging(Lines);
+    }
+    virtual void EditsChanging(bool /*Lines*/) { m_guardEdits = false; }
+    bool m_guardEdits { false };
     // The grid's own key navigation (arrows, paging, Home/End, Tab, F2),
     // after KeyDown fired OnKeyDown.
     void NavigateKey(WORD& Key, TShiftState Shift);
@@ -447,9 +465,11 @@ public:
     TStrings* GetCols(int ACol);
     void SetCols(int ACol, TStrings* Value) { GetCols(ACol)->Assign(Value); }
 
-    // The raw store: no repaint, no hooks. EGridException on a negative
-    // index when writing. Writing empty text or nil where there is no slot
-    // yet makes none; empty text releases the memory of the text it replaces.
+    // The raw store: no repaint, no hooks (a grid built on this one is told
+    // of a change while it notes an open edit, see Changing).
+    // EGridException on a negative index when writing. Writing empty text
+    // or nil where there is no slot yet makes none; empty text releases the
+    // memory of the text it replaces.
     const String& GetStoredCell(int ACol, int ARow) const
     {
         const TCellSlot* s = FindSlot(ACol, ARow);
@@ -458,6 +478,7 @@ public:
     // A text over a text, the usual write of a filled grid, goes in place.
     void SetStoredCell(int ACol, int ARow, const String& Value)
     {
+        Changing();
         if (String* Text = Value.empty() ? nullptr : TextInPlace(ACol, ARow))
             *Text = Value;
         else
@@ -467,6 +488,7 @@ public:
     // it made without a copy.
     void SetStoredCell(int ACol, int ARow, String&& Value)
     {
+        Changing();
         if (String* Text = Value.empty() ? nullptr : TextInPlace(ACol, ARow))
             *Text = std::move(Value);
         else
@@ -503,6 +525,7 @@ public:
     // its slot and object.
     String TakeStoredCell(int ACol, int ARow)
     {
+        Changing();
         String* Text = TextInPlace(ACol, ARow);
         return Text ? std::exchange(*Text, String()) : String();
     }

@@ -72,6 +72,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     if (!EditTrans || !ComboTrans)
         return;
     StopFixedCellEdit();
+    TEditStep Step(*this);
     // The check-all column of the Hotmail look is never edited.
     if (FMouseActions->GetHotmailRowSelect() && ACol == 0)
         return;
@@ -103,6 +104,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     } else
         EditTrans->SetColor(clWindow); // not the filter row's colour of an earlier edit
     const String Text = GetCellEx(StoredColOf(RCol), ShownRowOf(ARow));
+    FFixedEditStart = Text;
     if (Editor == fceComboEdit || Editor == fceComboList) {
         ComboTrans->SetStyle(Editor == fceComboEdit ? csDropDown : csDropDownList);
         ComboTrans->SetBounds(R.Left - 1, R.Top - 1, R.Right - R.Left + 1, R.Bottom - R.Top);
@@ -119,6 +121,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
         ComboTrans->SetRow(ARow);
         ComboTrans->HookEditChild();
         ComboTrans->SetVisible(true);
+        NoteEditOpen();
         if (ComboTrans->CanFocus())
             ComboTrans->SetFocus();
         return;
@@ -129,6 +132,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     EditTrans->SetCol(RCol);
     EditTrans->SetRow(ARow);
     EditTrans->SetVisible(true);
+    NoteEditOpen();
     EditTrans->SetFilterEdit(AsFilter);
     if (EditTrans->CanFocus())
         EditTrans->SetFocus();
@@ -147,16 +151,29 @@ void TDedOzovedUrad::StopFixedCellEdit()
 
 void TDedOzovedUrad::FixedEditChange(TObject* Sender)
 {
-    if (!OnEditChange)
-        return;
     String Text;
-    if (Sender == ComboTrans)
+    int RCol = -1, ARow = -1;
+    bool Shown = false;
+    if (Sender == ComboTrans) {
         Text = ComboTrans->GetText();
-    else if (Sender == EditTrans)
+        RCol = ComboTrans->GetCol();
+        ARow = ComboTrans->GetRow();
+        Shown = ComboTrans->GetVisible();
+    } else if (Sender == EditTrans) {
         Text = EditTrans->GetText();
-    else
+        RCol = EditTrans->GetCol();
+        ARow = EditTrans->GetRow();
+        Shown = EditTrans->GetVisible();
+    } else {
         return;
-    OnEditChange(this, FFixedColEdit, FFixedRowEdit, Text);
+    }
+    TEditStep Step(*this);
+    if (OnEditChange)
+        OnEditChange(this, FFixedColEdit, FFixedRowEdit, Text);
+    // The cell follows the text while it is typed (not while the editor is
+    // loaded with the cell's own).
+    if (Shown && (Sender == ComboTrans ? ComboTrans->GetVisible() : EditTrans->GetVisible()))
+        SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), Text);
 }
 
 void TDedOzovedUrad::FixedComboSelect(TObject* /*Sender*/)
@@ -235,6 +252,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
     int ACol, const TRect& CtrlRect, const String& CtrlValue, const String& CtrlID)
 {
     const TRect& R = CtrlRect;
+    TEditStep Step(*this);
     if (CtrlType == u"EDIT" || CtrlType == u"PASSWORD" || CtrlType == u"MASK") {
         if (!FEditControl)
             return;
@@ -242,11 +260,14 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlID = CtrlID;
         FCtrlType = CtrlType;
         FCtrlEditing = true;
+        NoteEditOpen();
         FEditControl->SetWidth(0);
         FEditControl->SetPasswordChar(CtrlType == u"PASSWORD" ? u'*' : u'\0');
         FEditControl->SetEditMask(CtrlType == u"MASK" ? VovHTMLE::GetHTMLControlProp(CellText, CtrlID) : String());
         FEditControl->OnExit = [this](TObject*) { StopFormControlEdit(); };
+        FEditControl->OnChange = nullptr;
         FEditControl->SetText(CtrlValue);
+        FEditControl->OnChange = [this](TObject*) { FormControlChange(); };
         FEditControl->SetBorderStyle(bsNone);
         FEditControl->SetBounds(R.Left + 1, R.Top + 8, R.Right - R.Left - 4, 14);
         FEditControl->SetMaxLength(VovHTMLE::GetHTMLControlMaxLen(CellText, CtrlID));
@@ -264,6 +285,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlID = CtrlID;
         FCtrlType = CtrlType;
         FCtrlEditing = true;
+        NoteEditOpen();
         FComboControl->SetIsWinXP(FIsWinXP);
         FComboControl->SetWidth(0);
         bool Edit = true;
@@ -279,7 +301,9 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         const int Index = FComboControl->GetItems()->IndexOf(CtrlValue);
         if (Index >= 0)
             FComboControl->SetItemIndex(Index);
+        FComboControl->OnChange = nullptr;
         FComboControl->SetText(CtrlValue);
+        FComboControl->OnChange = [this](TObject*) { FormControlChange(); };
         FComboControl->SetDropDownCount(DropCount);
         FComboControl->OnCloseUp = [this](TObject*) { StopFormControlEdit(); };
         FComboControl->SetHeight(FComboControl->GetItemHeight() * (DropCount + 2));
@@ -311,10 +335,24 @@ void TDedOzovedUrad::ReleaseFormButton()
     RepaintCell(RealToDisplayCol(StoredColOf(FCtrlXY.X)), ShownRowOf(FCtrlXY.Y));
 }
 
+void TDedOzovedUrad::FormControlChange()
+{
+    if (!FCtrlEditing)
+        return;
+    TWinControl* Control = FCtrlType == u"COMBO" ? static_cast<TWinControl*>(FComboControl) : FEditControl;
+    if (!Control || !Control->GetVisible())
+        return;
+    TEditStep Step(*this);
+    String Text = GetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
+    VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Control->GetText());
+    SetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y), Text);
+}
+
 void TDedOzovedUrad::StopFormControlEdit()
 {
     if (!FCtrlEditing)
         return;
+    TEditStep Step(*this);
     FCtrlEditing = false;
     String Value;
     String Text = GetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));

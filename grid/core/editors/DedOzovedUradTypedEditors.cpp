@@ -284,8 +284,13 @@ void TDedOzovedUrad::ShowDateTimeEditor(TWinControl* Control, const TRect& R, TC
 
 void TDedOzovedUrad::EditorTextChanged(HWND From)
 {
-    if (!FShowEditProcess || !EditMode || FNoEditChange || !From)
+    // The cell follows the text while the user types it, in the text editor
+    // and in the editor controls whose value is a text: what the grid reads
+    // of it meanwhile (a member that reads before it changes, a copy) is
+    // what is typed, as it is stored when the edit ends.
+    if (!EditMode || FNoEditChange || !From || (IsTextEditorKind(EditControl) && !FShowEditProcess))
         return;
+    TEditStep Step(*this);
     TWinControl* Editor = nullptr;
     if (IsTextEditorKind(EditControl))
         Editor = GetInplaceEditor();
@@ -302,12 +307,20 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     case edMaskEditBtn:
         Editor = FEditBtn;
         break;
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+        Editor = FUnitEditBtn;
+        break;
     default:
         break;
     }
     if (!Editor || !Editor->HandleAllocated() || Editor->GetHandle() != From)
         return;
-    StoreAreaEditText(FocusBaseCell(), Editor->GetText());
+    if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Editor))
+        StoreAreaEditText(FocusBaseCell(), Unit->GetTextAndUnit());
+    else
+        StoreAreaEditText(FocusBaseCell(), Editor->GetText());
 }
 
 void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)
@@ -335,6 +348,16 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
         if (FromEditor && EditMode) {
             FireComboEditorChange(Combo, false);
             Reported = true;
+            // The cell follows the combo's text, as it follows the text
+            // editor's (see EditorTextChanged).
+            if (EditMode && !FNoEditChange) {
+                TEditStep Step(*this);
+                const int Index = Combo->GetItemIndex();
+                StoreAreaEditText(FocusBaseCell(),
+                    Code == CBN_SELCHANGE && Index >= 0 && Index < Combo->GetItems()->GetCount()
+                        ? Combo->GetItems()->GetStrings(Index)
+                        : Combo->GetText());
+            }
         } else if (LinkControl && LinkControl->HandleAllocated() && LinkControl->GetHandle() == From && OnComboChange) {
             const int Index = int(SendMessage(From, CB_GETCURSEL, 0, 0));
             String Text;

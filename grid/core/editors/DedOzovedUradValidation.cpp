@@ -3,8 +3,11 @@
 // text is written and recorded for undo, refused text sends the user back
 // into the editor of the old cell with a balloon tip saying why.
 
+#include <unordered_map>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridGuards.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "platform/vcl/ComCtrls_DateTimePicker.h"
 #include "platform/vcl/Edits.h"
@@ -36,6 +39,7 @@ void TDedOzovedUrad::CellValidated(int ACol, int /*ARow*/) { CalcFooter(StoredCo
 
 bool TDedOzovedUrad::ValidateCell(const String& NewValue)
 {
+    TEditStep Step(*this);
     // Editors take FNewCellText after an accepted validation; with nothing
     // to validate that is the text they offered.
     FNewCellText = NewValue;
@@ -45,7 +49,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
     FValidating = true;
     bool Valid = true;
     const int ACol = DisplayToRealCol(ShownColOf(FOldCol)).Value;
-    const int ARow = FOldRow;
+    int ARow = FOldRow;
     FNewCellText = NewValue;
 
     if (NewValue == FOldCellText && !FAlwaysValidate) {
@@ -58,8 +62,19 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 TEnterMoveOff EnterMoveOff(*FNavigation);
                 if (FCellChecker && FCellChecker->GetAutoCorrect())
                     Value = FCellChecker->Correct(ACol, ARow, Value);
-                if (OnCellValidate)
+                if (OnCellValidate) {
+                    // The handler may change the rows: the value still goes
+                    // to the record the edit began on, where it stands then.
+                    const TRealRow Edited = DisplayToRealRow(ShownRowOf(ARow));
+                    const int Tag = UndoRowTag(Edited);
                     OnCellValidate(this, ACol, ARow, Value, Valid);
+                    if (!FollowEditedRow(Tag, Edited, ARow)) {
+                        // The record left the view: the value goes nowhere.
+                        FValidating = false;
+                        SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+                        return Valid;
+                    }
+                }
                 if (FCellChecker && FCellChecker->GetAutoMarkError())
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
                 if (Value != FOldCellText) {
@@ -108,6 +123,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
 
 bool TDedOzovedUrad::ValidateCellWide(const String& NewValue)
 {
+    TEditStep Step(*this);
     FNewCellText = NewValue;
     if (!FEditing || FValidating)
         return true;
@@ -170,6 +186,7 @@ void TDedOzovedUrad::RestoreEditOnDblClick()
 // the editor opens again on it.
 void TDedOzovedUrad::RefuseEntry(int ACol, const String& Text, bool Corrected, bool Wide)
 {
+    TEditStep Step(*this);
     FLastValidation = false;
     ++FRefusals;
     if (!FRestoreDblClick) {
@@ -195,6 +212,42 @@ void TDedOzovedUrad::RefuseEntry(int ACol, const String& Text, bool Corrected, b
     if (!Corrected && GetCol() != FOldCol)
         InvalidateEditor();
     FModified = FOldModifiedValue;
+}
+
+bool TDedOzovedUrad::FollowEditedRow(int Tag, TRealRow Was, int& ARow)
+{
+    TRealRow Edited = Was;
+    if (UndoRowTagAt(Was) != Tag) {
+        std::unordered_map<int, int> Rows, Cols;
+        UndoTagPlaces(Rows, Cols);
+        const auto At = Rows.find(Tag);
+        if (At == Rows.end()) {
+            m_editCol = m_editRow = -1;
+            return false;
+        }
+        Edited = StoredRowOf(At->second);
+    }
+    const int Now = ViewRowOf(Edited);
+    if (Now == ARow)
+        return true;
+    if (Now < 0) {
+        m_editCol = m_editRow = -1;
+        return false;
+    }
+    // The focus, the text editor and the edit's own record follow it.
+    if (m_current.Y == ARow)
+        m_current.Y = Now;
+    if (m_anchor.Y == ARow)
+        m_anchor.Y = Now;
+    if (m_editRow == ARow)
+        m_editRow = Now;
+    if (TLumInplaceEdit* Edit = GetNormalEdit(); Edit && Edit->GetEditRow() == ARow)
+        Edit->SetEditRow(Now);
+    if (FOldRow == ARow)
+        FOldRow = Now;
+    ARow = Now;
+    Invalidate();
+    return true;
 }
 
 // Whether the form the grid lies on (the outermost one) is active.
@@ -246,6 +299,7 @@ void TDedOzovedUrad::ShowInvalidEntryBalloon()
 // proposed cell never takes a text that was refused for another cell).
 void TDedOzovedUrad::ReenterInvalidEntry()
 {
+    TEditStep Step(*this);
     struct TClearInvalidSel {
         bool& Flag;
         ~TClearInvalidSel() { Flag = false; }

@@ -74,11 +74,13 @@ bool TGridTransEdit::StopEdit()
         SetVisible(false);
         return true;
     }
+    TDedOzovedUrad::TEditStep Step(*FGrid);
     String Value = GetText();
     bool Valid = true;
     if (FGrid->OnCellValidate)
         FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid);
     if (!Valid) {
+        FGrid->RestoreFixedEditText(StoredColOf(FCol), ShownRowOf(FRow));
         if (!FGrid->GetInvalidEntryText().empty() || !FGrid->GetInvalidEntryTitle().empty())
             ShowRefusalBalloon(this, FGrid);
         FocusEditedCell(FGrid, FCol, FRow);
@@ -155,11 +157,13 @@ bool TGridTransCombo::StopEdit()
     TStopping Stopping(this);
     if (!FGrid)
         return true;
+    TDedOzovedUrad::TEditStep Step(*FGrid);
     String Value = GetText();
     bool Valid = true;
     if (FGrid->OnCellValidate)
         FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid);
     if (!Valid) {
+        FGrid->RestoreFixedEditText(StoredColOf(FCol), ShownRowOf(FRow));
         const bool Balloon = !FGrid->GetInvalidEntryText().empty()
             || (!FGrid->GetInvalidEntryTitle().empty() && GetStyle() != csDropDownList);
         if (Balloon)

@@ -1246,8 +1246,9 @@ void TGridUnitEditBtn::KeyDown(WORD& Key, TShiftState Shift)
         return;
     }
     if (Key == VK_ESCAPE) {
+        // The cell follows the typed text: the text the edit began with.
         SetUnitID(String());
-        SetText(FGrid->GetCurrentCell());
+        SetText(FGrid->GetCellCache());
     }
     FGrid->DoneInplaceEdit(Key, Shift);
     Key = 0;

@@ -26,6 +26,16 @@ public:
     int GetEditCol() const { return FColE; }
     int GetEditRealCol() const { return FColR; }
     int GetEditRow() const { return FRowE; }
+    // The edited cell's row moved while the edit ran (a handler the edit
+    // called changed the rows).
+    void SetEditRow(int Row) { FRowE = Row; }
+    // The grid goes: the editor's own window goes after the grid's part of
+    // the object, and its focus loss then tells the grid nothing.
+    void ForgetGrid()
+    {
+        FGrid = nullptr;
+        m_grid = nullptr;
+    }
     // Completion from the grid's lookup list (after every key-up).
     void DoChange();
 

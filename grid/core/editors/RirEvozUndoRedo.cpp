@@ -184,6 +184,10 @@ void TRirEvozUndoRedo::RegisterBoxRemoved(TRealCol ACol, TRealRow ARow, const TU
 
 void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue)
 {
+    // A change registered while the user's edit is open comes after it:
+    // the edit ends first, its own entry first.
+    if (FGrid)
+        FGrid->EndOpenEdit();
     const TUndoKind Kind = std::exchange(FRegisteringKind, ukAsCell);
     TRealCol Col = StoredColOf(ACol);
     TRealRow Row = StoredRowOf(ARow);
@@ -208,6 +212,8 @@ void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue
 
 void TRirEvozUndoRedo::StartSequence()
 {
+    if (FGrid)
+        FGrid->EndOpenEdit();
     Append(StoredColOf(-1), StoredRowOf(-1))->SetSequenceStart(true);
     Appended();
 }

@@ -121,6 +121,8 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return false;
+    // The query ends an edit itself, as its rules say.
+    TEditStep Step(*this);
     // The base grid's own step, not this override again.
     auto BaseSelectCell = [this](int Col, int Row) {
         bool Allowed = false;
@@ -203,7 +205,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     } else {
         CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (GetEditorMode() && (FNavigation->GetAlwaysEdit() || OnCellChanging) && Allow)
-            PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
+            PostEditDone(ACol, ARow);
         if (GetEditorMode() && !Allow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITSHOW, WPARAM(ACol), LPARAM(ARow));
         if (IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || !Allow)

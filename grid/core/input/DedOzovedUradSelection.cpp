@@ -111,8 +111,6 @@ void TDedOzovedUrad::FocusCell(int ACol, int ARow)
 
 void TDedOzovedUrad::SetSelection(const TGridRect& Value)
 {
-    if (Value.Right != GetCol() || Value.Bottom != GetRow())
-        EndOpenEdit();
     TBaseGrid::SetSelection(Value);
     if (GetActiveCellShow()) {
         InvalidateCol(0);

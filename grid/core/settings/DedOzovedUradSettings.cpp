@@ -36,6 +36,8 @@ QT_PUBLISHED(TDedOzovedUrad, GRID_PLAIN_PROPS(GRID_PUBLISH_PROP) GRID_LOOK_PROPS
 
 void TDedOzovedUrad::SetFixedRightCols(int Value)
 {
+    if (Value != FFixedRightCols)
+        Changing(true);
     FFixedRightCols = Value;
     Invalidate();
 }
@@ -43,7 +45,7 @@ void TDedOzovedUrad::SetFixedRightCols(int Value)
 void TDedOzovedUrad::SetFixedFooters(int Value)
 {
     if (Value != FFixedFooters)
-        EndOpenEdit();
+        Changing(true);
     if (FGroupColumn > 0 && (Value > 0) != (FFixedFooters > 0))
         FDataViews->GroupFooterSwitching(Value > 0);
     FFixedFooters = Value;

@@ -264,6 +264,7 @@ public:
     // empty text) takes WriteCell.
     void SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
     {
+        Changing();
         TObject* Object = nullptr;
         String* Text = TextInPlace(Col.Value, Row.Value, Object);
         if (Text && !Object && !Value.empty() && !FHideLastRow && (GetUpdating() || !HandleAllocated()))
@@ -275,6 +276,7 @@ public:
     // into the cell, also into a row that has no slots yet.
     void SetCellEx(TRealCol Col, TDisplayRow Row, String&& Value)
     {
+        Changing();
         TObject* Object = nullptr;
         String* Text = TextInPlace(Col.Value, Row.Value, Object);
         if (!Object && !Value.empty() && !FHideLastRow && (GetUpdating() || !HandleAllocated())) {
@@ -596,6 +598,8 @@ public:
     int UndoRowTagAt(TRealRow ARow) const { return FUndoRowTags.Get(ARow); }
     void EndUndoOfRow(TRealRow ARow)
     {
+        // A load writes the row: an open edit ends before, its entry too.
+        Changing(true);
         if (FUndoRowTags.Get(ARow) != 0)
             FUndoRowTags.Set(ARow, 0);
     }

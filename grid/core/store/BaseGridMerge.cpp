@@ -256,6 +256,7 @@ TBaseGrid::TStoredArea TBaseGrid::WholeArea(TStoredArea A) const
 
 void TBaseGrid::SplitStoredArea(const TStoredArea& Area)
 {
+    Changing();
     const TStoredArea A = WholeArea(Area);
     std::erase_if(FMergeAreas, [&](const TMergeLines& L) {
         return !L.Cols.empty() && !L.Rows.empty() && L.Cols.front().first == A.Left && L.Rows.front().first == A.Top;
@@ -275,6 +276,7 @@ void TBaseGrid::SplitCells(TRealCol c, TDisplayRow r) { GRID_CALLS_PUBLIC_INT(Sp
 
 void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
 {
+    Changing();
     ++FMergeCount;
     if (spanx < 1 || spany < 1 || ACol < 0 || ARow < 0)
         return;
@@ -317,6 +319,7 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
 
 void TBaseGrid::SplitCells(int ACol, int ARow)
 {
+    Changing();
     const TRealCol c = StoredColOf(ACol);
     const TDisplayRow r = ShownRowOf(ARow);
     const TCellProperties* p = GetCellProperties(c, r);

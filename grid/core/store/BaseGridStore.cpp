@@ -210,6 +210,7 @@ const String* TBaseGrid::StoredTextAt(TRealCol c, TRealRow R)
 
 void TBaseGrid::PutStoredText(TRealCol c, TRealRow R, const String& Value)
 {
+    Changing();
     const int Shown = ViewRowOf(R);
     if (Shown >= 0)
         SetStoredCell(c.Value, Shown, Value);

@@ -38,6 +38,8 @@ TStrings* TDedOzovedUrad::HiddenRowCells(TGridItem* Item, int c)
 
 TStringGrid::TCellSlot* TDedOzovedUrad::CellOutOfView(TRealCol Col, TRealRow Row, bool Make)
 {
+    if (Make)
+        Changing();
     const int c = Col.Value;
     TGridItem* Item = c >= 0 ? HiddenRowItem(Row) : nullptr;
     if (!Item)
@@ -82,7 +84,7 @@ void TDedOzovedUrad::SetCellsEx(TRealCol Col, TRealRow Row, const String& Value)
         if (const TStoredRowCell Base = StoredBaseOf(Col, Row); Base != TStoredRowCell { Col, Row })
             SetCellsEx(Base.Col, Base.Row, Value);
         else
-            HiddenRowCells(Item, c)->SetStrings(c, Value);
+            HiddenRowCellsToWrite(Item, c)->SetStrings(c, Value);
         return;
     }
     SetCellEx(Col, RealToDisplayRow(Row), Value);
@@ -105,7 +107,7 @@ void TDedOzovedUrad::SetGridCellsEx(TRealCol Col, TRealRow Row, const String& Va
     const int c = Col.Value;
     if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c >= 0 && c < GetAllColCount())
-            HiddenRowCells(Item, c)->SetStrings(c, Value);
+            HiddenRowCellsToWrite(Item, c)->SetStrings(c, Value);
         return;
     }
     SetGridCell(Col, RealToDisplayRow(Row), Value);
@@ -207,7 +209,7 @@ void TDedOzovedUrad::SetObjectsEx(TRealCol Col, TRealRow Row, TObject* Value)
     if (TGridItem* Item = HiddenRowItem(Row)) {
         if (c < 0 || c >= GetAllColCount())
             return;
-        TStrings* Cells = HiddenRowCells(Item, c);
+        TStrings* Cells = HiddenRowCellsToWrite(Item, c);
         if (auto* Props = dynamic_cast<TCellProperties*>(Cells->GetObjects(c))) {
             Props->SetCellObject(Value);
             return;

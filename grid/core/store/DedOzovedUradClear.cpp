@@ -182,7 +182,6 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
-    EndOpenEdit();
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
         ExpandAll();
@@ -201,7 +200,6 @@ void TDedOzovedUrad::Clear()
 
 void TDedOzovedUrad::ClearAll()
 {
-    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     UnGroupBeforeClearing();
@@ -217,6 +215,8 @@ void TDedOzovedUrad::ClearAll()
             0, 0, std::max(FMaxColCount, GetAllColCount()) - 1, std::max(FMaxRowCount, GetRowCount()) - 1, false);
     }
     FSearchInc.clear();
+    if (FGridItems->Count() > 0)
+        Changing();
     for (int i = 0; i < FGridItems->Count(); ++i) {
         TStrings* Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetItems();
         for (int c = 0; c < Cells->GetCount(); ++c)

@@ -128,7 +128,6 @@ void TDedOzovedUrad::OrderColsRemoved(int ColIndex, int CCount)
 
 void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 {
-    EndOpenEdit();
     if (ColIndex < 0 || CCount <= 0)
         return;
     ColIndex = std::min(ColIndex, GetAllColCount());
@@ -168,7 +167,6 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
 {
-    EndOpenEdit();
     if (ColIndex < 0 || ColIndex >= GetAllColCount())
         return;
     CCount = std::min(CCount, GetAllColCount() - ColIndex);
@@ -336,7 +334,6 @@ void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
 
 void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 {
-    EndOpenEdit();
     if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0 || ACol1 >= GetAllColCount() || ACol2 >= GetAllColCount())
         return;
     TBulkUpdate Update(*this);
@@ -372,7 +369,6 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 
 void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
 {
-    EndOpenEdit();
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetColCount()
         || ToIndex >= GetColCount())
         return;
@@ -418,7 +414,6 @@ void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
 
 void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separator)
 {
-    EndOpenEdit();
     if (ColIndex1 == ColIndex2 || ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= GetAllColCount()
         || ColIndex2 >= GetAllColCount())
         return;

@@ -31,7 +31,6 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 
 void TDedOzovedUrad::SetRowCount(int Value)
 {
-    EndOpenEdit();
     // With nodes the cut goes the removal's road too: the spans holding cut
     // rows count only the rows that stay, and a node row cut takes its
     // span's rows along (CutRowsWithNodes).
@@ -336,7 +335,6 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 
 void TDedOzovedUrad::SetColCount(int Value)
 {
-    EndOpenEdit();
     const int OldAll = GetAllColCount();
     // Grouped, column 0 holds the headers' nodes and a normal column their
     // values, which are the grouped column's texts: a lower count keeps one

@@ -40,7 +40,6 @@ bool TDedOzovedUrad::FixedColumnsInView()
 void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
-    EndOpenEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
             continue;
@@ -50,6 +49,8 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
         // into data the focus, the editor and the savers take.
         if (c >= GetFixedCols() && GetColCount() - 1 <= GetFixedCols() && FixedColumnsInView())
             continue;
+        // The map of columns in view changes.
+        LinesChanging();
         const int Shown = RealToDisplayCol(StoredColOf(c)).Value;
         FAllColWidths[std::size_t(c)] = GetColWidths(Shown);
         for (int i = Shown; i < GetColCount() - 1; ++i)
@@ -77,12 +78,12 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
-    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || ColVisibleFlag(StoredColOf(c)))
             continue;
+        LinesChanging();
         --FNumHidden;
         SetColVisibleFlag(StoredColOf(c), true);
         SetColCount(GetColCount() + 1);
@@ -115,7 +116,6 @@ int TDedOzovedUrad::StoredBefore(int RealRow)
 
 void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 {
-    EndOpenEdit();
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || Count <= 0)
         return;
@@ -141,7 +141,6 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 // and cell controls move up); otherwise their cells were stored elsewhere.
 void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 {
-    EndOpenEdit();
     if (Remove)
         KeepCutNodeRows(Rows);
     if (Rows.empty())
@@ -234,7 +233,6 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 
 void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
 {
-    EndOpenEdit();
     int FromRow = First.Value, ToRow = Last.Value;
     // Merged areas whose lines moved settle while every row still stands
     // where the map says: once the rows join the hidden ones, a read in the
@@ -315,7 +313,6 @@ void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
 
 void TDedOzovedUrad::HideRowList(TIntList* RowList)
 {
-    EndOpenEdit();
     if (!RowList)
         return;
     if (FFilterType == ftSuppress) {
@@ -372,7 +369,6 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
 // this empty level instead of the one below, and leave that one's rows out.
 void TDedOzovedUrad::UnHideRowList()
 {
-    EndOpenEdit();
     const int Level = FFilterLevel - 1;
     if (Level < 0)
         return;
@@ -536,7 +532,6 @@ void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
 
 void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which)
 {
-    EndOpenEdit();
     const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
@@ -625,7 +620,6 @@ void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false, false); }
 // then hold nothing), as the grid does before it frees its cells.
 void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo)
 {
-    EndOpenEdit();
     if (NumHiddenRows() == 0)
         return;
     TValueGuard Ccu(ccuCall, false);
@@ -696,7 +690,6 @@ int RememberedSize(const TIntList& Sizes, int Index)
 
 void TDedOzovedUrad::SuppressColumn(TDisplayCol Col)
 {
-    EndOpenEdit();
     const int ColIndex = Col.Value;
     if (ColIndex < 0 || ColIndex >= GetColCount() || GetColWidths(ColIndex) <= 0)
         return;
@@ -713,7 +706,6 @@ int TDedOzovedUrad::RememberedRowSize(int RowIndex)
 
 void TDedOzovedUrad::SuppressRow(TDisplayRow Row)
 {
-    EndOpenEdit();
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || GetRowHeights(RowIndex) <= 0)
         return;

@@ -91,6 +91,8 @@ std::unique_ptr<TCollection> TDedOzovedUrad::MakeHiddenRowStore(TDedOzovedUrad* 
 // its lookup, which setting the Idx drops as an announced item would.
 TGridItem* TDedOzovedUrad::AddHiddenItem(int Idx)
 {
+    // The map of rows in view changes.
+    LinesChanging();
     auto* Item = new TGridItem(FGridItems.get());
     Item->SetIdx(Idx);
     return Item;

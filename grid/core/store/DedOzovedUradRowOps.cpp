@@ -133,6 +133,8 @@ void TDedOzovedUrad::ShiftStoredForRemoval(const std::vector<int>& Removed)
     const int Count = NumHiddenRows();
     if (Count == 0 || Removed.empty())
         return;
+    // The map of rows in view changes.
+    LinesChanging();
     std::vector<int> NewIdx(static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i) {
         const int Idx = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetIdx();
@@ -269,7 +271,6 @@ void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
 
 void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows)
 {
-    EndOpenEdit();
     if (RCount <= 0)
         return;
     RowIndex = std::clamp(RowIndex, 0, DataRowEnd());
@@ -355,7 +356,6 @@ std::vector<int> RowRun(int From, int Count)
 
 void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 {
-    EndOpenEdit();
     // Only the rows that exist go.
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
@@ -372,7 +372,6 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
 {
-    EndOpenEdit();
     if (Rows.empty())
         return;
     // The rows go from the unfiltered grid, where rows the filter took out
@@ -425,7 +424,6 @@ void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
 
 void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 {
-    EndOpenEdit();
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
         return;
@@ -542,7 +540,6 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
 // rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
-    EndOpenEdit();
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
@@ -589,7 +586,6 @@ void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
 {
-    EndOpenEdit();
     if (!RowList || RowList->Count() == 0)
         return;
     std::vector<int> Removed = ValidRowList(RowList->Values());
@@ -657,7 +653,6 @@ void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
 
 void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
-    EndOpenEdit();
     TBulkUpdate Update(*this);
     if (FFilterActive) {
         // The rows go from the unfiltered grid, as RemoveRows takes them.
@@ -694,7 +689,6 @@ bool TDedOzovedUrad::SelectedDataRows(int& First, int& Last) const
 
 void TDedOzovedUrad::RemoveSelectedRows()
 {
-    EndOpenEdit();
     TBulkUpdate Update(*this);
     const int End = GetRowCount() - GetRowsBelowData();
     if (FMouseActions->GetDisjunctRowSelect()) {
@@ -719,7 +713,6 @@ void TDedOzovedUrad::RemoveSelectedRows()
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
 {
-    EndOpenEdit();
     {
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctRowSelect()) {
@@ -766,7 +759,6 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
 
 void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 {
-    EndOpenEdit();
     const int C = DisplayToRealCol(ShownColOf(ACol)).Value;
     TBulkUpdate Update(*this);
     std::unordered_set<String> Seen;
@@ -793,7 +785,6 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 
 void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
 {
-    EndOpenEdit();
     if (RowMoveRefused(FromIndex, ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
@@ -846,7 +837,6 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
 
 void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 {
-    EndOpenEdit();
     if (FromIndex == ToIndex || Count <= 0 || FromIndex < 0 || FromIndex >= DataRowEnd())
         return;
     Count = std::min(Count, DataRowEnd() - FromIndex);
@@ -886,7 +876,6 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
 {
-    EndOpenEdit();
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2, true))
         return;
     TBulkUpdate Update(*this);
@@ -1084,7 +1073,6 @@ void TDedOzovedUrad::KeepSortXRef(int Kind)
 
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
-    EndOpenEdit();
     // Asked for by a program, two rows change places only within one node,
     // as SwapRows exchanges them: a node's span would hold other rows.
     if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2, true))

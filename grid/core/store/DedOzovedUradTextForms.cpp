@@ -62,6 +62,8 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
 
 void TDedOzovedUrad::SetEditText(int ACol, int ARow, const String& Value)
 {
+    // The editor's own text going into its cell.
+    TEditStep Step(*this);
     StoreAreaEditText(BaseCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)), Value);
 }
 

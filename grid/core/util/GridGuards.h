@@ -18,12 +18,14 @@ struct TValueGuard {
 };
 
 // BeginUpdate / EndUpdate, with the platform's layout held for the time
-// (it lays out once when the scope ends).
+// (it lays out once when the scope ends). Only a change opens it: an open
+// edit ends first, before the change touches what the edit stores by.
 struct TBulkUpdate {
     TDedOzovedUrad& Grid;
     bool WasUpdating;
     explicit TBulkUpdate(TDedOzovedUrad& G) : Grid(G), WasUpdating(G.GetUpdating())
     {
+        Grid.LinesChanging();
         Grid.BeginUpdate();
         Grid.SetUpdating(true);
     }

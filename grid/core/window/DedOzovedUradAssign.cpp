@@ -4,7 +4,6 @@
 
 void TDedOzovedUrad::Assign(TPersistent* Source)
 {
-    EndOpenEdit();
     auto* S = dynamic_cast<TDedOzovedUrad*>(Source);
     if (!S || S == this)
         return;

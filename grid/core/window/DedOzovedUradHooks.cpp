@@ -169,7 +169,9 @@ void TDedOzovedUrad::DoIntelliZoom()
 void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
 {
     const int ACol = Col.Value;
-    SetFilterActive(false);
+    // During a change the rows stay as they are until it is done.
+    if (!FDeferFilterRun)
+        SetFilterActive(false);
     const int EditRow = FFilterEdit->GetRow();
     if (FilterType == ftClear) {
         if (EditRow >= 0 && EditRow < GetRowCount())
@@ -192,10 +194,12 @@ void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
     FDoAutoEditFilter = true;
     DoFilterEditUpdate(StoredColOf(ACol), Text, Condition->GetFilterType());
     if (FDoAutoEditFilter) {
-        DoBeforeFilter();
-        SetFilterActive(true);
-        RepaintRow(ShownRowOf(0));
-        DoFilterDone();
+        if (FDeferFilterRun) {
+            if (HandleAllocated())
+                PostMessage(GetHandle(), GridUnit().WM_GRIDFILTERRUN, 0, 0);
+            return;
+        }
+        RunEditedFilter();
         return;
     }
     // The application applies the filter itself, after this message.
@@ -204,6 +208,14 @@ void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
     FEditFilterColumn = ACol;
     if (HandleAllocated())
         PostMessage(GetHandle(), GridUnit().WM_FILTEREDITUPDATE, 0, 0);
+}
+
+void TDedOzovedUrad::RunEditedFilter()
+{
+    DoBeforeFilter();
+    SetFilterActive(true);
+    RepaintRow(ShownRowOf(0));
+    DoFilterDone();
 }
 
 void TDedOzovedUrad::SetFixedDropDownMenu(TPopupMenu* Value)

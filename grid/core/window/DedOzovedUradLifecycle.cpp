@@ -12,6 +12,7 @@
 #include "grid/core/editors/GridTransEdit.h"
 #include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/companions/HTMLHintWindow.h"
+#include "grid/core/editors/LumInplaceEdit.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/companions/RirEvozPopup.h"
 #include "grid/core/companions/ScrollControl.h"
@@ -70,6 +71,7 @@ TGridUnitRegistrations StartGridUnit()
     R.WM_GRIDEDITPROP = RegisterWindowMessage(u"GridEditProp");
     R.WM_DTPSHIFTFOCUS = RegisterWindowMessage(u"DTPShiftFocus");
     R.WM_FILTEREDITUPDATE = RegisterWindowMessage(u"FilterEditUpdate");
+    R.WM_GRIDFILTERRUN = RegisterWindowMessage(u"GridFilterEditRun");
     return R;
 }
 
@@ -561,6 +563,8 @@ TDedOzovedUrad::~TDedOzovedUrad()
     // From here on setters stay silent (no OnRowCountChange into a form that
     // may be half torn down) and nothing repaints.
     Destroying();
+    if (TLumInplaceEdit* Edit = GetNormalEdit())
+        Edit->ForgetGrid();
     SetUpdating(true);
     FreeOverlayWindows();
     // No drop may reach the grid from here on.

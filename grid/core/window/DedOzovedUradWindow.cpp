@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
@@ -98,6 +99,11 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
         return;
     if (WheelAndPanMessage(Message))
         return;
+    // An editor's notification is the edit's own: what it and the handlers
+    // it fires change ends no edit.
+    std::optional<TEditStep> FromEditor;
+    if (Msg == WM_COMMAND && Message.LParam && IsEditorWindow(reinterpret_cast<HWND>(Message.LParam)))
+        FromEditor.emplace(*this);
     if (Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
         // Reflected to the editor first; then the cell may follow its text.
         TBaseGrid::WndProc(Message);
@@ -219,6 +225,8 @@ bool TDedOzovedUrad::RegisteredMessage(TMessage& Message)
         return true;
     }
     if (Message.Msg == Unit.WM_GRIDEDITDONE) {
+        if (FPendingEditDone > 0)
+            --FPendingEditDone;
         if (OnEditCellDone)
             OnEditCellDone(this, int(Message.WParam), int(Message.LParam));
         if (FMouseActions->GetEditOnDblClickOnly()) {
@@ -232,6 +240,11 @@ bool TDedOzovedUrad::RegisteredMessage(TMessage& Message)
     }
     if (Message.Msg == Unit.WM_GRIDEDITINVALID) {
         ReenterInvalidEntry();
+        return true;
+    }
+    if (Message.Msg == Unit.WM_GRIDFILTERRUN) {
+        SetFilterActive(false);
+        RunEditedFilter();
         return true;
     }
     if (Message.Msg == Unit.WM_FILTEREDITUPDATE) {
@@ -352,6 +365,9 @@ void TDedOzovedUrad::BlinkCells()
 
 void TDedOzovedUrad::WMPaint(TMessage& Message)
 {
+    // What a paint settles on the way (merged areas' lines written again)
+    // or a paint handler writes is no change an open edit ends for.
+    TEditStep Painting(*this);
     if (FUpdateCount >= 1) {
         // The invalid region waits for the repaint at the end of the update.
         Message.Result = 0;

@@ -438,7 +438,6 @@ void TDedOzovedUrad::ReadCSVText(const String& Text, bool DoInsert, int MaxRows,
 
 void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int MaxRows, int IgnoreRows)
 {
-    EndOpenEdit();
     const int StartCol = GetSaveStartCol();
     const int StartRow = GetSaveStartRow();
     if (IgnoreRows > 0 && IgnoreRows < int(Lines.size()))

@@ -792,7 +792,6 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
 
 void TDedOzovedUrad::LoadFromFile(const String& FileName)
 {
-    EndOpenEdit();
     TBytes Bytes;
     {
         TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
@@ -873,7 +872,6 @@ void TDedOzovedUrad::WriteGridTextStream(TStream& Stream)
 
 void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
 {
-    EndOpenEdit();
     const Int64 Start = Stream.GetPosition();
     const Int64 Size = Stream.GetSize() - Start;
     if (Size < 2)
@@ -1722,7 +1720,6 @@ int TDedOzovedUrad::PasteCellStream(
 // going to the stored column shown there; otherwise they are stored.
 void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols)
 {
-    EndOpenEdit();
     const bool Full = S.Head.GetFullGrid();
     // A whole grid replaces this one, groups and all: ungrouped first,
     // under a footer too (whose rows the clear below keeps), so that the

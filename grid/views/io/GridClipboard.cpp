@@ -542,6 +542,9 @@ String TDedOzovedUrad::GetSelectionAsText() { return BuildSelectionText(GridRect
 
 void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunct)
 {
+    // The clipboard changes: an open edit ends first, so the copy holds
+    // what it stored.
+    EndOpenEdit();
     SetClipboardText(ClipOwner(*this), BuildSelectionText(R, HonourDisjunct));
     if (FNavigation->GetAllowRTFClipboard())
         CopyRTFCell(ShownColOf(R.Left), ShownRowOf(R.Top));
@@ -798,6 +801,7 @@ void TDedOzovedUrad::CopyToClipBoardAsHTML()
 
 void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 {
+    EndOpenEdit();
     // Pictures go to the program's private folder, never to whatever the
     // current folder is; the page refers to them by absolute paths.
     String Dir = GetPrivateTempDirectory();
@@ -869,7 +873,6 @@ int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, cons
 int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, TPastedClipText& Pasted, int& Cols,
     int& Rows)
 {
-    EndOpenEdit();
     const int ACol = ShownCol.Value;
     const int ARow = ShownRow.Value;
     Cols = 0;

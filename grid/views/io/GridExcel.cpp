@@ -426,7 +426,6 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 
 void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetName)
 {
-    EndOpenEdit();
     {
         THourGlass Wait;
         TExcelSession Excel(false);

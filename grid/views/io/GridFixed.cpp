@@ -243,7 +243,6 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
 
 void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, int MaxRows)
 {
-    EndOpenEdit();
     if (!FileExists(FileName))
         throw ERirEvozError(u"File " + FileName + u" not found");
     std::vector<String> Lines;

@@ -149,7 +149,6 @@ void TDedOzovedUrad::LoadFromMDBTable(const String& FileName, const String& Tabl
 
 void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
 {
-    EndOpenEdit();
     TADOSession Session;
     Session.Connection = CreateOleObject(u"ADODB.Connection");
     DispCall(Session.Connection, u"Open", { u"Driver={Microsoft Access Driver (*.mdb)};DBQ=" + FileName });

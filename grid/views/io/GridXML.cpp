@@ -555,7 +555,6 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)
 {
-    EndOpenEdit();
     if (!FileExists(FileName))
         throw Exception(u"XML file not found");
     Variant Dom;

@@ -119,6 +119,8 @@ TEST_F(FixedEditGrid, EditingAHeaderStoresTheTextAndReportsChanges)
     Type(u"Price");
     EXPECT_FALSE(Changes.empty());
     EXPECT_EQ(Changes.back(), u"Price");
+    // The header shows the text as it is typed, as a cell does.
+    EXPECT_EQ(Grid->GetCells(3, 0), u"Price");
     Key(VK_RETURN);
     EXPECT_FALSE(Edit()->GetVisible());
     EXPECT_EQ(Grid->GetCells(3, 0), u"Price");
@@ -425,6 +427,8 @@ TEST_F(FormGrid, EditKindsOpenTheirEditorAndReturnStoresTheValue)
         EXPECT_EQ(E->GetBorderStyle(), bsNone);
         EXPECT_EQ(E->GetTop(), ControlRect().Top + 8);
         Type(u"123");
+        // The cell's control shows the value as it is typed.
+        EXPECT_EQ(Grid->GetControlValues(3, 2, u"e"), u"123");
         Key(VK_RETURN);
         EXPECT_FALSE(E->GetVisible());
         EXPECT_FALSE(Grid->GetCtrlEditing());

@@ -25,6 +25,12 @@ struct TDedOzovedUradTestAccess {
     // A row's select flag as the members that take the selected rows read
     // it: under one range selection GetRowSelect answers from the range.
     static bool RowSelectFlag(const TDedOzovedUrad& Grid, int Row) { return Grid.IsCellRowSelected(SelectionRowOf(Row)); }
+    // What the focus leaving the grid copies into the disjunct row flags: a
+    // range selection changed since the grid was entered (by the mouse, or
+    // moved since by a program without the selection hook), and the top of
+    // the range the flags last followed.
+    static bool SelectionChangedSinceEnter(const TDedOzovedUrad& Grid) { return Grid.FSelChange; }
+    static int SyncedSelectionTop(const TDedOzovedUrad& Grid) { return Grid.FDisSelection.Top; }
     // Marks a stored row as taken out by a suppressing filter.
     static void MarkFiltered(TDedOzovedUrad& Grid, int Real) { Grid.FFilteredRows.Set(TRealRow(Real), true); }
     // Emptying only drops what the slots hold, as after a row move.

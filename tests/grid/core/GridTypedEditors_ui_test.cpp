@@ -786,12 +786,12 @@ TEST_F(TypedEditors, AClickThatOpensTheEditorPutsTheCaretUnderTheMouse)
     Grid->HideInplaceEdit();
 }
 
-// Once the grid has shown the text being typed, the spin's and the
-// edit-button editor's EN_CHANGE keep the cell in step with their text.
-// The cell shows a text edit's text as it is typed (Esc brings the old text
-// back); an editor control's edit that follows, the spin here, leaves the
-// cell alone until it stores: the text edit before it does not carry over.
-TEST_F(TypedEditors, TheCellFollowsTheTextEditorAsItIsTyped)
+// The cell shows the text as it is typed, in the text editor and in the
+// editor controls whose value is a text (the spin's and the edit button's
+// EN_CHANGE, the combo's edit change): what a program reads of the cell
+// meanwhile is what the edit stores. Esc brings the old text back; Enter
+// stores the typed one.
+TEST_F(TypedEditors, TheCellFollowsTheTextAsItIsTyped)
 {
     Open(edNormal, 1, 1, u"x");
     TypeText(u"yz");
@@ -801,14 +801,25 @@ TEST_F(TypedEditors, TheCellFollowsTheTextEditorAsItIsTyped)
     EXPECT_FALSE(Grid->EditMode);
     EXPECT_EQ(Cell(1, 1), "x");
 
-    auto* Spin = static_cast<TGridSpin*>(Open(edSpinEdit, 1, 2, u"5"));
-    Spin->SetSel(1, 1);
-    TypeText(u"7");
-    EXPECT_EQ(U8(Spin->GetText()), "57");
-    EXPECT_TRUE(Grid->EditMode);
-    EXPECT_EQ(Cell(1, 2), "5");
-    Press(VK_RETURN);
-    EXPECT_EQ(Cell(1, 2), "57");
+    for (WORD Key : { WORD(VK_ESCAPE), WORD(VK_RETURN) }) {
+        SCOPED_TRACE(Key == VK_RETURN ? "Enter" : "Esc");
+        auto* Spin = static_cast<TGridSpin*>(Open(edSpinEdit, 1, 2, u"5"));
+        Spin->SetSel(1, 1);
+        TypeText(u"7");
+        EXPECT_EQ(U8(Spin->GetText()), "57");
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Cell(1, 2), "57");
+        Press(Key);
+        EXPECT_EQ(Cell(1, 2), Key == VK_RETURN ? "57" : "5");
+
+        auto* Combo = static_cast<TGridCombo*>(Open(edComboEdit, 1, 3, u"a"));
+        Combo->SetText(String());
+        TypeText(u"bc");
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Cell(1, 3), "bc");
+        Press(Key);
+        EXPECT_EQ(Cell(1, 3), Key == VK_RETURN ? "bc" : "a");
+    }
 }
 
 // A time picker with a Format of its own stores its time in that form.

@@ -29,19 +29,6 @@ namespace {
 
 using TTable = std::vector<std::vector<String>>;
 
-String ClipText()
-{
-    String r;
-    if (!OpenClipboard(nullptr))
-        return r;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-        r = static_cast<const Char*>(GlobalLock(h));
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return r;
-}
-
 void SetClipText(const String& Text)
 {
     ASSERT_TRUE(OpenClipboard(nullptr));

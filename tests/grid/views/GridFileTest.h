@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "platform/win/Clipboard.h"
 #include "tests/support/Fixtures.h"
 
 namespace gridfiletest {
@@ -27,6 +28,20 @@ inline void WriteBytes(const std::filesystem::path& Path, const std::string& Byt
 {
     std::ofstream Out(Path, std::ios::binary);
     Out << Bytes;
+}
+
+// What the clipboard holds as text.
+inline String ClipText()
+{
+    String Text;
+    if (!OpenClipboard(nullptr))
+        return Text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        Text = static_cast<const Char*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return Text;
 }
 
 // A grid without fixed lines holding rows x columns of texts, and a folder

@@ -1,7 +1,8 @@
-// A program changes the rows while the user is editing a cell: the edit
-// ends first, storing what the user typed into the cell the user typed in,
-// as if the program had called HideInplaceEdit before its call. The key the
-// user presses afterwards (Enter, Esc) then reaches a grid without an edit.
+// A program changes the grid while the user is editing a cell, a header or
+// a form control: the edit ends first, storing what the user typed into the
+// cell the user typed in, as if the program had ended it itself before its
+// call. The key the user presses afterwards (Enter, Esc) then reaches a grid
+// without an edit.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,13 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
 
 #include "grid/core/companions/FloatingFooter.h"
+#include "grid/core/editors/GridTransEdit.h"
 #include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/IntList.h"
@@ -36,12 +39,19 @@ struct TMember {
     TCall During;
 };
 
-// Rows 1..6 hold "id<r>" in column 0, "c<c>r<r>" in columns 1 and 3 and a
-// sort key in column 2 that orders them backwards. The user edits column 1
-// of row 3.
+// Where the user types: a cell (with the editor of Kind), the header of
+// column 3, the header of row 3, column 3's cell of the filter edit row, or
+// the edit control of a form control in cell (3, 3).
+enum class TWhere { Cell, ColumnHeader, RowHeader, FilterRow, FormControl };
+
+// Rows 1..6 hold "id<r>" in column 0, "c<c>r<r>" in columns 1 and 3 (column
+// 3 a form control holding "v<r>" when that is edited) and a sort key in
+// column 2 that orders them backwards; row 0 holds "H<c>". The user edits
+// column 1 of row 3.
 struct OpenEdit : TShownGrid {
     testsupport::TempDir Dir;
     TEditorType Kind = edNormal;
+    TWhere Where = TWhere::Cell;
     // Edits and a program's changes are recorded for undo.
     TRirEvozUndoRedo* Undo = nullptr;
 
@@ -55,6 +65,15 @@ struct OpenEdit : TShownGrid {
 
     void Build()
     {
+        if (Grid) {
+            // The handlers knew the round before; an editor left open
+            // closes before its grid goes.
+            Grid->OnCellValidate = nullptr;
+            Grid->OnEditChange = nullptr;
+            Grid->OnEditCellDone = nullptr;
+            Grid->OnControlEditDone = nullptr;
+            Grid->HideInplaceEdit();
+        }
         delete Grid;
         delete Undo;
         Grid = new TDedOzovedUrad(Form.get());
@@ -66,34 +85,64 @@ struct OpenEdit : TShownGrid {
         Grid->SetRowCount(7);
         Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
         Grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& AEditor) { AEditor = Kind; };
+        for (int c = 0; c < 4; ++c)
+            Grid->SetCells(c, 0, u"H" + IntToStr(c));
         for (int r = 1; r <= 6; ++r) {
             Grid->SetCells(0, r, u"id" + IntToStr(r));
             Grid->SetCells(1, r, u"c1r" + IntToStr(r));
             Grid->SetCells(2, r, String(1, char16_t(u'g' - r)));
-            Grid->SetCells(3, r, u"c3r" + IntToStr(r));
+            Grid->SetCells(3, r,
+                Where == TWhere::FormControl ? u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"v" + IntToStr(r) + u"\">"
+                                             : u"c3r" + IntToStr(r));
         }
+        if (Where == TWhere::FilterRow)
+            Grid->GetFilterEdit()->SetEnabled(true);
         Headless::PumpUntilIdle();
     }
 
-    // The text editor is typed into key by key; an editor control is given
-    // its new value as its own keys would give it.
+    static void TypeKeys(const String& Text)
+    {
+        for (char16_t Ch : Text) {
+            Headless::Type(String(1, Ch));
+            Headless::PumpUntilIdle();
+        }
+    }
+
+    // The text editor, a header's, the filter row's and a form control's
+    // edit are typed into key by key; an editor control is given its new
+    // value as its own keys would give it.
     void EditRow3()
     {
         Grid->SetFocus();
         Headless::PumpUntilIdle();
+        switch (Where) {
+        case TWhere::ColumnHeader: Grid->EditFixedCell(3, 0, false); break;
+        case TWhere::RowHeader: Grid->EditFixedCell(0, 3, false); break;
+        case TWhere::FilterRow: Grid->EditFixedCell(3, 0, true); break;
+        case TWhere::FormControl:
+            Grid->AnchorControlClick(3, 3, String(), u"e", u"EDIT", u"v3", Grid->CellRect(3, 3));
+            break;
+        case TWhere::Cell: break;
+        }
+        if (Where != TWhere::Cell) {
+            Headless::PumpUntilIdle();
+            TypeKeys(u"typed");
+            return;
+        }
         Grid->FocusCell(1, 3);
         if (Kind == edNormal) {
-            for (char16_t Ch : String(u"typed")) {
-                Headless::Type(String(1, Ch));
-                Headless::PumpUntilIdle();
-            }
+            TypeKeys(u"typed");
             return;
         }
         Grid->ShowInplaceEdit();
         Headless::PumpUntilIdle();
         switch (Kind) {
         case edSpinEdit: static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(42); break;
-        case edComboEdit: static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(u"typed"); break;
+        case edComboEdit:
+            // Typed into the combo's field, as a user types.
+            static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(String());
+            TypeKeys(u"typed");
+            break;
         default: Grid->GetEditBtnEditor()->SetText(u"typed"); break;
         }
         Headless::PumpUntilIdle();
@@ -105,7 +154,25 @@ struct OpenEdit : TShownGrid {
         Headless::PumpUntilIdle();
     }
 
-    // Every stored row's texts and modified flag, and the rows in view.
+    // Whether an editor of any kind is open.
+    bool EditorOpen() const
+    {
+        return Grid->EditMode || Grid->GetEditorMode() || Grid->GetCtrlEditing() || Grid->GetFixedEdit()->GetVisible()
+            || Grid->GetFixedComboBox()->GetVisible();
+    }
+
+    // What a program calls to end the edit itself.
+    void EndItFirst()
+    {
+        switch (Where) {
+        case TWhere::Cell: Grid->HideInplaceEdit(); break;
+        case TWhere::FormControl: Grid->StopFormControlEdit(); break;
+        default: Grid->StopFixedCellEdit(); break;
+        }
+    }
+
+    // Every stored row's texts and modified flag, the rows in view and the
+    // clipboard's text.
     std::string Snapshot()
     {
         std::ostringstream Out;
@@ -118,6 +185,7 @@ struct OpenEdit : TShownGrid {
         for (int r = 0; r < Grid->GetRowCount(); ++r)
             if (Grid->GetRowHeights(r) > 0)
                 Out << " " << StringToUtf8(Grid->GetCells(0, r));
+        Out << "\nclipboard: " << StringToUtf8(gridfiletest::ClipText());
         return Out.str();
     }
 
@@ -129,14 +197,19 @@ struct OpenEdit : TShownGrid {
         if (Member.Before)
             Member.Before(*Grid);
         EditRow3();
-        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_TRUE(EditorOpen());
         if (EndedFirst)
-            Grid->HideInplaceEdit();
+            EndItFirst();
         Member.During(*Grid);
-        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_FALSE(EditorOpen());
         Headless::PumpUntilIdle();
         Press(Key);
-        return Snapshot();
+        // The edit's undo entry names the record typed in, wherever the
+        // member took it.
+        const std::string After = Snapshot();
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        return After + "\nundone once:\n" + Snapshot();
     }
 
     void CheckEveryMember(const std::vector<TMember>& Members)
@@ -421,6 +494,250 @@ TEST_F(OpenEdit, EditorControlsEndFirstToo)
             { "LoadFromCSV", None, [this](TDedOzovedUrad& G) { G.LoadFromCSV(File("rows.csv")); } },
         });
     }
+}
+
+// A program that moves or covers the edited cell, fixes the lines it
+// stands on, writes it or takes it to the clipboard ends the edit first: a
+// swap or a merge then moves or covers the stored text, the cut takes it,
+// the copy holds it.
+TEST_F(OpenEdit, CellsMergesFixedLinesAndTheClipboardEndTheEditFirst)
+{
+    for (TEditorType Editor : { edNormal, edComboEdit }) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Editor)));
+        Kind = Editor;
+        CheckEveryMember({
+            { "SwapCells with the cell", None,
+                [](TDedOzovedUrad& G) { G.SwapCells(TGridCoord { 1, 3 }, TGridCoord { 2, 5 }); } },
+            { "SwapCells into the cell", None,
+                [](TDedOzovedUrad& G) { G.SwapCells(TGridCoord { 3, 1 }, TGridCoord { 1, 3 }); } },
+            { "MergeCells covering the cell", None, [](TDedOzovedUrad& G) { G.MergeCells(1, 2, 1, 2); } },
+            { "MergeCells from the row before", None, [](TDedOzovedUrad& G) { G.MergeCells(0, 3, 2, 1); } },
+            { "SetFixedRows over the row", None, [](TDedOzovedUrad& G) { G.SetFixedRows(4); } },
+            { "SetFixedCols over the column", None, [](TDedOzovedUrad& G) { G.SetFixedCols(2); } },
+            { "SetCells of the cell", None, [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); } },
+            { "SetCells of another cell", None, [](TDedOzovedUrad& G) { G.SetCells(3, 5, u"program"); } },
+            { "CutToClipboard", None,
+                [](TDedOzovedUrad& G) {
+                    G.SetSelection(TGridRect { 1, 2, 1, 4 });
+                    G.CutToClipboard();
+                } },
+            { "CopyToClipBoard", None, [](TDedOzovedUrad& G) { G.CopyToClipBoard(); } },
+        });
+    }
+}
+
+// Each kind of editor ends so: a header's, a form control's, the cell's
+// text editor and its editor controls, over a program's rows and columns.
+TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
+        { "MoveColumn", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); } },
+    };
+    const struct {
+        const char* Name;
+        TWhere Where;
+        TEditorType Kind;
+    } Editors[] = {
+        { "column header", TWhere::ColumnHeader, edNormal },
+        { "row header", TWhere::RowHeader, edNormal },
+        { "form control", TWhere::FormControl, edNormal },
+        { "text editor", TWhere::Cell, edNormal },
+        { "spin edit", TWhere::Cell, edSpinEdit },
+        { "combo", TWhere::Cell, edComboEdit },
+        { "edit button", TWhere::Cell, edEditBtn },
+    };
+    for (const auto& E : Editors) {
+        SCOPED_TRACE(E.Name);
+        Where = E.Where;
+        Kind = E.Kind;
+        CheckEveryMember(Members);
+    }
+}
+
+// The filter edit row's condition (in row 0, emptied when the row is
+// switched on) goes to its own column, wherever the change takes that; the
+// filter runs after the change, which meets the rows the program saw when
+// it made it.
+TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
+{
+    Where = TWhere::FilterRow;
+    const struct {
+        const char* Name;
+        TCall During;
+        int ConditionCol;
+        const char* InView;
+        const char* Gone;
+    } Cases[] = {
+        { "InsertRows above", [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 3, "  id4", nullptr },
+        { "RemoveRows above", [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 3, "  id4", "id1" },
+        { "InsertCols before", [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, "  id4", nullptr },
+        { "MoveColumn", [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, "  id4", nullptr },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build();
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        Grid->EditFixedCell(3, 0, true);
+        Headless::PumpUntilIdle();
+        Grid->GetFixedEdit()->SetText(u"c3r4");
+        C.During(*Grid);
+        EXPECT_FALSE(EditorOpen());
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(C.ConditionCol, 0)), "c3r4");
+        ASSERT_TRUE(Grid->GetFilter()->HasFilter(C.ConditionCol));
+        const std::string Shot = Snapshot();
+        EXPECT_NE(Shot.find(std::string("in view:") + C.InView + "\n"), std::string::npos) << Shot;
+        for (int r = 1; r <= 6; ++r) {
+            const std::string Id = "id" + std::to_string(r);
+            const bool Gone = C.Gone && Id == C.Gone;
+            EXPECT_EQ(Shot.find(Id + "|") != std::string::npos, !Gone) << Id << "\n" << Shot;
+        }
+    }
+}
+
+// The edit the change ended, and the events it raises ("GridEditDone"'s
+// OnEditCellDone, a form control's OnControlEditDone), name its cell as it
+// stands: a handler reads the record the user typed in (column 2 holds
+// "d" there).
+TEST_F(OpenEdit, TheEndedEditsEventsNameItsCell)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+    };
+    const struct {
+        const char* Name;
+        TWhere Where;
+        TEditorType Kind;
+    } Editors[] = {
+        { "text editor", TWhere::Cell, edNormal },
+        { "combo", TWhere::Cell, edComboEdit },
+        { "row header", TWhere::RowHeader, edNormal },
+        { "form control", TWhere::FormControl, edNormal },
+    };
+    for (const auto& E : Editors)
+        for (const TMember& Member : Members) {
+            SCOPED_TRACE(std::string(Member.Name) + ", " + E.Name);
+            Where = E.Where;
+            Kind = E.Kind;
+            Build();
+            std::vector<std::string> Read;
+            Grid->OnEditCellDone = [&](TObject*, int, int ARow) { Read.push_back(StringToUtf8(Grid->GetCells(2, ARow))); };
+            Grid->OnControlEditDone = [&](TObject*, int ARow, int, const String&, const String&, const String&) {
+                Read.push_back(StringToUtf8(Grid->GetCells(2, ARow)));
+            };
+            EditRow3();
+            Member.During(*Grid);
+            Headless::PumpUntilIdle();
+            ASSERT_FALSE(Read.empty());
+            for (const std::string& Key : Read)
+                EXPECT_EQ(Key, "d");
+        }
+}
+
+// A text refused on the way out, with a title for the refusal: the edit
+// the change closed is not offered again, on whatever row comes there.
+TEST_F(OpenEdit, ARefusedTextIsNotOfferedAgainAfterTheChange)
+{
+    Build();
+    Grid->SetInvalidEntryTitle(u"Not so");
+    Grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = Value != u"typed"; };
+    EditRow3();
+    Grid->InsertRows(1, 1);
+    Grid->SetRow(6);
+    EXPECT_EQ(Grid->GetRow(), 6);
+    Headless::PumpUntilIdle();
+    EXPECT_FALSE(EditorOpen());
+    TypeKeys(u"x");
+    Press(VK_RETURN);
+    for (int r = 1; r < Grid->GetRowCount(); ++r) {
+        if (const String Id = Grid->GetCells(0, r); !Id.empty() && Id != u"id5") {
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+        }
+    }
+}
+
+// A validation handler that changes the rows moves no write: the value it
+// leaves goes to the record the edit began on, wherever that stands then.
+TEST_F(OpenEdit, AValidationHandlerThatChangesRowsKeepsTheWrite)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "MoveRow from below to above", None, [](TDedOzovedUrad& G) { G.MoveRow(5, 1); } },
+    };
+    for (const TMember& Member : Members) {
+        SCOPED_TRACE(Member.Name);
+        Build();
+        bool Once = true;
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+            Value += u"!";
+            if (std::exchange(Once, false))
+                Member.During(*Grid);
+        };
+        EditRow3();
+        Press(VK_RETURN);
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const String Id = Grid->GetCells(0, r);
+            if (Id.empty())
+                continue;
+            SCOPED_TRACE(StringToUtf8(Id));
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), Id == u"id3" ? "typed!" : "c1r" + StringToUtf8(Id.substr(2)));
+        }
+    }
+}
+
+// A member that changes nothing (a count or a fixed count set to what it
+// is, the focus set where it is) leaves the edit open, and what the user
+// types next goes on into it.
+TEST_F(OpenEdit, ASetterGivenWhatItHasLeavesTheEditOpen)
+{
+    const std::vector<TMember> Members {
+        { "SetRowCount", None, [](TDedOzovedUrad& G) { G.SetRowCount(G.GetRowCount()); } },
+        { "SetColCount", None, [](TDedOzovedUrad& G) { G.SetColCount(G.GetColCount()); } },
+        { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(3); } },
+    };
+    for (const TMember& Member : Members) {
+        SCOPED_TRACE(Member.Name);
+        Build();
+        EditRow3();
+        Member.During(*Grid);
+        EXPECT_TRUE(Grid->EditMode);
+        TypeKeys(u"2");
+        Press(VK_RETURN);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed2");
+    }
+}
+
+// What the edit's own handlers change, while the user types, ends nothing:
+// a program that mirrors the typed text into another cell keeps the edit.
+TEST_F(OpenEdit, TheEditsOwnHandlersEndNothing)
+{
+    Build();
+    Grid->OnEditChange = [this](TObject*, int, int ARow, const String& Value) { Grid->SetCells(3, ARow, Value); };
+    EditRow3();
+    EXPECT_TRUE(Grid->EditMode);
+    Press(VK_RETURN);
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed");
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(3, 3)), "typed");
+}
+
+// A grid whose text editor still has the focus (Enter validated the text
+// and left the editor open) goes without asking its half-gone self to
+// store it.
+TEST_F(OpenEdit, AGridGoesWithItsEditorOpen)
+{
+    Build();
+    EditRow3();
+    Press(VK_RETURN);
+    ASSERT_TRUE(Grid->GetInplaceEditor()->Focused());
+    delete Grid;
+    Grid = nullptr;
+    Headless::PumpUntilIdle();
 }
 
 // A validation that refuses the typed text on the way out gives the cell

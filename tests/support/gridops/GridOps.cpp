@@ -30,6 +30,8 @@
 #include "grid/core/companions/GridFilterList.h"
 #include "platform/rtl/MathUtils.h"
 #include "grid/core/objects/ControlList.h"
+#include "grid/core/editors/GridTransEdit.h"
+#include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "tests/grid/core/GridTestAccess.h"
@@ -568,34 +570,36 @@ private:
     // Typing into a cell, then Enter, the focus going elsewhere; Open: the
     // editor stays open with the typed text over the next steps.
     std::string Edit(const TStep& S, bool Open = false);
+    std::string EditHeader(const TStep& S);
+    // The editors an edit is left open in (kEditOpen's C / 64): the text
+    // editor, the combo editor, the spin or the edit-button editor (A odd:
+    // the spin), and a column's header edit.
+    enum class TEditor { Text, Combo, SpinOrButton, Header };
     // The edit the user left open: the focus cell typed in (by row and
-    // column id; it writes its area's base, whichever that is when the edit
-    // ends), the text before and the text typed; the steps still to run
-    // before Enter (or Esc) ends it.
+    // column id; a header's has no row, FocusUid -1), the text before and
+    // the text typed; the steps still to run before Enter (or Esc) ends it.
+    // Every editor keeps its cell in step with the text as it is typed.
     struct TOpenEdit {
+        TEditor Editor { TEditor::Text };
         int FocusUid, ColId;
         String Old, Typed;
         int StepsLeft;
         bool Esc;
-        // As the step began: the cell's text and the focus row's flag. An
-        // edit a step ends, it ends as the step begins; a step that wrote
-        // them in the model before its call to the grid wrote them after.
-        String TextAtStep;
-        bool ModifiedAtStep { false };
     };
     std::optional<TOpenEdit> OpenEdit;
-    // The cell the open edit writes (index in Rows, stored column); -1, -1
-    // once it went.
+    // The cell the open edit writes (index in Rows, stored column; -1 and
+    // the column for a header); -1, -1 once it went. A covered cell's edit
+    // writes its area's base as the edit ends.
     std::pair<int, int> OpenEditCell() const;
-    // The undo level as a step began.
-    std::size_t StepUndoLevel { 0 };
-    // As a step (or the end of the edit) begins.
-    void NoteOpenEdit();
     // The grid validates the open edit's text as the edit ends, storing it.
     void OpenEditStored();
+    // The editor of the open edit, open in the grid.
+    bool GridEditorOpen() const;
+    TWinControl* OpenEditor() const;
     // After a step: an edit still open is ended by Enter or Esc once its
     // steps ran; what that did.
     std::string AfterOpenEdit();
+    void LeaveGrid();
     std::string Toggle(const TStep& S, TKind How);
     // A click on a fixed row's check-all box (GridOpsBoxes.inc).
     std::string CheckAllClick(const TStep& S);
@@ -744,6 +748,32 @@ private:
     };
     std::vector<TUndoStep> UndoSteps;
     std::size_t UndoLevel { 0 };
+    // An edit open as a step begins is stored as it begins, before the
+    // step's own effect is computed: the grid ends it before any change of
+    // cells, lines, merges, fixed counts, the focus or the clipboard. What
+    // the store changed, to give the edit back where the grid keeps it
+    // open (the step changed none of those), and what they were.
+    struct TEditAtStep {
+        TOpenEdit Edit;
+        String TextWas;
+        bool ModifiedSet { false };
+        std::vector<TUndoStep> UndoWas;
+        std::size_t UndoLevelWas { 0 };
+        std::string Mark;
+    };
+    std::optional<TEditAtStep> EditAtStep;
+    void EndOpenEditAtStep();
+    // The edit the grid kept open is the model's again; a step that knows
+    // it keeps the edit (flags, the undo component's settings) gives it
+    // back before its own effect.
+    void GiveBackOpenEdit();
+    // After the step: an editor the grid kept open may stand only where the
+    // step changed nothing an edit ends before.
+    void OpenEditAfterStep(const std::string& Done);
+    // What an open edit ends before: the rows and columns, in view or not,
+    // their texts and headers, the footer's, the merges, the fixed counts,
+    // the focus, the clipboard's text.
+    std::string ChangeMark();
     // A change registered: the steps undone before it cannot be redone.
     void Register(TUndoStep Step);
     // A change of one cell: the row and the stored column.
@@ -1267,7 +1297,7 @@ std::string TPlay::Apply(const TStep& S)
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
     FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
-    NoteOpenEdit();
+    EndOpenEditAtStep();
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -1396,6 +1426,7 @@ std::string TPlay::Apply(const TStep& S)
     case kEditOpen: Done = Edit(S, true); break;
     case kKindCount: break;
     }
+    OpenEditAfterStep(Done);
     if (!Done.empty() && K != kEditOpen)
         Done += AfterOpenEdit();
     // Merged areas whose lines the step moved apart come apart: the way
@@ -1508,6 +1539,9 @@ void TPlay::KeepFocus(TKind K)
 
 std::string TPlay::Edit(const TStep& S, bool Open)
 {
+    const TEditor Editor = Open ? TEditor(S.C / 64) : TEditor::Text;
+    if (Editor == TEditor::Header)
+        return EditHeader(S);
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
@@ -1525,18 +1559,47 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     // A disabled row does not take the focus (Navigation.SkipDisabledRows).
     if (Row.Disabled || FocusRow.Disabled)
         return {};
-    const String Text = kWords[S.C % kWordCount];
+    // The spin takes a number; the editor controls are opened by the
+    // program and given their text as their own keys give it.
+    const bool Spin = Editor == TEditor::SpinOrButton && S.A % 2 == 1;
+    const String Text = Spin ? IntToStr(1 + S.A % 9) : String(kWords[S.C % kWordCount]);
     GridFocus();
     G->FocusCell(k, kFixedRows + d);
-    // One key at a time, as a user types: each is handled before the next.
-    for (char16_t Ch : Text) {
-        Headless::Type(String(1, Ch));
+    if (Editor == TEditor::Text) {
+        // One key at a time, as a user types: each is handled before the next.
+        for (char16_t Ch : Text) {
+            Headless::Type(String(1, Ch));
+            Pump();
+        }
+    } else {
+        // The cell query a key would run: editing suspended on a read-only
+        // cell the focus came from is on again here.
+        G->MoveFocusTo(k, kFixedRows + d);
+        G->SetDefaultEditor(Editor == TEditor::Combo ? edComboEdit : Spin ? edSpinEdit : edEditBtn);
+        G->ShowInplaceEdit();
         Pump();
+        G->SetDefaultEditor(edNormal);
+        if (G->EditMode) {
+            if (Editor == TEditor::Combo) {
+                static_cast<TGridCombo*>(G->GetCombobox())->SetText(String());
+                for (char16_t Ch : Text) {
+                    Headless::Type(String(1, Ch));
+                    Pump();
+                }
+            } else if (Spin) {
+                static_cast<TGridSpin*>(G->GetSpinEdit())->SetValue(StrToInt(Text));
+            } else {
+                G->GetEditBtnEditor()->SetText(Text);
+            }
+            Pump();
+        }
     }
+    const char* const Names[] = { "", "the combo editor", "the edit-button editor", "" };
+    const std::string In = Editor == TEditor::Text ? std::string() : std::string(", in ") + (Spin ? "the spin editor" : Names[int(Editor)]);
     if (!Open) {
         Headless::Key(VK_RETURN);
         Pump();
-        Other->SetFocus();
+        LeaveGrid();
         Pump();
     }
     // A cell showing a check box opens no editor, nor does a cell on a row
@@ -1549,7 +1612,7 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     // leaves its editing mode there and swallows the keys.
     if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(FocusRow) || Cell.ReadOnly) {
         WantFocus = TPoint(Area.First, Area.Top);
-        return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d)
+        return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d) + In
             + (M.Suppressed(FocusRow) ? ", a row without height"
                     : Cell.ReadOnly     ? ", a read-only cell"
                                         : ", a check box")
@@ -1557,14 +1620,15 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     }
     WantFocus = TPoint(Area.First, Area.Top);
     const std::string Done
-        = "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d);
+        = "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d) + In;
     if (Open) {
         // The cell shows the text as it is typed; the edit stores it, for
         // undo and the row's modified flag, when it ends.
         if (!G->EditMode)
             Errors += Done + ": no editor is open\n";
-        OpenEdit = TOpenEdit { FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
-            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+        // Esc in the spin over a text that is no number would store 0.
+        OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin };
         Cell.Text = Text;
         return Done + ", the editor left open";
     }
@@ -1578,23 +1642,68 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     return Done;
 }
 
+std::string TPlay::EditHeader(const TStep& S)
+{
+    const std::vector<int> Cols = M.ShownCols();
+    if (Cols.size() < 2)
+        return {};
+    const int k = 1 + S.B % int(Cols.size() - 1);
+    const int c = Cols[std::size_t(k)];
+    // A header holding a check box is the box's.
+    if (M.HeaderBoxes.contains(M.ColId[std::size_t(c)]))
+        return {};
+    const String Text = kWords[S.C % kWordCount];
+    GridFocus();
+    G->EditFixedCell(k, 0, false);
+    Pump();
+    TGridTransEdit* Edit = G->GetFixedEdit();
+    const std::string Done = "type " + U8(Text) + " into the header of shown column " + std::to_string(k);
+    if (!Edit->GetVisible()) {
+        Errors += Done + ": no editor is open\n";
+        return Done;
+    }
+    Edit->SetText(String());
+    for (char16_t Ch : Text) {
+        Headless::Type(String(1, Ch));
+        Pump();
+    }
+    // The header shows the text as it is typed; the edit stores it whether
+    // Enter or the focus going elsewhere ends it.
+    OpenEdit = TOpenEdit { TEditor::Header, -1, M.ColId[std::size_t(c)], M.Header[std::size_t(c)], Edit->GetText(),
+        1 + S.C / 8 % 3, false };
+    M.Header[std::size_t(c)] = OpenEdit->Typed;
+    return Done + ", the editor left open";
+}
+
 std::pair<int, int> TPlay::OpenEditCell() const
 {
-    const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
+    const int c = M.ColOf(OpenEdit->ColId);
+    if (OpenEdit->Editor == TEditor::Header)
+        return { -1, c };
+    const int f = M.RowOf(OpenEdit->FocusUid);
     if (f < 0 || c < 0)
         return { -1, -1 };
     return M.BaseOf(f, c);
 }
 
-void TPlay::NoteOpenEdit()
+bool TPlay::GridEditorOpen() const
 {
-    StepUndoLevel = UndoLevel;
-    if (!OpenEdit)
-        return;
-    const auto [b, c] = OpenEditCell();
-    const int f = M.RowOf(OpenEdit->FocusUid);
-    OpenEdit->TextAtStep = b >= 0 ? M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text : String();
-    OpenEdit->ModifiedAtStep = f >= 0 && M.Rows[std::size_t(f)].Modified;
+    // The platform's editor mode without its editor in view is no edit (an
+    // editor that could not show on a row without height).
+    const TInplaceEdit* Text = G->GetInplaceEditor();
+    return G->EditMode || (G->GetEditorMode() && Text && Text->GetVisible()) || G->GetCtrlEditing()
+        || G->GetFixedEdit()->GetVisible() || G->GetFixedComboBox()->GetVisible();
+}
+
+TWinControl* TPlay::OpenEditor() const
+{
+    switch (OpenEdit->Editor) {
+    case TEditor::Text: return G->GetInplaceEditor();
+    case TEditor::Combo: return G->GetCombobox();
+    case TEditor::SpinOrButton: return G->EditControl == edSpinEdit ? G->GetSpinEdit() : G->GetEditBtnEditor();
+    case TEditor::Header: return G->GetFixedEdit();
+    }
+    return nullptr;
 }
 
 void TPlay::OpenEditStored()
@@ -1607,58 +1716,168 @@ void TPlay::OpenEditStored()
     // What the step did is no longer all it did: its way back cannot give
     // the grid back as it was.
     NotUndoable = true;
-    // The cell, or its row or column, may have gone in the model already
-    // (a step that took them away before its call to the grid): the edit
-    // was stored before they went, and its undo entry ends with them.
+    // A header's edit writes the header alone: no undo, no row marked.
+    if (E.Editor == TEditor::Header) {
+        if (c >= 0)
+            M.Header[std::size_t(c)] = E.Typed;
+        return;
+    }
     if (b >= 0)
-        if (String& Text = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text; Text == E.TextAtStep)
-            Text = E.Typed;
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Typed;
     if (E.Typed == E.Old)
         return;
-    if (const int f = M.RowOf(E.FocusUid); f >= 0 && M.Rows[std::size_t(f)].Modified == E.ModifiedAtStep)
+    if (const int f = M.RowOf(E.FocusUid); f >= 0)
         M.Rows[std::size_t(f)].Modified = true;
     TUndoChange Edited = b >= 0 ? Change(M.Rows[std::size_t(b)], c, E.Old, E.Typed)
                                 : TUndoChange { E.FocusUid, E.ColId, E.Old, E.Typed, 0, 0 };
     Edited.Kind = ukText;
-    // The edit ends as the step begins, before whatever the step
-    // registered itself.
-    if (UndoLevel > StepUndoLevel) {
-        UndoSteps.insert(UndoSteps.begin() + std::ptrdiff_t(StepUndoLevel), TUndoStep { { Edited } });
-        ++UndoLevel;
-        TrimUndo();
-    } else {
-        Register({ { Edited } });
+    Register({ { Edited } });
+}
+
+void TPlay::EndOpenEditAtStep()
+{
+    EditAtStep.reset();
+    if (!OpenEdit)
+        return;
+    TEditAtStep E;
+    E.Edit = *OpenEdit;
+    const auto [b, c] = OpenEditCell();
+    if (E.Edit.Editor == TEditor::Header)
+        E.TextWas = c >= 0 ? M.Header[std::size_t(c)] : String();
+    else if (b >= 0)
+        E.TextWas = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text;
+    const int f = M.RowOf(E.Edit.FocusUid);
+    E.ModifiedSet = f >= 0 && !M.Rows[std::size_t(f)].Modified && E.Edit.Editor != TEditor::Header
+        && E.Edit.Typed != E.Edit.Old;
+    E.UndoWas = UndoSteps;
+    E.UndoLevelWas = UndoLevel;
+    OpenEditStored();
+    E.Mark = ChangeMark();
+    EditAtStep = std::move(E);
+}
+
+void TPlay::GiveBackOpenEdit()
+{
+    if (!EditAtStep || !GridEditorOpen())
+        return;
+    TEditAtStep E = std::move(*EditAtStep);
+    EditAtStep.reset();
+    OpenEdit = E.Edit;
+    const auto [b, c] = OpenEditCell();
+    if (E.Edit.Editor == TEditor::Header) {
+        if (c >= 0)
+            M.Header[std::size_t(c)] = E.TextWas;
+    } else if (b >= 0) {
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.TextWas;
     }
+    if (const int f = M.RowOf(E.Edit.FocusUid); E.ModifiedSet && f >= 0)
+        M.Rows[std::size_t(f)].Modified = false;
+    UndoSteps = std::move(E.UndoWas);
+    UndoLevel = E.UndoLevelWas;
+    // NotUndoable stays: the step's way back would meet the edit's end.
+}
+
+void TPlay::OpenEditAfterStep(const std::string& Done)
+{
+    if (!EditAtStep)
+        return;
+    // An editor open now that the step opened (a new edit) is another: the
+    // one open before ended as the focus went to its cell.
+    if (!GridEditorOpen() || OpenEdit) {
+        EditAtStep.reset();
+        return;
+    }
+    if (!Done.empty() && ChangeMark() != EditAtStep->Mark)
+        Errors += Done + ": it changed the grid while an editor stayed open\n";
+    GiveBackOpenEdit();
+}
+
+std::string TPlay::ChangeMark()
+{
+    std::string Out;
+    auto Texts = [&Out](const TModelRow& R) {
+        for (const TModelCell& C : R.Cells)
+            Out += U8(C.Text) + "|";
+        Out += "\n";
+    };
+    for (const TModelRow& R : M.Rows) {
+        Out += std::to_string(R.Uid) + (!M.Shown(R) ? "h:" : M.Suppressed(R) ? "s:" : "v:");
+        Texts(R);
+    }
+    Texts(M.FooterRow);
+    for (std::size_t c = 0; c < M.ColId.size(); ++c)
+        Out += std::to_string(M.ColId[c]) + (M.ColHidden[c] ? "h" : "v") + U8(M.Header[c]) + ";";
+    for (const TModel::TMerge& A : M.Merges) {
+        for (int u : A.Uids)
+            Out += std::to_string(u) + ",";
+        for (int c : A.ColIds)
+            Out += "c" + std::to_string(c) + ",";
+        Out += ";";
+    }
+    Out += "\nfixed " + std::to_string(G->GetFixedRows()) + "," + std::to_string(G->GetFixedCols()) + ","
+        + std::to_string(G->GetFixedFooters()) + "," + std::to_string(G->GetFixedRightCols());
+    // The focus, by the row and column it stands on.
+    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+    const int d = G->GetRow() - kFixedRows, k = G->GetCol();
+    Out += "\nfocus " + (d >= 0 && d < int(Rows.size()) ? std::to_string(M.Rows[std::size_t(Rows[std::size_t(d)])].Uid) : "row " + std::to_string(G->GetRow()));
+    Out += "," + (k >= 0 && k < int(Cols.size()) ? std::to_string(M.ColId[std::size_t(Cols[std::size_t(k)])]) : "col " + std::to_string(k));
+    return Out + "\nclipboard " + U8(ClipboardText());
+}
+
+// The focus goes from the grid to the other control. Under disjunct rows
+// the grid's focus loss copies its range into the row flags when the range
+// moved since the flags last followed it and the selection changed since
+// the grid was entered: a click the model does not follow, then a
+// program's move of the range while the grid kept the focus (an editor
+// left open across the step), flag every row of the program's range. What
+// the grid saw of the mouse is read from it; the flags it then writes are
+// the model's, checked after the step.
+void TPlay::LeaveGrid()
+{
+    bool InGrid = false;
+    for (TWinControl* C = TWinControl::FindControl(GetFocus()); C && !InGrid; C = C->GetParent())
+        InGrid = C == G;
+    if (InGrid && M.Disjunct && TDedOzovedUradTestAccess::SelectionChangedSinceEnter(*G)) {
+        const TGridRect Sel = G->GetSelection();
+        const int DataEnd = kFixedRows + int(M.ShownRows().size());
+        if (Sel.Top != TDedOzovedUradTestAccess::SyncedSelectionTop(*G))
+            for (int r = std::max(Sel.Top, kFixedRows); r <= std::min(Sel.Bottom, DataEnd - 1); ++r) {
+                RowAt(r).Selected = true;
+                RowAt(r).SelUnknown = false;
+            }
+    }
+    Other->SetFocus();
 }
 
 std::string TPlay::AfterOpenEdit()
 {
     if (!OpenEdit)
         return {};
-    if (!G->EditMode) {
-        // Ended with no change to validate: the cell takes the typed text
-        // all the same (it had it before a program wrote it).
-        if (OpenEdit->Typed != OpenEdit->Old)
-            Errors += "the open edit of " + U8(OpenEdit->Typed) + " ended without storing it\n";
-        OpenEditStored();
+    if (!GridEditorOpen()) {
+        Errors += "the open edit of " + U8(OpenEdit->Typed) + " ended where the model keeps it open\n";
+        OpenEdit.reset();
         return {};
     }
     if (--OpenEdit->StepsLeft > 0)
         return {};
-    TInplaceEdit* Editor = G->GetInplaceEditor();
-    if (!Editor || !Editor->Focused()) {
+    // The key goes to the window that has the focus: the editor's, or a
+    // window inside it (a combo's edit field).
+    TWinControl* Editor = OpenEditor();
+    bool Focused = false;
+    for (TWinControl* C = TWinControl::FindControl(GetFocus()); C && !Focused; C = C->GetParent())
+        Focused = C == Editor;
+    if (!Focused) {
         Errors += "the open edit's editor does not have the focus\n";
         OpenEdit.reset();
         return {};
     }
     NotUndoable = true;
-    NoteOpenEdit();
     if (!OpenEdit->Esc) {
         // Enter validates and stores the text; the focus going elsewhere
         // ends the edit.
         Headless::Key(VK_RETURN);
         Pump();
-        Other->SetFocus();
+        LeaveGrid();
         Pump();
         if (OpenEdit && OpenEdit->Typed != OpenEdit->Old)
             Errors += "Enter did not store the open edit\n";
@@ -1671,7 +1890,7 @@ std::string TPlay::AfterOpenEdit()
     OpenEdit.reset();
     Headless::Key(VK_ESCAPE);
     Pump();
-    Other->SetFocus();
+    LeaveGrid();
     Pump();
     if (b >= 0)
         M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = Old;
@@ -3572,11 +3791,6 @@ void TPlay::Select(const TGridRect& R)
         WantFocus = TPoint(R.Right, R.Bottom);
     }
     WantSel = R;
-    // The move ended an edit left open; where the typed text is the one the
-    // edit began with no validation said so, and the cell (a program may
-    // have written it since) takes the typed text all the same.
-    if (OpenEdit && !G->EditMode)
-        OpenEditStored();
 }
 
 bool TPlay::AnySuppressed() const
@@ -3592,10 +3806,6 @@ std::string TPlay::Cut(const TStep& S)
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2 )
         return {};
-    // The cut (or a program's selection before it) ends an edit left open
-    // first: what it takes is the typed text.
-    if (OpenEdit)
-        OpenEditStored();
     std::string What;
     // What the cut puts on the clipboard, line by line, and the boxes the
     // grid's own format carries for it.
@@ -4601,7 +4811,7 @@ void TPlay::KeepSortBase()
     bool Moved = false;
     for (std::size_t p = 0; p < M.XRefFrom.size(); ++p)
         Moved = Moved || M.XRefFrom[p] != int(p);
-    NotUndoable = M.SingleColumn || M.HasNodes() || (Moved && XRefHolds(0));
+    NotUndoable = NotUndoable || M.SingleColumn || M.HasNodes() || (Moved && XRefHolds(0));
 }
 
 // A click on a column's header sorts by it: ascending, and the other way
@@ -4623,6 +4833,9 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     }
     const int k = 1 + S.A % int(Cols.size() - 1);
     const int c = Cols[std::size_t(k)];
+    // A header being edited is the editor's: the click lands in it.
+    if (G->GetFixedEdit()->GetVisible() && G->GetFixedColEdit() == k && G->GetFixedRowEdit() == 0)
+        return {};
     // A header holding a check-all box: the whole cell is the box's, and
     // the click checks instead of sorting.
     if (M.HeaderBoxes.contains(M.ColId[std::size_t(c)]))
@@ -4829,7 +5042,7 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
 {
     // The way there ends an edit left open, which the way back does not
     // give back.
-    if (OpenEdit)
+    if (EditAtStep)
         return {};
     const std::vector<int> Cols = M.ShownCols();
     const std::string Was = GridState(*G);
@@ -5070,10 +5283,13 @@ std::string TPlay::Flag(const TStep& S, TKind How)
         G->SetRowEnabled(Stored(i), Value);
         return "SetRowEnabled(" + std::to_string(Stored(i)) + ", " + (Value ? "true)" : "false)");
     case kSetModified:
+        // The flags are no change an edit ends before.
+        GiveBackOpenEdit();
         Row.Modified = Value;
         G->SetRowModified(Stored(i), Value);
         return "SetRowModified(" + std::to_string(Stored(i)) + ", " + (Value ? "true)" : "false)");
     default:
+        GiveBackOpenEdit();
         for (TModelRow& R : M.Rows)
             R.Modified = false;
         M.FooterRow.Modified = false;
@@ -5213,14 +5429,8 @@ void TPlay::FooterLineRead(const std::vector<int>& Cols)
 std::string TPlay::UndoStep(const TStep& S)
 {
     const bool Back = S.A % 2 == 0;
-    // An edit left open ends first, its change the latest: undo takes it
+    // An edit left open ended first, its change the latest: undo takes it
     // back, and nothing is left to redo.
-    if (OpenEdit) {
-        const bool Change = OpenEdit->Typed != OpenEdit->Old;
-        if (Back ? !Change && UndoLevel == 0 : Change || UndoLevel == UndoSteps.size())
-            return {};
-        OpenEditStored();
-    }
     if (Back ? UndoLevel == 0 : UndoLevel == UndoSteps.size())
         return {};
     const TUndoStep& U = UndoSteps[Back ? UndoLevel - 1 : UndoLevel];
@@ -6320,7 +6530,7 @@ std::string TPlay::Tab(const TStep& S)
     Headless::Key(VK_TAB, Back);
     Pump();
     // The editor the move opens in the cell reached closes again.
-    Other->SetFocus();
+    LeaveGrid();
     Pump();
     G->SetOptions(G->GetOptions() - TGridOptions { goTabs });
     WantFocus = TPoint(Want, Reached.Top);
