@@ -9,6 +9,7 @@
 // with the next store.
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/EditLink.h"
 #include "grid/core/editors/GridDropDownRules.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/editors/GridTransEdit.h"

@@ -12,6 +12,7 @@
 #include "tests/grid/views/GridFileTest.h"
 
 using namespace gridfiletest;
+namespace fs = std::filesystem;
 
 namespace {
 
