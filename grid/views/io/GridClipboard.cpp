@@ -554,6 +554,9 @@ void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunc
 
 void TDedOzovedUrad::CopyRTFCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
+    // A program may call the clipboard's writers one by one: each ends an
+    // open edit first, as the whole copy does.
+    EndOpenEdit();
     int ACol = ShownCol.Value;
     int ARow = ShownRow.Value;
     const String Text = GetCellEx(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
@@ -573,6 +576,7 @@ void TDedOzovedUrad::CopyRTFCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 
 void TDedOzovedUrad::CopyCellsFormat(const TGridRect& R, bool HonourDisjunct)
 {
+    EndOpenEdit();
     TMemoryStream M;
     const bool RowDisjunct
         = HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect();

@@ -522,6 +522,8 @@ TEST_F(OpenEdit, CellsMergesFixedLinesAndTheClipboardEndTheEditFirst)
                     G.CutToClipboard();
                 } },
             { "CopyToClipBoard", None, [](TDedOzovedUrad& G) { G.CopyToClipBoard(); } },
+            { "CopyCellsFormat", None, [](TDedOzovedUrad& G) { G.CopyCellsFormat(G.GetSelection()); } },
+            { "CopyRTFCell", None, [](TDedOzovedUrad& G) { G.CopyRTFCell(1, 3); } },
         });
     }
 }
