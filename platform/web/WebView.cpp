@@ -74,26 +74,30 @@ void CoreWebView2::Navigate(const String& uri)
 {
     m_impl->StartOwnNavigation(uri, [uri](Impl& me, std::uint64_t id) {
         std::weak_ptr<CoreWebView2> weak = me.Self;
+        if (me.Pending && me.Pending->Id == id)
+            me.Pending->AwaitingLoader = true;
         me.Send("Page.navigate", { { "url", Utf8(uri) } }, [weak, id](const DevToolsReply& reply) {
             auto self = weak.lock();
             if (!self)
                 return;
+            Impl& impl = *self->m_impl;
             if (!reply.Ok) {
-                self->m_impl->CompleteNavigation(id, false, WebErrorStatus::UnexpectedError);
+                impl.CompleteNavigation(id, false, WebErrorStatus::UnexpectedError);
                 return;
             }
             std::string error = reply.Result.value("errorText", std::string());
-            if (error.empty())
-                return;
-            // A failure shows an error page (whose source is the failed
-            // address) and completes when that has loaded; an abort shows
-            // nothing and completes now.
-            auto& pending = self->m_impl->Pending;
-            WebErrorStatus status = WebErrorStatusFromNetError(error);
-            if (status == WebErrorStatus::OperationCanceled || !pending || pending->Id != id)
-                self->m_impl->CompleteNavigation(id, false, status);
-            else
-                pending->Status = status;
+            if (!error.empty()) {
+                // A failure shows an error page (whose source is the failed
+                // address) and completes when that has loaded; an abort
+                // shows nothing and completes now.
+                WebErrorStatus status = WebErrorStatusFromNetError(error);
+                if (status == WebErrorStatus::OperationCanceled || !impl.Pending || impl.Pending->Id != id) {
+                    impl.CompleteNavigation(id, false, status);
+                    return;
+                }
+                impl.Pending->Status = status;
+            }
+            impl.LoaderKnown(id, reply.Result.value("loaderId", std::string()));
         });
     });
 }

@@ -70,6 +70,18 @@ struct CoreWebView2::Impl {
         bool Committed { false };
         bool Failed { false };
         WebErrorStatus Status { WebErrorStatus::Unknown };
+        // An address the view asked for learns the loader of its document
+        // from the browser's answer; until then no page that commits is
+        // taken for it (an earlier page's events may still be unread).
+        bool AwaitingLoader { false };
+        std::string LoaderId;
+    };
+
+    // The document the main frame committed last, and whether it has loaded.
+    struct Commit {
+        std::string LoaderId;
+        bool Failed { false };
+        bool Loaded { false };
     };
 
     struct HistoryEntry {
@@ -106,6 +118,7 @@ struct CoreWebView2::Impl {
     std::string NamesScriptId;
 
     std::optional<Navigation> Pending;
+    Commit LastCommit;
     std::uint64_t LastNavigationId { 0 };
     bool ExpectingOwnRequest { false }; // the next main-frame request is one we started
     std::vector<HistoryEntry> History;
@@ -131,6 +144,11 @@ struct CoreWebView2::Impl {
     // Raises NavigationStarting for a navigation; false when a handler cancelled it.
     bool BeginNavigation(const String& uri, bool userInitiated, bool redirected, std::uint64_t& id);
     void CompleteNavigation(std::uint64_t id, bool success, WebErrorStatus status);
+    // The pending navigation's page has loaded: completes it once the
+    // history is read.
+    void CompleteLoaded();
+    // The browser named the loader of an address the view asked for.
+    void LoaderKnown(std::uint64_t id, const std::string& loaderId);
     void StartOwnNavigation(const String& uri, std::function<void(Impl&, std::uint64_t)> send);
     void RefreshHistory(std::function<void()> then = {});
     void SetSource(const std::string& url);

@@ -355,16 +355,9 @@ void CoreWebView2::Impl::OnEvent(const std::string& method, const Json& params)
         // of it (a page from another site lands in a new renderer, whose
         // cast can stay quiet until the page changes).
         RequestFreshFrame();
-        if (Pending && Pending->Committed) {
-            std::uint64_t id = Pending->Id;
-            bool failed = Pending->Failed;
-            WebErrorStatus status = Pending->Status;
-            std::weak_ptr<CoreWebView2> weak = Self;
-            RefreshHistory([weak, id, failed, status] {
-                if (auto self = weak.lock())
-                    self->m_impl->CompleteNavigation(id, !failed, status);
-            });
-        }
+        LastCommit.Loaded = true;
+        if (Pending && Pending->Committed)
+            CompleteLoaded();
     } else if (method == "Page.screencastFrame") {
         Send("Page.screencastFrameAck", { { "sessionId", params.value("sessionId", 0) } });
         // A frame drawn before the view's last resize took effect would be
@@ -424,9 +417,12 @@ void CoreWebView2::Impl::OnFrameNavigated(const Json& frame)
     std::string unreachable = frame.value("unreachableUrl", std::string());
     std::string url = unreachable.empty() ? frame.value("url", std::string()) + frame.value("urlFragment", std::string())
                                           : unreachable;
-    if (Pending) {
+    LastCommit = Commit { frame.value("loaderId", std::string()), !unreachable.empty(), false };
+    // A page commits for the pending navigation unless that navigation
+    // knows (or is still to learn) a loader of its own that this is not.
+    if (Pending && !Pending->AwaitingLoader && (Pending->LoaderId.empty() || Pending->LoaderId == LastCommit.LoaderId)) {
         Pending->Committed = true;
-        Pending->Failed = !unreachable.empty();
+        Pending->Failed = LastCommit.Failed;
     }
     SetSource(url);
     RefreshHistory();
@@ -487,6 +483,33 @@ void CoreWebView2::Impl::CompleteNavigation(std::uint64_t id, bool success, WebE
     args.IsSuccess = success;
     args.Status = success ? WebErrorStatus::Unknown : status;
     Owner.NavigationCompleted.Raise(Owner, args);
+}
+
+void CoreWebView2::Impl::CompleteLoaded()
+{
+    std::uint64_t id = Pending->Id;
+    bool failed = Pending->Failed;
+    WebErrorStatus status = Pending->Status;
+    std::weak_ptr<CoreWebView2> weak = Self;
+    RefreshHistory([weak, id, failed, status] {
+        if (auto self = weak.lock())
+            self->m_impl->CompleteNavigation(id, !failed, status);
+    });
+}
+
+void CoreWebView2::Impl::LoaderKnown(std::uint64_t id, const std::string& loaderId)
+{
+    if (!Pending || Pending->Id != id || !Pending->AwaitingLoader)
+        return;
+    Pending->AwaitingLoader = false;
+    Pending->LoaderId = loaderId;
+    // Its page may have committed, and even loaded, before the answer came.
+    if (!loaderId.empty() && loaderId == LastCommit.LoaderId) {
+        Pending->Committed = true;
+        Pending->Failed = LastCommit.Failed;
+        if (LastCommit.Loaded)
+            CompleteLoaded();
+    }
 }
 
 void CoreWebView2::Impl::StartOwnNavigation(const String& uri, std::function<void(Impl&, std::uint64_t)> send)

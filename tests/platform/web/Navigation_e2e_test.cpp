@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "tests/platform/web/WebFixture.h"
@@ -256,4 +258,31 @@ TEST_F(NavigationTest, CookiesCanBeCleared)
     ASSERT_TRUE(PumpUntil([&] { return done; }));
     EXPECT_EQ(S_OK, result);
     EXPECT_EQ(u"\"\"", RunScript(*view, u"document.cookie"));
+}
+
+// A page shown from a string commits at once, without a request of its own:
+// when the program goes on to another address before the view has read the
+// first page's events, those events are the first page's, and the second
+// navigation completes only when its own page has loaded.
+TEST_F(NavigationTest, AnEarlierPageLoadingLateDoesNotCompleteTheNextNavigation)
+{
+    server->Route("/slow", [](const HttpRequest&) {
+        HttpResponse r;
+        r.DelayMs = 1500;
+        r.Body = "<title>slow</title>slow";
+        return r;
+    });
+    std::vector<std::string> sourcesAtCompletion;
+    view->NavigationCompleted.Add([&](CoreWebView2& v, const NavigationCompletedEventArgs& a) {
+        if (a.IsSuccess)
+            sourcesAtCompletion.push_back(Path(v.GetSource()));
+    });
+    view->NavigateToString(u"<title>first</title>first");
+    // The first page commits and loads meanwhile; its events wait unread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    view->Navigate(Url("/slow"));
+    ASSERT_TRUE(PumpUntil([&] { return !sourcesAtCompletion.empty(); }));
+    EXPECT_EQ(std::vector<std::string> { "/slow" }, sourcesAtCompletion);
+    EXPECT_TRUE(Requested("/slow"));
+    EXPECT_EQ(u"\"slow\"", RunScript(*view, u"document.title"));
 }
