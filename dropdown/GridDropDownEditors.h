@@ -164,6 +164,7 @@ public:
     explicit TGridImageDropDown(TComponent* AOwner = nullptr);
     void BaseChange() override { PlainChange(); }
     void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) override;
+    bool StoredText(String&) override { return false; }
     void StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) override;
     void CancelValue() override { SetItemIndex(FLoadedItem); }
 

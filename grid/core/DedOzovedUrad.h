@@ -109,6 +109,7 @@
 #include <vector>
 
 #include "grid/core/store/BaseGrid.h"
+#include "grid/core/editors/GridEditSession.h"
 #include "grid/core/objects/CellGraphic.h"
 #include "grid/core/objects/CellGraphicKinds.h"
 #include "grid/core/settings/CellNodeSettings.h"
@@ -437,9 +438,6 @@ struct TGridUnitRegistrations {
     UINT WM_GRIDEDITPROP { 0 };
     UINT WM_DTPSHIFTFOCUS { 0 };
     UINT WM_FILTEREDITUPDATE { 0 };
-    // The filter a filter edit row's condition takes, run once the change
-    // that ended its edit is done.
-    UINT WM_GRIDFILTERRUN { 0 };
     // The common-controls library is newer than 4.69.
     bool ComCtrlsAbove470 { false };
 };
@@ -614,10 +612,19 @@ public:
     void ExpandAll() { FDataViews->ExpandAll(); }
     void ContractAll() { FDataViews->ContractAll(); }
     bool GetFilterActive() const { return FFilterActive; }
-    void SetFilterActive(bool Value) { FDataViews->SetFilterActive(Value); }
+    void SetFilterActive(bool Value)
+    {
+        if (!Value)
+            EndEditDroppingFilterRun();
+        FDataViews->SetFilterActive(Value);
+    }
     // For the data views: the filter state after they applied or removed it.
     void SetFilterActiveState(bool Value) { FFilterActive = Value; }
-    void RemoveAllFilters() { FDataViews->RemoveAllFilters(); }
+    void RemoveAllFilters()
+    {
+        EndEditDroppingFilterRun();
+        FDataViews->RemoveAllFilters();
+    }
     GRID_PUBLIC_INT virtual bool CollectFilterValues(int ACol, bool StopAtFirst, bool IncludeHidden);
     bool CollectFilterValues(TRealCol ACol, bool StopAtFirst, bool IncludeHidden)
     {
@@ -4210,12 +4217,8 @@ private:
     int UnSortedCellRow(int c, int r);
     // The saved cells of a hidden row padded to hold column c.
     TStrings* HiddenRowCells(TGridItem* Item, int c);
-    // The same for a write: a change of the store of rows out of view.
-    TStrings* HiddenRowCellsToWrite(TGridItem* Item, int c)
-    {
-        Changing();
-        return HiddenRowCells(Item, c);
-    }
+    // The same for a write.
+    TStrings* HiddenRowCellsToWrite(TGridItem* Item, int c) { return HiddenRowCells(Item, c); }
     template<class Apply>
     void ForEachCell(const TGridRect& GridRect, Apply Fn) const;
     // Resets one colour of the row's cells; frees what then holds nothing.
@@ -5028,17 +5031,55 @@ public:
     void ShowCellEdit();
     // Stores the focus cell's editor value without hiding the text editor.
     void HideCellEdit();
-    // An open editor of any kind (the cell's text editor or editor
-    // control, a fixed cell's or the filter edit row's, a form control's)
-    // belongs to the cell the user typed in. The store's, the lines' and
-    // the focus's changes first call EditsChanging (the platform grid's
-    // note, see NoteEditOpen), which ends every open edit here, storing it
-    // as HideInplaceEdit stores it while its cell still stands where the
-    // user typed; the undo component calls this before it registers a
-    // change and a copy before it reads the cells. Inside an edit's own step
-    // (its editor's messages and the handlers they call, its store and
-    // validation, its opening) nothing ends: the edit is under way.
+    // An open edit of any kind (the cell's text editor or editor control,
+    // a fixed cell's or the filter edit row's, a form control's) is an edit
+    // session (GridEditSession.h): bound to the record and field typed in,
+    // it stores there and nowhere else. The changes that would move, hide
+    // or remove that cell end it first: the lines' and the counts' changes
+    // and a program's focus move reach EditsChanging (the platform grid's
+    // note, see NoteEditOpen), a merge or split over the cell
+    // EditedAreaChanging; the members whose steps begin by ending the edit
+    // call this. A write of a cell's text ends nothing (EditedCellWriting).
+    // Inside an edit's own step (its editor's messages and the handlers
+    // they call, its store and validation, its opening) nothing ends: the
+    // edit follows its cell once the handler returns, or ends into it when
+    // the cell left the view (SettleEditSessions).
     void EndOpenEdit() override;
+    // Ends an open edit whose cell is this one (stored column and row), or
+    // lies in the merged area this cell is the base of: a member about to
+    // read and move or rewrite the cell's text takes what was typed.
+    void EndEditOfCell(TRealCol Col, TRealRow Row);
+    // Whether Editor's edit is the grid's open cell edit: a drop-down's
+    // list, a picker or a link's control that outlived its edit (ended by a
+    // change of the grid) acts on nothing.
+    bool EditOpenIn(TWinControl* Editor);
+    // The open cell edit's cell where it shows now (display column and
+    // row); false while none is open or its cell is out of view.
+    bool EditedShownCell(TDisplayCol& Col, TDisplayRow& Row);
+    // The text of the open cell edit's cell (its area's base), and a write
+    // of it, wherever the focus went since; the focus cell while no cell
+    // edit is open.
+    String GetEditedCell();
+    void SetEditedCell(const String& Value);
+    // Runs a handler an edit fires (OnEditChange, OnComboChange, an
+    // ellipsis click, OnGetEditText, OnCellValidate): what it changes ends
+    // nothing while it runs; afterwards each open edit follows its cell to
+    // where it stands, or ends into it when it left the view or the
+    // handler moved the focus elsewhere.
+    template<class Handler>
+    void InEditHandler(Handler&& Call)
+    {
+        {
+            struct TCount {
+                int& N;
+                explicit TCount(int& V) : N(V) { ++N; }
+                ~TCount() { --N; }
+            } Count { FEditHandlers };
+            Call();
+        }
+        if (FEditHandlers == 0)
+            SettleEditSessions();
+    }
     // Whether an edit of any kind is open.
     bool AnyEditOpen();
     // A change of the lines begins (the bulk update bracket, the lists of
@@ -5219,19 +5260,59 @@ private:
     bool FDoneEditing { false };
     bool FIsEditHiding { false };
     String FNewCellText;
-    // Edit steps under way (TEditStep), and "GridEditDone" messages posted
-    // and not yet handled.
+    // Edit steps under way (TEditStep), and handlers of an edit running.
     int FEditSteps { 0 };
-    int FPendingEditDone { 0 };
-    // Set while the rule ends a filter edit row's edit during a change: the
-    // condition is taken at once (it follows its column), the filter runs
-    // once the change is done.
-    bool FDeferFilterRun { false };
+    int FEditHandlers { 0 };
+    // The open edits, one of each kind at most, and where the cell edit's
+    // cell showed when last placed.
+    std::optional<TGridEditSession> FCellSession;
+    std::optional<TGridEditSession> FFixedSession;
+    std::optional<TGridEditSession> FFormSession;
+    TGridCoord FCellSessionShown { -1, -1 };
+    // The "GridEditDone" messages posted and not handled yet, in order:
+    // each names the record and field its edit was on, so its handler
+    // reports where they stand then.
+    struct TPendingEditDone {
+        int ColTag;
+        int RowTag;
+        bool ShownCol;
+    };
+    std::vector<TPendingEditDone> FPendingEditDone;
+    // Set while a member that switches filtering off ends a filter edit
+    // row's edit: the condition is taken, and no filter runs.
+    bool FDropFilterRun { false };
+public:
+    // Ends an open edit as a member that switches filtering off does: a
+    // filter edit row's condition is taken, its filter does not run.
+    void EndEditDroppingFilterRun();
+
+private:
     void RunEditedFilter();
     void EditsChanging(bool Lines) override;
-    // Ends every open edit; Lines: a change of the lines is under way.
-    void EndEdits(bool Lines);
+    void EditedCellWriting(int ACol, int ARow, const String& Value) override;
+    void EditedAreaChanging(TRealCol Left, TRealRow Top, TRealCol Right, TRealRow Bottom) override;
+    // Ends every open edit, each into its own cell.
+    void EndEdits();
     bool InEditStep();
+    // The cell edit's session, begun at the focus cell when an editor
+    // opened without one; the session ends with the edit.
+    TGridEditSession& CellSession();
+    void BeginCellSession();
+    void EndSessionsThatEnded();
+    void SettleEditSessions();
+    // The cell edit's editor, focus and old-cell record moved from where
+    // the edited cell showed (Was) onto its new place.
+    void FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayRow Row);
+    // Ends the cell edit whose cell left the view: its value is written
+    // to its record by stored row, its windows close.
+    void EndCellEditOutOfView(std::optional<TStoredRowCell> Cell);
+    // The value the open editor control would store, as a text; false for
+    // an editor whose value is no text.
+    bool EditorValueText(String& Text);
+    // Closes the windows an editor control opened besides itself (a
+    // drop-down's list, a picker's calendar, a combo's list, a link's
+    // pop-up form), without a pick.
+    void CloseEditorWindows(TWinControl* Control);
     // Whether a window among the grid's editors (or inside one) is
     // handling a message.
     bool EditorHandlesMessage();
@@ -5239,14 +5320,17 @@ private:
     bool IsEditorWindow(HWND Window);
     // EditEnded: a refused text's re-entry and an editor's reopening still
     // queued are dropped (they would open on whatever cell the change
-    // leaves under the focus). Lines: "GridEditDone" messages still queued
-    // are handled now, while the cells they name stand where they did.
-    void SettleQueuedEditMessages(bool EditEnded, bool Lines);
-    void PostEditDone(int ACol, int ARow);
-    // The record tagged Tag (stored at Was when the tag was taken) after a
-    // handler the edit called: ARow, the focus and the editors' own row
-    // follow it; false when it is out of view or gone.
-    bool FollowEditedRow(int Tag, TRealRow Was, int& ARow);
+    // leaves under the focus).
+    void SettleQueuedEditMessages(bool EditEnded);
+    // Posts "GridEditDone" for a cell (its column a shown one when
+    // ShownCol, else a stored one; a shown row), noting its record.
+    void PostEditDone(int ACol, int ARow, bool ShownCol);
+    // The cell the oldest "GridEditDone" names, where its record and field
+    // stand now; false once they went or left the view.
+    bool TakeEditDonePlace(int& ACol, int& ARow);
+    // The control that edits a kind (none for the text kinds).
+    TWinControl* EditorControlOf(TEditorType Kind);
+
     // ---- [editors] the typed editors (GridTypedEditors.cpp) ----
     friend class TGridSpin;
     friend class TGridCombo;
@@ -5476,10 +5560,6 @@ public:
     void SetAnchorClick(bool Value) { FAnchorClick = Value; }
     int GetFixedColEdit() const { return FFixedColEdit; }
     int GetFixedRowEdit() const { return FFixedRowEdit; }
-    // A fixed cell's (or filter edit row's) edit keeps its cell in step
-    // with the typed text as the cell editors do; a refused text gives the
-    // cell back the text the edit began with.
-    void RestoreFixedEditText(TRealCol ACol, TDisplayRow ARow) { SetCellEx(ACol, ARow, FFixedEditStart); }
     // Opens an http, https or mailto anchor outside the grid (the desktop's
     // handler); replaceable for tests.
     static std::function<void(const String&)> AnchorShellOpen;
@@ -5497,7 +5577,6 @@ private:
     void FixedComboSelect(TObject* Sender);
     // A form control's edit keeps its cell's text in step with it.
     void FormControlChange();
-    String FFixedEditStart;
     TGridTransEdit* EditTrans { nullptr };   // children of the grid
     TGridTransCombo* ComboTrans { nullptr };
     TControlEdit* FEditControl { nullptr };

@@ -509,6 +509,9 @@ int TDedOzovedUrad::Replace(const String& OrigStr, const String& NewStr, TFindPa
         // the walk meets first.
         const TStoredRowCell Base = StoredBaseOf(Col, RealRow);
         if (Replaced.insert(CellKey(TPoint(Base.Col.Value, Base.Row.Value))).second) {
+            // An edit open in the cell stores first: the replace reads and
+            // rewrites what was typed or picked.
+            EndEditOfCell(Base.Col, Base.Row);
             const String Old = GetGridCellsEx(Base.Col, Base.Row);
             const String New = FindParams.Contains(fnIgnoreHTMLTags) ? ReplaceBetweenTags(Old, OrigStr, NewStr, Flags)
                                                                       : StringReplace(Old, OrigStr, NewStr, Flags);

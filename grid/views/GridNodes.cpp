@@ -448,6 +448,8 @@ void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 
 void TGridDataViews::ContractNode(int ARow)
 {
+    // The edit ends first, whether or not a node contracts here.
+    G.EndOpenEdit();
     TValueGuard Force(G.FForceSel, true);
     const int r = Displ(ARow);
     TCellNodeData* Node = NodeOf(r);
@@ -501,6 +503,7 @@ void TGridDataViews::ExpandNode(TRealRow ARow)
 
 void TGridDataViews::ContractNode(TRealRow ARow)
 {
+    G.EndOpenEdit();
     if (!G.HiddenRowItem(ARow))
         ContractNode(ARow.Value);
 }

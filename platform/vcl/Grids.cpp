@@ -999,6 +999,9 @@ void TCustomGrid::UpdateEdit()
         m_editCol = m_current.X;
         m_editRow = m_current.Y;
         m_inplaceEdit->LoadCellLook();
+        // Loading may have ended the edit (a handler the load asked).
+        if (!m_editorMode || m_editCol < 0)
+            return;
     }
     m_inplaceEdit->UpdateLoc(CellRect(m_current.X, m_current.Y));
     if (hadFocus && m_inplaceEdit->Visible() && !m_inplaceEdit->Focused())
@@ -1678,7 +1681,7 @@ void TStringGrid::StoreCellText(int ACol, int ARow, String Value)
 
 bool TStringGrid::EmptyStoredCell(int ACol, int ARow)
 {
-    Changing();
+    CellChanging(ACol, ARow, String());
     if (ACol < 0 || ARow < 0 || ARow >= int(m_store.size()))
         return false;
     auto& row = m_store[std::size_t(ARow)];
@@ -1695,7 +1698,6 @@ int TStringGrid::GetStoredColCount(int ARow) const
 
 void TStringGrid::SetStoredObject(int ACol, int ARow, TObject* Value)
 {
-    Changing();
     if (!Value && ACol >= 0 && ARow >= 0 && !FindSlot(ACol, ARow))
         return;
     TObject*& Object = Slot(ACol, ARow).Object;

@@ -288,18 +288,25 @@ public:
 protected:
     // A grid built on this one that opens edits of its own (editors over
     // its cells and fixed cells) notes each one here. While one may be
-    // open, every change of the store, of the counts and fixed counts, of
-    // the lines' order, of a line's coming into or going out of view and
-    // of the focus first calls EditsChanging (Lines: lines move, come or
-    // go), which ends it; with none open it drops the note, so the changes
-    // after it cost one test.
+    // open, every change of the counts and fixed counts, of the lines'
+    // order, of a line's coming into or going out of view and of the focus
+    // first calls EditsChanging (Lines: lines move, come or go), which ends
+    // it, and every write of a cell's text calls EditedCellWriting (stored
+    // column, row in the store), which ends nothing; with none open either
+    // drops the note, so the changes after it cost one test.
     void NoteEditOpen() { m_guardEdits = true; }
     void Changing(bool Lines = false)
     {
         if (m_guardEdits)
             EditsChanging(Lines);
     }
+    void CellChanging(int ACol, int ARow, const String& Value)
+    {
+        if (m_guardEdits)
+            EditedCellWriting(ACol, ARow, Value);
+    }
     virtual void EditsChanging(bool /*Lines*/) { m_guardEdits = false; }
+    virtual void EditedCellWriting(int /*ACol*/, int /*ARow*/, const String& /*Value*/) { m_guardEdits = false; }
     bool m_guardEdits { false };
     // The grid's own key navigation (arrows, paging, Home/End, Tab, F2),
     // after KeyDown fired OnKeyDown.
@@ -478,7 +485,7 @@ public:
     // A text over a text, the usual write of a filled grid, goes in place.
     void SetStoredCell(int ACol, int ARow, const String& Value)
     {
-        Changing();
+        CellChanging(ACol, ARow, Value);
         if (String* Text = Value.empty() ? nullptr : TextInPlace(ACol, ARow))
             *Text = Value;
         else
@@ -488,7 +495,7 @@ public:
     // it made without a copy.
     void SetStoredCell(int ACol, int ARow, String&& Value)
     {
-        Changing();
+        CellChanging(ACol, ARow, Value);
         if (String* Text = Value.empty() ? nullptr : TextInPlace(ACol, ARow))
             *Text = std::move(Value);
         else
@@ -525,7 +532,7 @@ public:
     // its slot and object.
     String TakeStoredCell(int ACol, int ARow)
     {
-        Changing();
+        CellChanging(ACol, ARow, String());
         String* Text = TextInPlace(ACol, ARow);
         return Text ? std::exchange(*Text, String()) : String();
     }

@@ -72,7 +72,7 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
         if (!FEditing)
             SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         EditMode = true;
-        NoteEditOpen();
+        BeginCellSession();
         if (IsTextEditorKind(EditControl)) {
             FShowEditProcess = true;
         } else {
@@ -105,7 +105,7 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
 {
     const int ACol = Col.Value, ARow = Row.Value;
     TEditStep Step(*this);
-    NoteEditOpen();
+    CellSession();
     FEditing = true;
     FSpecialEditor = true;
     FEditActive = true;
@@ -359,144 +359,32 @@ void TDedOzovedUrad::HideInplaceEdit()
     // A store that finishes an edit hides again from inside: once is enough.
     if (FIsEditHiding)
         return;
+    // The value goes to the cell the edit was begun in, wherever the focus
+    // is now; a cell that left the view takes it by its stored row.
+    TDisplayCol Col = ShownColOf(GetCol());
+    TDisplayRow Row = ShownRowOf(GetRow());
+    if (FCellSession && !EditedShownCell(Col, Row)) {
+        EndCellEditOutOfView(FCellSession->Place());
+        return;
+    }
     TValueGuard Hiding(FIsEditHiding, true);
     HideEditor();
-    StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+    StoreEditorValue(Col, Row);
     EditMode = false;
     // The cell follows the typed text only during the text edit that set it.
     FShowEditProcess = false;
     if (!FDoneEditing)
         SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+    EndSessionsThatEnded();
 }
 
-void TDedOzovedUrad::HideCellEdit() { StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow())); }
-
-void TDedOzovedUrad::EndOpenEdit()
+void TDedOzovedUrad::HideCellEdit()
 {
-    if ((!AnyEditOpen() && FPendingEditDone == 0) || InEditStep())
-        return;
-    EndEdits(true);
-}
-
-void TDedOzovedUrad::EditsChanging(bool Lines)
-{
-    if (TBaseGrid::IsDestroying())
-        return;
-    if (!AnyEditOpen()) {
-        if (FPendingEditDone == 0)
-            m_guardEdits = false;
-        else if (Lines && !InEditStep())
-            SettleQueuedEditMessages(false, true);
-        return;
-    }
-    if (InEditStep())
-        return;
-    EndEdits(Lines);
-}
-
-bool TDedOzovedUrad::AnyEditOpen()
-{
-    return EditMode || GetEditorMode() || FCtrlEditing || (EditTrans && EditTrans->GetVisible())
-        || (ComboTrans && ComboTrans->GetVisible());
-}
-
-void TDedOzovedUrad::EndEdits(bool Lines)
-{
-    TEditStep Step(*this);
-    const bool Open = AnyEditOpen();
-    // The edit ends as it would have before the change began: the change's
-    // own passes through the cell query do not pass its validation by.
-    TValueGuard Forced(FForceSel, false);
-    TValueGuard Blocked(FBlockCellChanging, false);
-    if (EditMode || GetEditorMode()) {
-        HideInplaceEdit();
-        // A refused text gave the cell its old text back and opened the
-        // editor on it again: the grid changes under it, so it closes
-        // without asking again, keeping that text.
-        if (EditMode) {
-            FEditing = false;
-            HideInplaceEdit();
-        }
-    }
-    if ((EditTrans && EditTrans->GetVisible()) || (ComboTrans && ComboTrans->GetVisible())) {
-        // A filter edit row's condition is taken at once; its filter runs
-        // once the change is done, so the change meets the rows the
-        // program saw when it made it.
-        TValueGuard Defer(FDeferFilterRun, true);
-        StopFixedCellEdit();
-        // Refused, the text stays in its editor, which the change would
-        // leave over another cell: it goes, the cell keeping its text.
-        if (EditTrans && EditTrans->GetVisible())
-            EditTrans->SetVisible(false);
-        if (ComboTrans && ComboTrans->GetVisible())
-            ComboTrans->SetVisible(false);
-    }
-    if (FCtrlEditing)
-        StopFormControlEdit();
-    SettleQueuedEditMessages(Open, Lines);
-    if (!AnyEditOpen() && FPendingEditDone == 0)
-        m_guardEdits = false;
-}
-
-void TDedOzovedUrad::SettleQueuedEditMessages(bool EditEnded, bool Lines)
-{
-    const TGridUnitRegistrations& Unit = GridUnit();
-    MSG Queued;
-    if (EditEnded) {
-        FInvalidSel = false;
-        if (HandleAllocated())
-            for (UINT Dropped : { Unit.WM_GRIDEDITINVALID, Unit.WM_GRIDEDITSHOW })
-                while (PeekMessage(Queued, GetHandle(), Dropped, Dropped, PM_REMOVE)) { }
-    }
-    if (!Lines || FPendingEditDone == 0)
-        return;
-    FPendingEditDone = 0;
-    if (!HandleAllocated())
-        return;
-    while (PeekMessage(Queued, GetHandle(), Unit.WM_GRIDEDITDONE, Unit.WM_GRIDEDITDONE, PM_REMOVE))
-        Perform(Queued.message, Queued.wParam, Queued.lParam);
-}
-
-bool TDedOzovedUrad::InEditStep()
-{
-    return FEditSteps > 0 || FIsEditHiding || FValidating || FBlockKill || EditorHandlesMessage();
-}
-
-bool TDedOzovedUrad::IsOwnEditor(TWinControl* Control)
-{
-    if (!Control)
-        return false;
-    for (TWinControl* Editor : { static_cast<TWinControl*>(GetInplaceEditor()), static_cast<TWinControl*>(EditTrans),
-             static_cast<TWinControl*>(ComboTrans), static_cast<TWinControl*>(FEditControl),
-             static_cast<TWinControl*>(FComboControl), static_cast<TWinControl*>(FInplaceRichEdit), FEditCombo,
-             FEditSpin, FEditDate, FEditDateTime, FEditBtn, FUnitEditBtn, FEditCheck, FGridButton })
-        if (Control == Editor)
-            return true;
-    for (const auto& [Kind, Editor] : FDropDownEditors)
-        if (Control == Editor)
-            return true;
-    return FEditLink && Control == FEditLink->GetEditControl();
-}
-
-bool TDedOzovedUrad::IsEditorWindow(HWND Window)
-{
-    // A window inside an editor (a combo's edit field), or a pop-up an
-    // editor owns (a drop-down's list), is the editor's.
-    for (TWinControl* C = TWinControl::FindControl(Window); C && C != this;) {
-        if (IsOwnEditor(C))
-            return true;
-        TWinControl* Up = C->GetParent();
-        C = Up ? Up : dynamic_cast<TWinControl*>(C->GetOwner());
-    }
-    return false;
-}
-
-bool TDedOzovedUrad::EditorHandlesMessage()
-{
-    for (HWND Window : TWinControl::MessagesUnderWay())
-        if (IsEditorWindow(Window))
-            return true;
-    return false;
+    TDisplayCol Col = ShownColOf(GetCol());
+    TDisplayRow Row = ShownRowOf(GetRow());
+    EditedShownCell(Col, Row);
+    StoreEditorValue(Col, Row);
+    EndSessionsThatEnded();
 }
 
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
@@ -670,17 +558,7 @@ void TDedOzovedUrad::FinishEditorEdit(TRealCol Col, TDisplayRow Row)
     if (FFocusHelper->GetEnabled())
         ShowFocusWindow(CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow())));
     HideInplaceEdit();
-    PostEditDone(ACol, ARow);
-}
-
-void TDedOzovedUrad::PostEditDone(int ACol, int ARow)
-{
-    if (!HandleAllocated())
-        return;
-    PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
-    // The next change handles it first, while its row stands where it does.
-    ++FPendingEditDone;
-    NoteEditOpen();
+    PostEditDone(ACol, ARow, false);
 }
 
 void TDedOzovedUrad::DoneInplaceEdit(WORD Key, TShiftState Shift)
@@ -749,4 +627,4 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
         OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
 }
 
-void TDedOzovedUrad::RestoreCellFromCache() { SetCellEx(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), FCellCache); }
+void TDedOzovedUrad::RestoreCellFromCache() { SetEditedCell(FCellCache); }

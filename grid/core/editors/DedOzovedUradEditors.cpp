@@ -234,6 +234,6 @@ String TDedOzovedUrad::EllipsClick(const String& Text)
 {
     String S = Text;
     if (OnEllipsClick)
-        OnEllipsClick(this, GetRealCol(), GetRow(), S);
+        InEditHandler([&] { OnEllipsClick(this, GetRealCol(), GetRow(), S); });
     return S;
 }

@@ -104,7 +104,6 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     } else
         EditTrans->SetColor(clWindow); // not the filter row's colour of an earlier edit
     const String Text = GetCellEx(StoredColOf(RCol), ShownRowOf(ARow));
-    FFixedEditStart = Text;
     if (Editor == fceComboEdit || Editor == fceComboList) {
         ComboTrans->SetStyle(Editor == fceComboEdit ? csDropDown : csDropDownList);
         ComboTrans->SetBounds(R.Left - 1, R.Top - 1, R.Right - R.Left + 1, R.Bottom - R.Top);
@@ -121,6 +120,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
         ComboTrans->SetRow(ARow);
         ComboTrans->HookEditChild();
         ComboTrans->SetVisible(true);
+        FFixedSession.emplace(*this, TEditSessionKind::FixedCell, StoredColOf(RCol), RealRowIndex(ShownRowOf(ARow)));
         NoteEditOpen();
         if (ComboTrans->CanFocus())
             ComboTrans->SetFocus();
@@ -132,6 +132,7 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     EditTrans->SetCol(RCol);
     EditTrans->SetRow(ARow);
     EditTrans->SetVisible(true);
+    FFixedSession.emplace(*this, TEditSessionKind::FixedCell, StoredColOf(RCol), RealRowIndex(ShownRowOf(ARow)));
     NoteEditOpen();
     EditTrans->SetFilterEdit(AsFilter);
     if (EditTrans->CanFocus())
@@ -147,33 +148,25 @@ void TDedOzovedUrad::StopFixedCellEdit()
         Go = EditTrans->StopEdit();
     if (Go && ComboTrans->GetVisible())
         ComboTrans->StopEdit();
+    EndSessionsThatEnded();
 }
 
 void TDedOzovedUrad::FixedEditChange(TObject* Sender)
 {
     String Text;
-    int RCol = -1, ARow = -1;
     bool Shown = false;
     if (Sender == ComboTrans) {
         Text = ComboTrans->GetText();
-        RCol = ComboTrans->GetCol();
-        ARow = ComboTrans->GetRow();
         Shown = ComboTrans->GetVisible();
     } else if (Sender == EditTrans) {
         Text = EditTrans->GetText();
-        RCol = EditTrans->GetCol();
-        ARow = EditTrans->GetRow();
         Shown = EditTrans->GetVisible();
     } else {
         return;
     }
-    TEditStep Step(*this);
-    if (OnEditChange)
-        OnEditChange(this, FFixedColEdit, FFixedRowEdit, Text);
-    // The cell follows the text while it is typed (not while the editor is
-    // loaded with the cell's own).
-    if (Shown && (Sender == ComboTrans ? ComboTrans->GetVisible() : EditTrans->GetVisible()))
-        SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), Text);
+    // The cell keeps its text until the stop stores the accepted one.
+    if (OnEditChange && Shown)
+        InEditHandler([&] { OnEditChange(this, FFixedColEdit, FFixedRowEdit, Text); });
 }
 
 void TDedOzovedUrad::FixedComboSelect(TObject* /*Sender*/)
@@ -183,7 +176,7 @@ void TDedOzovedUrad::FixedComboSelect(TObject* /*Sender*/)
     const int Index = ComboTrans->GetItemIndex();
     const String Selection
         = Index >= 0 && Index < ComboTrans->GetItems()->GetCount() ? ComboTrans->GetItems()->GetStrings(Index) : String();
-    OnComboChange(this, FFixedColEdit, FFixedRowEdit, Index, Selection);
+    InEditHandler([&] { OnComboChange(this, FFixedColEdit, FFixedRowEdit, Index, Selection); });
 }
 
 // ---- anchors and form controls ----
@@ -260,6 +253,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlID = CtrlID;
         FCtrlType = CtrlType;
         FCtrlEditing = true;
+        FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
         NoteEditOpen();
         FEditControl->SetWidth(0);
         FEditControl->SetPasswordChar(CtrlType == u"PASSWORD" ? u'*' : u'\0');
@@ -285,6 +279,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlID = CtrlID;
         FCtrlType = CtrlType;
         FCtrlEditing = true;
+        FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
         NoteEditOpen();
         FComboControl->SetIsWinXP(FIsWinXP);
         FComboControl->SetWidth(0);
@@ -367,6 +362,7 @@ void TDedOzovedUrad::StopFormControlEdit()
         SetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y), Text);
         FEditControl->SetVisible(false);
     }
+    FFormSession.reset();
     if (OnControlEditDone)
         OnControlEditDone(this, FCtrlXY.Y, FCtrlXY.X, FCtrlID, FCtrlType, Value);
     FCtrlType = String();

@@ -144,10 +144,12 @@ void TDedOzovedUrad::ShowComboEditor(TWinControl* Control, const TRect& R, TColo
     if (ReportSelection) {
         const int Index = Combo->GetItemIndex();
         const String Item = Combo->GetItems()->GetStrings(Index);
-        if (OnComboChange)
-            OnComboChange(this, GetRealCol(), GetRow(), Index, Item);
-        if (OnComboObjectChange)
-            OnComboObjectChange(this, GetRealCol(), GetRow(), Index, Item, Combo->GetItems()->GetObjects(Index));
+        InEditHandler([&] {
+            if (OnComboChange)
+                OnComboChange(this, GetRealCol(), GetRow(), Index, Item);
+            if (OnComboObjectChange)
+                OnComboObjectChange(this, GetRealCol(), GetRow(), Index, Item, Combo->GetItems()->GetObjects(Index));
+        });
     }
     // Typed into the edit field (the list styles take it themselves).
     TWinControl* Target = Combo->GetEditControl() ? static_cast<TWinControl*>(Combo->GetEditControl()) : Combo;
@@ -317,10 +319,15 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     }
     if (!Editor || !Editor->HandleAllocated() || Editor->GetHandle() != From)
         return;
+    TDisplayCol Col;
+    TDisplayRow Row;
+    if (!EditedShownCell(Col, Row))
+        return;
+    const TStoredCell Base = BaseCell(DisplayToRealCol(Col), Row);
     if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Editor))
-        StoreAreaEditText(FocusBaseCell(), Unit->GetTextAndUnit());
+        StoreAreaEditText(Base, Unit->GetTextAndUnit());
     else
-        StoreAreaEditText(FocusBaseCell(), Editor->GetText());
+        StoreAreaEditText(Base, Editor->GetText());
 }
 
 void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)
@@ -330,10 +337,13 @@ void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhen
     const String Selection = HasItem ? Combo->GetItems()->GetStrings(Index) : Combo->GetText();
     const int RCol = GetRealCol();
     ++FComboEditorReports;
-    if (OnComboChange && !(OnlyWhenChanged && Combo->GetText() == FCellCache))
-        OnComboChange(this, RCol, GetRow(), Index, Selection);
-    if (OnComboObjectChange)
-        OnComboObjectChange(this, RCol, GetRow(), Index, Selection, HasItem ? Combo->GetItems()->GetObjects(Index) : nullptr);
+    InEditHandler([&] {
+        if (OnComboChange && !(OnlyWhenChanged && Combo->GetText() == FCellCache))
+            OnComboChange(this, RCol, GetRow(), Index, Selection);
+        if (OnComboObjectChange)
+            OnComboObjectChange(
+                this, RCol, GetRow(), Index, Selection, HasItem ? Combo->GetItems()->GetObjects(Index) : nullptr);
+    });
 }
 
 void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
@@ -350,10 +360,12 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
             Reported = true;
             // The cell follows the combo's text, as it follows the text
             // editor's (see EditorTextChanged).
-            if (EditMode && !FNoEditChange) {
+            TDisplayCol Col;
+            TDisplayRow Row;
+            if (EditMode && !FNoEditChange && EditedShownCell(Col, Row)) {
                 TEditStep Step(*this);
                 const int Index = Combo->GetItemIndex();
-                StoreAreaEditText(FocusBaseCell(),
+                StoreAreaEditText(BaseCell(DisplayToRealCol(Col), Row),
                     Code == CBN_SELCHANGE && Index >= 0 && Index < Combo->GetItems()->GetCount()
                         ? Combo->GetItems()->GetStrings(Index)
                         : Combo->GetText());
@@ -369,7 +381,7 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
                     Text.resize(std::size_t(Length));
                 }
             }
-            OnComboChange(this, GetCol(), GetRow(), Index, Text);
+            InEditHandler([&] { OnComboChange(this, GetCol(), GetRow(), Index, Text); });
             Reported = true;
         }
     }
@@ -402,6 +414,6 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
     }
     if (Code == CBN_EDITCHANGE && !Reported && OnComboChange) {
         TWinControl* Sender = FindControl(From);
-        OnComboChange(this, GetCol(), GetRow(), -1, Sender ? Sender->GetText() : String());
+        InEditHandler([&] { OnComboChange(this, GetCol(), GetRow(), -1, Sender ? Sender->GetText() : String()); });
     }
 }

@@ -3,8 +3,6 @@
 // text is written and recorded for undo, refused text sends the user back
 // into the editor of the old cell with a balloon tip saying why.
 
-#include <unordered_map>
-
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/editors/LumInplaceEdit.h"
@@ -48,7 +46,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
     FEditing = false;
     FValidating = true;
     bool Valid = true;
-    const int ACol = DisplayToRealCol(ShownColOf(FOldCol)).Value;
+    int ACol = DisplayToRealCol(ShownColOf(FOldCol)).Value;
     int ARow = FOldRow;
     FNewCellText = NewValue;
 
@@ -58,31 +56,47 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
         try {
             const bool Changed = NewValue != FOldCellText;
             String Value = NewValue;
+            // Set when the handler took the edited record out of view: the
+            // value goes to it by its stored row.
+            std::optional<TStoredRowCell> OutOfView;
             {
                 TEnterMoveOff EnterMoveOff(*FNavigation);
                 if (FCellChecker && FCellChecker->GetAutoCorrect())
                     Value = FCellChecker->Correct(ACol, ARow, Value);
                 if (OnCellValidate) {
-                    // The handler may change the rows: the value still goes
-                    // to the record the edit began on, where it stands then.
-                    const TRealRow Edited = DisplayToRealRow(ShownRowOf(ARow));
-                    const int Tag = UndoRowTag(Edited);
+                    // The handler may move, hide or remove lines: the value
+                    // still goes to the cell the edit began in, wherever it
+                    // stands then (the focus and the editor follow it).
+                    TGridEditSession Edited(
+                        *this, TEditSessionKind::Cell, StoredColOf(ACol), DisplayToRealRow(ShownRowOf(ARow)));
                     OnCellValidate(this, ACol, ARow, Value, Valid);
-                    if (!FollowEditedRow(Tag, Edited, ARow)) {
-                        // The record left the view: the value goes nowhere.
+                    const std::optional<TStoredRowCell> Cell = Edited.Place();
+                    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+                    if (!Cell) {
+                        // The record went: the value goes nowhere.
+                        m_editCol = m_editRow = -1;
                         FValidating = false;
                         SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
                         return Valid;
+                    }
+                    if (Shown < 0) {
+                        OutOfView = Cell;
+                        m_editCol = m_editRow = -1;
+                    } else {
+                        const TDisplayCol Col = RealToDisplayCol(Cell->Col);
+                        FollowEditedCell(TGridCoord { FOldCol, FOldRow }, Col, ShownRowOf(Shown));
+                        ACol = Cell->Col.Value;
+                        ARow = Shown;
                     }
                 }
                 if (FCellChecker && FCellChecker->GetAutoMarkError())
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
                 if (Value != FOldCellText) {
                     FGridModified = true;
-                    if (GetFixedCols() > 0) {
-                        SetRowModified(DisplayToRealRow(ShownRowOf(GetRow())), true);
+                    if (GetFixedCols() > 0 && !OutOfView) {
+                        SetRowModified(DisplayToRealRow(ShownRowOf(ARow)), true);
                         if (FShowModified->GetEnabled())
-                            RepaintCell(ShownColOf(0), ShownRowOf(GetRow()));
+                            RepaintCell(ShownColOf(0), ShownRowOf(ARow));
                     }
                 }
                 if (Valid)
@@ -91,13 +105,19 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
                 // Undo puts the old text back, redo the new one.
                 if (Valid && GetUndoRedo())
-                    GetUndoRedo()->RegisterChange(
-                        DisplayToRealCol(ShownColOf(FOldCol)), DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value,
-                        ukText);
-                if (Valid && Changed)
+                    GetUndoRedo()->RegisterChange(StoredColOf(ACol),
+                        OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value, ukText);
+                if (Valid && Changed && !OutOfView)
                     DoCellsChanged(TRect(ACol, ARow, ACol, ARow));
             }
             FNewCellText = Value;
+            if (OutOfView) {
+                if (Valid)
+                    SetStoredRowCell(OutOfView->Col, OutOfView->Row, Value, false);
+                FValidating = false;
+                SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+                return Valid;
+            }
             if (Valid) {
                 SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
                 const TStoredCell Base = BaseCell(StoredColOf(ACol), ShownRowOf(ARow));
@@ -212,42 +232,6 @@ void TDedOzovedUrad::RefuseEntry(int ACol, const String& Text, bool Corrected, b
     if (!Corrected && GetCol() != FOldCol)
         InvalidateEditor();
     FModified = FOldModifiedValue;
-}
-
-bool TDedOzovedUrad::FollowEditedRow(int Tag, TRealRow Was, int& ARow)
-{
-    TRealRow Edited = Was;
-    if (UndoRowTagAt(Was) != Tag) {
-        std::unordered_map<int, int> Rows, Cols;
-        UndoTagPlaces(Rows, Cols);
-        const auto At = Rows.find(Tag);
-        if (At == Rows.end()) {
-            m_editCol = m_editRow = -1;
-            return false;
-        }
-        Edited = StoredRowOf(At->second);
-    }
-    const int Now = ViewRowOf(Edited);
-    if (Now == ARow)
-        return true;
-    if (Now < 0) {
-        m_editCol = m_editRow = -1;
-        return false;
-    }
-    // The focus, the text editor and the edit's own record follow it.
-    if (m_current.Y == ARow)
-        m_current.Y = Now;
-    if (m_anchor.Y == ARow)
-        m_anchor.Y = Now;
-    if (m_editRow == ARow)
-        m_editRow = Now;
-    if (TLumInplaceEdit* Edit = GetNormalEdit(); Edit && Edit->GetEditRow() == ARow)
-        Edit->SetEditRow(Now);
-    if (FOldRow == ARow)
-        FOldRow = Now;
-    ARow = Now;
-    Invalidate();
-    return true;
 }
 
 // Whether the form the grid lies on (the outermost one) is active.

@@ -167,11 +167,28 @@ void TEditLink::SetCellValue(const String& S)
 {
     if (!FOwner)
         return;
-    FOwner->WriteEditorText(FOwner->DisplayToRealCol(ShownColOf(FOwner->GetCol())), ShownRowOf(FOwner->GetRow()), S);
+    // The link's own edit writes the cell it was opened on, wherever the
+    // focus is; used outside one, the focus cell.
+    TDisplayCol Col = ShownColOf(FOwner->GetCol());
+    TDisplayRow Row = ShownRowOf(FOwner->GetRow());
+    if (OwnEditOpen())
+        FOwner->EditedShownCell(Col, Row);
+    FOwner->WriteEditorText(FOwner->DisplayToRealCol(Col), Row, S);
+}
+
+bool TEditLink::OwnEditOpen()
+{
+    return FOwner && FOwner->EditOpenIn(GetEditControl());
 }
 
 void TEditLink::HideEditor()
 {
+    // Once its edit ended (the grid ended it for a change, or the program
+    // did), the link stores nothing: the focus cell is another one by now.
+    if (!OwnEditOpen()) {
+        RestoreWinProc();
+        return;
+    }
     SetCellValue(GetEditorValue());
     if (FOwner)
         FOwner->HideInplaceEdit();
@@ -218,21 +235,31 @@ void TEditLink::FreePopupForm()
 
 void TEditLink::EditExit(TObject* /*Sender*/)
 {
+    // An edit that ended already (stored by its own key, or ended by the
+    // grid for a change) writes nothing more; its pop-up still goes.
+    const bool Open = OwnEditOpen();
     if (FEditStyle == esPopup && FPopupForm) {
-        if (FOwner)
+        if (Open) {
             FOwner->HideInplaceEdit();
-        HideEditor();
-        if (FOwner && FOwner->CanFocus())
-            FOwner->SetFocus();
+            HideEditor();
+            if (FOwner->CanFocus())
+                FOwner->SetFocus();
+        }
         DestroyEditor();
         FreePopupForm();
         return;
     }
-    HideEditor();
+    if (Open)
+        HideEditor();
 }
 
 void TEditLink::FormExit(TObject* Sender)
 {
+    if (!OwnEditOpen()) {
+        if (!FForcedExit)
+            EditExit(Sender);
+        return;
+    }
     const String Value = GetEditorValue();
     if (FOwner)
         if (TLumInplaceEdit* Normal = FOwner->GetNormalEdit())

@@ -87,6 +87,8 @@ public:
     TWinControl* GetParent();
     String GetCellValue();
     void SetCellValue(const String& S);
+    // Whether the grid's open edit is this link's.
+    bool OwnEditOpen();
     void EditExit(TObject* Sender);
     // The pop-up form lost the activation.
     void FormExit(TObject* Sender);

@@ -28,7 +28,8 @@ void TGridDropDownRules::Change()
 {
     FControl.BaseChange();
     if (FGrid && FGrid->OnEditChange && !FGrid->GetNoEditChange())
-        FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), FControl.EditorText());
+        FGrid->InEditHandler(
+            [this] { FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), FControl.EditorText()); });
 }
 
 LRESULT TGridDropDownRules::WantSpecialKey(WORD Key)
@@ -45,7 +46,7 @@ LRESULT TGridDropDownRules::WantSpecialKey(WORD Key)
 
 void TGridDropDownRules::Exit()
 {
-    if (FGrid)
+    if (FGrid && FGrid->EditOpenIn(FControl.EditorControl()))
         FGrid->HideInplaceEdit();
     FControl.BaseExit();
 }
@@ -94,7 +95,7 @@ bool TGridDropDownRules::Commit(const String& Text)
 {
     {
         TValidatingGuard Validating(FGrid);
-        FGrid->SetCurrentCell(Text);
+        FGrid->SetEditedCell(Text);
     }
     if (FGrid->ValidateCell(Text))
         return true;
@@ -112,7 +113,8 @@ void TGridDropDownRules::FocusGained()
 void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
 {
     FForced = false;
-    if (!FGrid) {
+    // A list left open past its edit (the grid ended it) writes no cell.
+    if (!FGrid || !FGrid->EditOpenIn(FControl.EditorControl())) {
         FControl.BaseKeyDown(Key, Shift);
         return;
     }
@@ -136,9 +138,9 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
             FControl.CloseDropDown(true);
         FControl.CancelValue();
         // A text the memo copied into the cell while typing goes as well.
-        if (FGrid->GetCurrentCell() != FGrid->GetCellCache())
+        if (FGrid->GetEditedCell() != FGrid->GetCellCache())
             FGrid->RestoreCellFromCache();
-        Restore(FGrid->GetCurrentCell());
+        Restore(FGrid->GetEditedCell());
         FGrid->HideInplaceEdit();
         FocusDropDownGrid(FGrid);
         Key = 0;
@@ -159,7 +161,7 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
         // The colour picker's value is its colour, not its text: the edit
         // keeps showing it.
         if (!FOptions.ColorKeys)
-            Restore(FGrid->GetCurrentCell());
+            Restore(FGrid->GetEditedCell());
     }
 
     if (Key == VK_TAB && FGrid->WantsEditorTab()) {

@@ -28,6 +28,13 @@ public:
     // The text Enter and Tab commit; the edit text unless the editor's
     // value is something else (the colour picker's selected colour).
     virtual String CommitText() { return EditorText(); }
+    // The text a store writes for the editor's value, when it is one (an
+    // image picker's value is an image index, no text).
+    virtual bool StoredText(String& Text)
+    {
+        Text = CommitText();
+        return true;
+    }
     virtual bool DroppedDown() = 0;
     virtual void OpenDropDown() = 0;
     virtual void CloseDropDown(bool Cancel) = 0;

@@ -77,10 +77,14 @@ bool TGridTransEdit::StopEdit()
     TDedOzovedUrad::TEditStep Step(*FGrid);
     String Value = GetText();
     bool Valid = true;
+    // The handler reads the cell as it was: the typed text is stored only
+    // once it is accepted. What the handler changes in the grid moves the
+    // edit with its cell (a cell that left the view took the text already).
     if (FGrid->OnCellValidate)
-        FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid);
+        FGrid->InEditHandler([&] { FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid); });
+    if (!GetVisible())
+        return true;
     if (!Valid) {
-        FGrid->RestoreFixedEditText(StoredColOf(FCol), ShownRowOf(FRow));
         if (!FGrid->GetInvalidEntryText().empty() || !FGrid->GetInvalidEntryTitle().empty())
             ShowRefusalBalloon(this, FGrid);
         FocusEditedCell(FGrid, FCol, FRow);
@@ -161,9 +165,10 @@ bool TGridTransCombo::StopEdit()
     String Value = GetText();
     bool Valid = true;
     if (FGrid->OnCellValidate)
-        FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid);
+        FGrid->InEditHandler([&] { FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid); });
+    if (!GetVisible())
+        return true;
     if (!Valid) {
-        FGrid->RestoreFixedEditText(StoredColOf(FCol), ShownRowOf(FRow));
         const bool Balloon = !FGrid->GetInvalidEntryText().empty()
             || (!FGrid->GetInvalidEntryTitle().empty() && GetStyle() != csDropDownList);
         if (Balloon)

@@ -87,7 +87,7 @@ TDedOzovedUrad* OwnerGrid(TComponent* AOwner) { return dynamic_cast<TDedOzovedUr
 
 bool Commit(TDedOzovedUrad* Grid, const String& Text)
 {
-    Grid->SetCurrentCell(Text);
+    Grid->SetEditedCell(Text);
     const bool Valid = Grid->ValidateCell(Text);
     if (!Valid)
         Grid->SetNoAutoAdvance(true);
@@ -393,7 +393,7 @@ void TGridSpin::KeyDown(WORD& Key, TShiftState Shift)
 void TGridSpin::DoExit()
 {
     ClampValue();
-    if (FGrid)
+    if (FGrid && FGrid->EditOpenIn(this))
         FGrid->HideInplaceEdit();
     TVovSpinEdit::DoExit();
 }
@@ -402,7 +402,7 @@ void TGridSpin::Change()
 {
     TVovSpinEdit::Change();
     if (FGrid && !FGrid->GetNoEditChange() && FGrid->OnEditChange)
-        FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetText());
+        FGrid->InEditHandler([this] { FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetText()); });
 }
 
 // ---- TGridCombo ----
@@ -509,12 +509,14 @@ void TGridCombo::WheelStep(bool Down)
     SetItemIndex(Next);
     const String Text = GetItems()->GetStrings(Next);
     const int RCol = FGrid->GetRealCol();
-    if (FGrid->OnEditChange)
-        FGrid->OnEditChange(FGrid, RCol, FGrid->GetRow(), Text);
-    if (FGrid->OnComboChange)
-        FGrid->OnComboChange(FGrid, RCol, FGrid->GetRow(), Next, Text);
-    if (FGrid->OnComboObjectChange)
-        FGrid->OnComboObjectChange(FGrid, RCol, FGrid->GetRow(), Next, Text, GetItems()->GetObjects(Next));
+    FGrid->InEditHandler([&] {
+        if (FGrid->OnEditChange)
+            FGrid->OnEditChange(FGrid, RCol, FGrid->GetRow(), Text);
+        if (FGrid->OnComboChange)
+            FGrid->OnComboChange(FGrid, RCol, FGrid->GetRow(), Next, Text);
+        if (FGrid->OnComboObjectChange)
+            FGrid->OnComboObjectChange(FGrid, RCol, FGrid->GetRow(), Next, Text, GetItems()->GetObjects(Next));
+    });
 }
 
 void TGridCombo::FireComboChange()
@@ -522,11 +524,13 @@ void TGridCombo::FireComboChange()
     const int Index = GetItemIndex();
     const int RCol = FGrid->GetRealCol();
     const String Text = GetText();
-    if (FGrid->OnComboChange)
-        FGrid->OnComboChange(FGrid, RCol, FGrid->GetRow(), Index, Text);
-    if (FGrid->OnComboObjectChange)
-        FGrid->OnComboObjectChange(FGrid, RCol, FGrid->GetRow(), Index, Text,
-            Index >= 0 && Index < GetItems()->GetCount() ? GetItems()->GetObjects(Index) : nullptr);
+    FGrid->InEditHandler([&] {
+        if (FGrid->OnComboChange)
+            FGrid->OnComboChange(FGrid, RCol, FGrid->GetRow(), Index, Text);
+        if (FGrid->OnComboObjectChange)
+            FGrid->OnComboObjectChange(FGrid, RCol, FGrid->GetRow(), Index, Text,
+                Index >= 0 && Index < GetItems()->GetCount() ? GetItems()->GetObjects(Index) : nullptr);
+    });
 }
 
 // Typing reports the shown column, as every other editor does; only the
@@ -535,7 +539,7 @@ void TGridCombo::Change()
 {
     TVovComboBox::Change();
     if (FGrid && !FGrid->GetNoEditChange() && FGrid->OnEditChange)
-        FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetText());
+        FGrid->InEditHandler([this] { FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetText()); });
 }
 
 void TGridCombo::KeyPress(char16_t& Key)
@@ -788,7 +792,7 @@ void TGridCombo::DoExit()
                 FGrid->GetComboItems()->Add(Text);
         }
     }
-    if (FGrid)
+    if (FGrid && FGrid->EditOpenIn(this))
         FGrid->HideInplaceEdit();
     TVovComboBox::DoExit();
 }
@@ -838,7 +842,7 @@ void TGridCheckBox::KeyDown(WORD& Key, TShiftState Shift)
 
 void TGridCheckBox::DoExit()
 {
-    if (FGrid)
+    if (FGrid && FGrid->EditOpenIn(this))
         FGrid->HideInplaceEdit();
     TCheckBox::DoExit();
 }
@@ -918,7 +922,7 @@ void TGridButton::KeyDown(WORD& Key, TShiftState Shift)
 
 void TGridButton::DoExit()
 {
-    if (FGrid)
+    if (FGrid && FGrid->EditOpenIn(this))
         FGrid->HideInplaceEdit();
     TButton::DoExit();
 }
@@ -976,7 +980,7 @@ void TGridEditBtn::DoEnter()
 
 void TGridEditBtn::DoExit()
 {
-    if (FGrid) {
+    if (FGrid && FGrid->EditOpenIn(this)) {
         if (FGrid->GetFocusHelper()->GetEnabled())
             FGrid->HideFocusWindow();
         FGrid->HideInplaceEdit();
@@ -995,7 +999,7 @@ void TGridEditBtn::Change()
 {
     TVovEditBtn::Change();
     if (FGrid && !FGrid->GetNoEditChange() && FGrid->OnEditChange)
-        FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetText());
+        FGrid->InEditHandler([this] { FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetText()); });
 }
 
 void TGridEditBtn::Dispatch(TMessage& Message)
@@ -1176,7 +1180,7 @@ void TGridUnitEditBtn::ButtonClick(TObject*)
 
 void TGridUnitEditBtn::DoExit()
 {
-    if (FGrid)
+    if (FGrid && FGrid->EditOpenIn(this))
         FGrid->HideInplaceEdit();
     TVovUnitEditBtn::DoExit();
 }
@@ -1355,7 +1359,9 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift)
 {
     const bool Handled = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR
         || Key == VK_NEXT || Key == VK_END;
-    if (!FGrid || !Handled) {
+    // A calendar left open past its edit (the grid ended it) picks for no
+    // cell.
+    if (!FGrid || !Handled || !FGrid->EditOpenIn(this)) {
         TVovDateTimePicker::KeyDown(Key, Shift);
         return;
     }
@@ -1428,7 +1434,7 @@ void TGridDatePicker::ShowText(const String& Text)
 
 void TGridDatePicker::DoExit()
 {
-    if (FGrid)
+    if (FGrid && FGrid->EditOpenIn(this))
         FGrid->HideInplaceEdit();
     TVovDateTimePicker::DoExit();
 }

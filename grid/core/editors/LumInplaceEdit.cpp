@@ -149,9 +149,16 @@ void TLumInplaceEdit::LoadCellLook()
     // The platform editor's load, with the text read first: reading it
     // ends the grid's own no-change bracket, and loading the text is no
     // edit of the user's.
+    // The handlers the load asks (the mask's, the text's) are the edit's
+    // own: what they change moves the edit with its cell.
     const int Col = G->GetCol(), Row = G->GetRow();
-    const String Mask = G->GetEditMask(Col, Row);
-    const String Text = G->GetEditText(ShownColOf(Col), ShownRowOf(Row));
+    String Mask, Text;
+    G->InEditHandler([&] {
+        Mask = G->GetEditMask(Col, Row);
+        Text = G->GetEditText(ShownColOf(Col), ShownRowOf(Row));
+    });
+    if (!G->GetEditorMode())
+        return;
     {
         TValueGuard<bool> NoChange(G->FNoEditChange, true);
         SetEditMask(Mask);
@@ -787,7 +794,7 @@ void TLumInplaceEdit::Change()
     const String Text = GetText();
     G->FormulaEditing(!Text.empty() && Text[0] == u'=');
     if (!G->FNoEditChange && G->OnEditChange)
-        G->OnEditChange(G, G->GetCol(), G->GetRow(), Text);
+        G->InEditHandler([&] { G->OnEditChange(G, G->GetCol(), G->GetRow(), Text); });
 }
 
 // ---- clipboard ----

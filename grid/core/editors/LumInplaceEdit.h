@@ -29,6 +29,13 @@ public:
     // The edited cell's row moved while the edit ran (a handler the edit
     // called changed the rows).
     void SetEditRow(int Row) { FRowE = Row; }
+    // The cell the editor edits moved (shown column, stored column, row).
+    void SetEditCell(int Col, int RealCol, int Row)
+    {
+        FColE = Col;
+        FColR = RealCol;
+        FRowE = Row;
+    }
     // The grid goes: the editor's own window goes after the grid's part of
     // the object, and its focus loss then tells the grid nothing.
     void ForgetGrid()

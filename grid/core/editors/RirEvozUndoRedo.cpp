@@ -84,16 +84,19 @@ void TBaseGrid::UndoTagPlaces(std::unordered_map<int, int>& Rows, std::unordered
     PlacesOf(FUndoColTags, Cols);
 }
 
-void TBaseGrid::UndoCellsExchanged(TRealCol ACol, TRealRow Row1, TRealRow Row2)
+void TBaseGrid::UndoCellsExchanged(TStoredRowCell Cell1, TStoredRowCell Cell2)
 {
-    if (!FUndoRedo || FUndoRedo->GetItems()->Count() == 0 || Row1 == Row2 || Row1.Value < 0 || Row2.Value < 0)
+    if (!FUndoRedo || FUndoRedo->GetItems()->Count() == 0 || Cell1 == Cell2 || Cell1.Row.Value < 0
+        || Cell2.Row.Value < 0)
         return;
-    // An entry tags its cell's row and column when it is made: an untagged
-    // column, or two untagged rows, are named by no entry.
-    const int ColTag = FUndoColTags.Get(ACol);
-    if (ColTag == 0 || (FUndoRowTags.Get(Row1) == 0 && FUndoRowTags.Get(Row2) == 0))
+    // An entry tags its cell's row and column when it is made: two cells
+    // neither of whose lines is tagged are named by no entry.
+    const bool Tagged1 = FUndoColTags.Get(Cell1.Col) != 0 && FUndoRowTags.Get(Cell1.Row) != 0;
+    const bool Tagged2 = FUndoColTags.Get(Cell2.Col) != 0 && FUndoRowTags.Get(Cell2.Row) != 0;
+    if (!Tagged1 && !Tagged2)
         return;
-    FUndoRedo->CellsExchanged(ColTag, UndoRowTag(Row1), UndoRowTag(Row2));
+    FUndoRedo->CellsExchanged(
+        UndoColTag(Cell1.Col), UndoRowTag(Cell1.Row), UndoColTag(Cell2.Col), UndoRowTag(Cell2.Row));
 }
 
 void TBaseGrid::SetStoredRowCell(TRealCol ACol, TRealRow ARow, const String& Value, bool CheckBoxStep)
@@ -184,10 +187,6 @@ void TRirEvozUndoRedo::RegisterBoxRemoved(TRealCol ACol, TRealRow ARow, const TU
 
 void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue)
 {
-    // A change registered while the user's edit is open comes after it:
-    // the edit ends first, its own entry first.
-    if (FGrid)
-        FGrid->EndOpenEdit();
     const TUndoKind Kind = std::exchange(FRegisteringKind, ukAsCell);
     TRealCol Col = StoredColOf(ACol);
     TRealRow Row = StoredRowOf(ARow);
@@ -212,8 +211,6 @@ void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue
 
 void TRirEvozUndoRedo::StartSequence()
 {
-    if (FGrid)
-        FGrid->EndOpenEdit();
     Append(StoredColOf(-1), StoredRowOf(-1))->SetSequenceStart(true);
     Appended();
 }
@@ -224,17 +221,33 @@ void TRirEvozUndoRedo::StopSequence()
     Appended();
 }
 
-void TRirEvozUndoRedo::CellsExchanged(int ColTag, int RowTag1, int RowTag2)
+void TRirEvozUndoRedo::CellsExchanged(int ColTag1, int RowTag1, int ColTag2, int RowTag2)
 {
     for (int i = 0; i < FItems->Count(); ++i) {
         TUndoRedoItem* E = Entry(i);
-        if (E->IsMarker() || E->GetColTag() != ColTag)
+        if (E->IsMarker())
             continue;
-        if (E->GetRowTag() == RowTag1)
-            E->SetTags(ColTag, RowTag2);
-        else if (E->GetRowTag() == RowTag2)
-            E->SetTags(ColTag, RowTag1);
+        if (E->GetColTag() == ColTag1 && E->GetRowTag() == RowTag1)
+            E->SetTags(ColTag2, RowTag2);
+        else if (E->GetColTag() == ColTag2 && E->GetRowTag() == RowTag2)
+            E->SetTags(ColTag1, RowTag1);
     }
+}
+
+void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, TRealRow ARow)
+{
+    if (!FGrid)
+        return;
+    const bool WholeColumn = ARow.Value < 0;
+    const int ColTag = FGrid->UndoColTagAt(ACol), RowTag = WholeColumn ? 0 : FGrid->UndoRowTagAt(ARow);
+    if (ColTag == 0 || (RowTag == 0 && !WholeColumn))
+        return;
+    // An ended entry names lines no grid has: it is found nowhere and
+    // applies to nothing, as one of a removed row does.
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (TUndoRedoItem* E = Entry(i);
+            !E->IsMarker() && E->GetColTag() == ColTag && (WholeColumn || E->GetRowTag() == RowTag))
+            E->SetTags(-1, -1);
 }
 
 void TRirEvozUndoRedo::Reset()

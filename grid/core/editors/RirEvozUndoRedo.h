@@ -131,9 +131,14 @@ public:
     void Undo();
     void Redo();
     void Reset();
-    // The cells of column ColTag in rows RowTag1 and RowTag2 changed places
-    // while the rows stayed: their entries name the rows the cells went to.
-    void CellsExchanged(int ColTag, int RowTag1, int RowTag2);
+    // Two cells (by their lines' tags) changed places while their lines
+    // stayed: their entries name the cells the texts went to.
+    void CellsExchanged(int ColTag1, int RowTag1, int ColTag2, int RowTag2);
+    // A program's member put another cell's text into this cell (a swap,
+    // a merge of columns): the entries that name the cell end, so an undo
+    // never writes the text of before over the one the member brought. A
+    // row below 0 names every cell of the column.
+    void EndEntriesOf(TRealCol ACol, TRealRow ARow);
     bool CanUndo() const { return FLevel > 0; }
     bool CanRedo() const { return FLevel < FItems->Count(); }
 

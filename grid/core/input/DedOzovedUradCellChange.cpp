@@ -205,7 +205,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     } else {
         CellChanging(ShownColOf(ACol), ShownRowOf(ARow), Allow);
         if (GetEditorMode() && (FNavigation->GetAlwaysEdit() || OnCellChanging) && Allow)
-            PostEditDone(ACol, ARow);
+            PostEditDone(ACol, ARow, true);
         if (GetEditorMode() && !Allow)
             PostMessage(GetHandle(), GridUnit().WM_GRIDEDITSHOW, WPARAM(ACol), LPARAM(ARow));
         if (IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) || !Allow)

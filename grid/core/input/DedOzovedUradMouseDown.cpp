@@ -332,7 +332,7 @@ bool TDedOzovedUrad::PressOnEditButton(int ACol, int ARow, int RealCol, int X)
     ShowInplaceEdit();
     if (OnEllipsClick) {
         String S = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
-        OnEllipsClick(this, ACol, ARow, S);
+        InEditHandler([&] { OnEllipsClick(this, ACol, ARow, S); });
         // The edit-button editor that shows takes the new text; without one
         // the cell takes it.
         TWinControl* Editor = EditMode ? FEditBtn : nullptr;

@@ -264,7 +264,7 @@ public:
     // empty text) takes WriteCell.
     void SetCellEx(TRealCol Col, TDisplayRow Row, const String& Value)
     {
-        Changing();
+        CellChanging(Col.Value, Row.Value, Value);
         TObject* Object = nullptr;
         String* Text = TextInPlace(Col.Value, Row.Value, Object);
         if (Text && !Object && !Value.empty() && !FHideLastRow && (GetUpdating() || !HandleAllocated()))
@@ -276,7 +276,7 @@ public:
     // into the cell, also into a row that has no slots yet.
     void SetCellEx(TRealCol Col, TDisplayRow Row, String&& Value)
     {
-        Changing();
+        CellChanging(Col.Value, Row.Value, Value);
         TObject* Object = nullptr;
         String* Text = TextInPlace(Col.Value, Row.Value, Object);
         if (!Object && !Value.empty() && !FHideLastRow && (GetUpdating() || !HandleAllocated())) {
@@ -588,14 +588,23 @@ public:
         const std::vector<TRealCol> At = FUndoColTags.IndexesOf(Tag);
         return At.empty() ? std::nullopt : std::optional<TRealCol>(At.front());
     }
-    // Two cells of one column changed rows while the rows stayed (a sort of
-    // that column alone): the entries of those cells go with them.
-    void UndoCellsExchanged(TRealCol ACol, TRealRow Row1, TRealRow Row2);
+    // Two cells changed places while their rows and columns stayed (a swap
+    // of cells, a sort of one column alone): the entries of the cells go
+    // with their texts.
+    void UndoCellsExchanged(TStoredRowCell Cell1, TStoredRowCell Cell2);
     // A row a load wrote holds other data: the entries that named it end,
     // as those of a removed row do (a later change tags it afresh).
     bool HasUndoRowTags() const { return FUndoRowTags.Count() > 0; }
     // A row's tag without making one (0: none).
     int UndoRowTagAt(TRealRow ARow) const { return FUndoRowTags.Get(ARow); }
+    // The stored row a tag went with; none once that row went.
+    std::optional<TRealRow> RowOfUndoTag(int Tag) const
+    {
+        if (Tag == 0)
+            return std::nullopt;
+        const std::vector<TRealRow> At = FUndoRowTags.IndexesOf(Tag);
+        return At.empty() ? std::nullopt : std::optional<TRealRow>(At.front());
+    }
     void EndUndoOfRow(TRealRow ARow)
     {
         // A load writes the row: an open edit ends before, its entry too.
@@ -838,6 +847,10 @@ public:
 
 protected:
     using TObjStringGrid::FocusCell;
+    // A merge or split over stored columns Left..Right and stored rows
+    // Top..Bottom is about to change which cell a text belongs to: an edit
+    // open in a cell there ends first.
+    virtual void EditedAreaChanging(TRealCol /*Left*/, TRealRow /*Top*/, TRealCol /*Right*/, TRealRow /*Bottom*/) { }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // The platform's paint of every cell in view, then the next pass number.
     void Paint() override;
@@ -1002,6 +1015,11 @@ private:
     // Writes the encoding of an area over stored lines; Reset: its cells
     // become plain cells again.
     void WriteArea(const TStoredArea& A, bool Reset);
+    void AreaChanging(const TStoredArea& A)
+    {
+        if (m_guardEdits)
+            EditedAreaChanging(A.Left, A.Top, A.Right(), A.Bottom());
+    }
     void SplitStoredArea(const TStoredArea& A);
     // The area with every row it holds, also while it reads as its base row
     // alone (collapsed onto a contracted node row): what a split or a

@@ -256,8 +256,8 @@ TBaseGrid::TStoredArea TBaseGrid::WholeArea(TStoredArea A) const
 
 void TBaseGrid::SplitStoredArea(const TStoredArea& Area)
 {
-    Changing();
     const TStoredArea A = WholeArea(Area);
+    AreaChanging(A);
     std::erase_if(FMergeAreas, [&](const TMergeLines& L) {
         return !L.Cols.empty() && !L.Rows.empty() && L.Cols.front().first == A.Left && L.Rows.front().first == A.Top;
     });
@@ -276,16 +276,16 @@ void TBaseGrid::SplitCells(TRealCol c, TDisplayRow r) { GRID_CALLS_PUBLIC_INT(Sp
 
 void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
 {
-    Changing();
     ++FMergeCount;
     if (spanx < 1 || spany < 1 || ACol < 0 || ARow < 0)
         return;
-    if (FMergeLinesMoved)
-        SettleMergedAreas();
     // The block in view, over the stored lines it reaches: rows out of view
     // between its rows are inside it, as hidden columns between its columns.
     TStoredArea Block { StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)), spanx - 1, 0 };
     Block.SpanY = RealRowIndex(ShownRowOf(ARow + spany - 1)) - Block.Top;
+    AreaChanging(Block);
+    if (FMergeLinesMoved)
+        SettleMergedAreas();
     // Areas that overlap the block are split first, so no cell is left
     // pointing at a base that no longer covers it.
     for (TRealRow y : IndexRange(Block.Top, Block.Bottom()))
@@ -319,11 +319,11 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int spanx, int spany)
 
 void TBaseGrid::SplitCells(int ACol, int ARow)
 {
-    Changing();
     const TRealCol c = StoredColOf(ACol);
     const TDisplayRow r = ShownRowOf(ARow);
     const TCellProperties* p = GetCellProperties(c, r);
     const TStoredArea A = WholeArea(StoredAreaOf(c, RealRowIndex(r), p));
+    AreaChanging(A);
     if (p->GetIsBaseCell() && A.SpanX == 0 && A.SpanY == 0) {
         // Nothing is merged here: the count of areas, which the repaints ask
         // whether any area may stand, stays as it is.

@@ -210,7 +210,6 @@ const String* TBaseGrid::StoredTextAt(TRealCol c, TRealRow R)
 
 void TBaseGrid::PutStoredText(TRealCol c, TRealRow R, const String& Value)
 {
-    Changing();
     const int Shown = ViewRowOf(R);
     if (Shown >= 0)
         SetStoredCell(c.Value, Shown, Value);

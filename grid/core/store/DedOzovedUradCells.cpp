@@ -38,8 +38,6 @@ TStrings* TDedOzovedUrad::HiddenRowCells(TGridItem* Item, int c)
 
 TStringGrid::TCellSlot* TDedOzovedUrad::CellOutOfView(TRealCol Col, TRealRow Row, bool Make)
 {
-    if (Make)
-        Changing();
     const int c = Col.Value;
     TGridItem* Item = c >= 0 ? HiddenRowItem(Row) : nullptr;
     if (!Item)

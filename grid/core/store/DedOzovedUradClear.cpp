@@ -182,6 +182,10 @@ void TDedOzovedUrad::UnGroupBeforeClearing()
 
 void TDedOzovedUrad::Clear()
 {
+    // A filter edit row's edit ends taking its condition, but its filter
+    // does not run before the clear: the clear empties the rows in view as
+    // the program saw them.
+    GridGuards::TValueGuard DropFilterRun(FDropFilterRun, true);
     const bool Nodes = GetNodeCount() > 0;
     if (Nodes)
         ExpandAll();
@@ -215,8 +219,6 @@ void TDedOzovedUrad::ClearAll()
             0, 0, std::max(FMaxColCount, GetAllColCount()) - 1, std::max(FMaxRowCount, GetRowCount()) - 1, false);
     }
     FSearchInc.clear();
-    if (FGridItems->Count() > 0)
-        Changing();
     for (int i = 0; i < FGridItems->Count(); ++i) {
         TStrings* Cells = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetItems();
         for (int c = 0; c < Cells->GetCount(); ++c)

@@ -8,6 +8,7 @@
 
 #include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/SysUtils.h"
@@ -423,6 +424,9 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
     {
         TBulkUpdate Update(*this);
         const TRealCol Into = StoredColOf(ColIndex1), From = StoredColOf(ColIndex2);
+        // The column's texts are new ones: undo gives none of its old back.
+        if (GetUndoRedo())
+            GetUndoRedo()->EndEntriesOf(Into, StoredRowOf(-1));
         for (int r = GetFixedRows(); r < TotalRowCount() - FooterSpareRows(); ++r) {
             const TRealRow Row = StoredRowOf(r);
             SetCellsEx(Into, Row, Trim(GetCellsEx(Into, Row) + Separator + GetCellsEx(From, Row)));

@@ -40,6 +40,8 @@ bool TDedOzovedUrad::FixedColumnsInView()
 void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
+    // The edit ends first, whatever the columns are.
+    EndOpenEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
             continue;
@@ -78,6 +80,7 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
     const int FromCol = First.Value, ToCol = Last.Value;
+    EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {

@@ -1108,11 +1108,10 @@ void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
         // The raw text with its property slot, not the text as shown; a
         // merged area the two cells belong to comes apart first, as their
         // rows' other cells stay; the undo entries of the two cells go with
-        // them.
+        // them (SwapCells).
         if (Column >= 0) {
             SplitAreasAt({ { StoredColOf(Column), Real1 }, { StoredColOf(Column), Real2 } });
             SwapCells(TGridCoord { Column, ARow1 }, TGridCoord { Column, ARow2 });
-            UndoCellsExchanged(StoredColOf(Column), Real1, Real2);
         }
         return;
     }
@@ -1179,6 +1178,15 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
         }
         return Mark;
     };
+    // An edit open in either cell stores first: the swap moves what was
+    // typed or picked. The undo entries of the two cells go with their
+    // texts, so an undo gives a text back where it went, never over the
+    // one the swap brought.
+    const TStoredRowCell Stored1 { StoredColOf(FromCell.X), RealRowIndex(ShownRowOf(FromCell.Y)) };
+    const TStoredRowCell Stored2 { StoredColOf(ToCell.X), RealRowIndex(ShownRowOf(ToCell.Y)) };
+    EndEditOfCell(Stored1.Col, Stored1.Row);
+    EndEditOfCell(Stored2.Col, Stored2.Row);
+    UndoCellsExchanged(Stored1, Stored2);
     const TMergeMark FromMark = MarkAt(FromCell), ToMark = MarkAt(ToCell);
     const String Text = GetGridCell(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));
     TObject* Object = GetGridObject(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));

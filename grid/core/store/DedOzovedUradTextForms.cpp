@@ -62,8 +62,21 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
 
 void TDedOzovedUrad::SetEditText(int ACol, int ARow, const String& Value)
 {
-    // The editor's own text going into its cell.
+    // The editor's own text going into its cell. The text editor names the
+    // place it was put on: its cell edit's cell is wherever that went.
     TEditStep Step(*this);
+    if (FCellSession && ACol == m_editCol && ARow == m_editRow) {
+        TDisplayCol Col;
+        TDisplayRow Row;
+        if (EditedShownCell(Col, Row)) {
+            ACol = Col.Value;
+            ARow = Row.Value;
+        } else {
+            if (const std::optional<TStoredRowCell> Cell = FCellSession->Place())
+                SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
+            return;
+        }
+    }
     StoreAreaEditText(BaseCell(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow)), Value);
 }
 

@@ -173,7 +173,7 @@ void TDedOzovedUrad::DatePickerChanged(TDateTimePicker* Picker)
     if (!OnEditChange || !Picker)
         return;
     const String Text = Picker->GetKind() == dtkTime ? TimeToStr(Picker->GetTime()) : DateToStr(Picker->GetDate());
-    OnEditChange(this, GetCol(), GetRow(), Text);
+    InEditHandler([&] { OnEditChange(this, GetCol(), GetRow(), Text); });
 }
 
 void TDedOzovedUrad::DatePickerCloseUp(TObject*)

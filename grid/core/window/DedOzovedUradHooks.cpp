@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/vcl/Menus.h"
@@ -70,8 +71,15 @@ void TDedOzovedUrad::SetXYOffsetTopLeftOnly(bool Value)
     Invalidate();
 }
 
+void TDedOzovedUrad::EndEditDroppingFilterRun()
+{
+    GridGuards::TValueGuard Drop(FDropFilterRun, true);
+    EndOpenEdit();
+}
+
 void TDedOzovedUrad::FilterEditEnabledChanged()
 {
+    EndEditDroppingFilterRun();
     Invalidate();
     SetFilterActive(false);
     FFilter->Clear();
@@ -169,8 +177,9 @@ void TDedOzovedUrad::DoIntelliZoom()
 void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
 {
     const int ACol = Col.Value;
-    // During a change the rows stay as they are until it is done.
-    if (!FDeferFilterRun)
+    // A member that switches filtering off takes the condition and runs
+    // nothing: the program's "off" comes last.
+    if (!FDropFilterRun)
         SetFilterActive(false);
     const int EditRow = FFilterEdit->GetRow();
     if (FilterType == ftClear) {
@@ -194,12 +203,8 @@ void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)
     FDoAutoEditFilter = true;
     DoFilterEditUpdate(StoredColOf(ACol), Text, Condition->GetFilterType());
     if (FDoAutoEditFilter) {
-        if (FDeferFilterRun) {
-            if (HandleAllocated())
-                PostMessage(GetHandle(), GridUnit().WM_GRIDFILTERRUN, 0, 0);
-            return;
-        }
-        RunEditedFilter();
+        if (!FDropFilterRun)
+            RunEditedFilter();
         return;
     }
     // The application applies the filter itself, after this message.

@@ -71,7 +71,6 @@ TGridUnitRegistrations StartGridUnit()
     R.WM_GRIDEDITPROP = RegisterWindowMessage(u"GridEditProp");
     R.WM_DTPSHIFTFOCUS = RegisterWindowMessage(u"DTPShiftFocus");
     R.WM_FILTEREDITUPDATE = RegisterWindowMessage(u"FilterEditUpdate");
-    R.WM_GRIDFILTERRUN = RegisterWindowMessage(u"GridFilterEditRun");
     return R;
 }
 

@@ -225,8 +225,10 @@ void TDedOzovedUrad::DropDownFooterButtonClick(TObject* Sender, int ButtonIndex)
 void TDedOzovedUrad::MemoDropDownChange(const String& Text)
 {
     // Not while the grid loads the memo itself.
-    if (EditMode && !FNoEditChange)
-        SetEditText(ShownColOf(GetCol()), ShownRowOf(GetRow()), Text);
+    TDisplayCol Col;
+    TDisplayRow Row;
+    if (EditMode && !FNoEditChange && EditedShownCell(Col, Row))
+        SetEditText(Col, Row, Text);
 }
 
 // ---- colour tones on the editors ----

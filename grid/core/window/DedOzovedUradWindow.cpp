@@ -225,10 +225,12 @@ bool TDedOzovedUrad::RegisteredMessage(TMessage& Message)
         return true;
     }
     if (Message.Msg == Unit.WM_GRIDEDITDONE) {
-        if (FPendingEditDone > 0)
-            --FPendingEditDone;
-        if (OnEditCellDone)
-            OnEditCellDone(this, int(Message.WParam), int(Message.LParam));
+        // The handler hears where the edited record stands now: lines may
+        // have moved since the edit ended. A record gone or out of view has
+        // no cell to name.
+        int ACol = int(Message.WParam), ARow = int(Message.LParam);
+        if (TakeEditDonePlace(ACol, ARow) && OnEditCellDone)
+            OnEditCellDone(this, ACol, ARow);
         if (FMouseActions->GetEditOnDblClickOnly()) {
             HideInplaceEdit();
             SetEditorMode(false);
@@ -242,11 +244,7 @@ bool TDedOzovedUrad::RegisteredMessage(TMessage& Message)
         ReenterInvalidEntry();
         return true;
     }
-    if (Message.Msg == Unit.WM_GRIDFILTERRUN) {
-        SetFilterActive(false);
-        RunEditedFilter();
-        return true;
-    }
+
     if (Message.Msg == Unit.WM_FILTEREDITUPDATE) {
         if (OnFilterEditDone)
             OnFilterEditDone(this, FEditFilterColumn, FEditFilterCondition, FEditFilterType);
@@ -257,6 +255,8 @@ bool TDedOzovedUrad::RegisteredMessage(TMessage& Message)
 
 void TDedOzovedUrad::DestroyWnd()
 {
+    // The messages queued for the window go with it.
+    FPendingEditDone.clear();
     TBaseGrid::DestroyWnd();
     if (!IsDesigning())
         BalloonDone();

@@ -542,9 +542,6 @@ String TDedOzovedUrad::GetSelectionAsText() { return BuildSelectionText(GridRect
 
 void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunct)
 {
-    // The clipboard changes: an open edit ends first, so the copy holds
-    // what it stored.
-    EndOpenEdit();
     SetClipboardText(ClipOwner(*this), BuildSelectionText(R, HonourDisjunct));
     if (FNavigation->GetAllowRTFClipboard())
         CopyRTFCell(ShownColOf(R.Left), ShownRowOf(R.Top));
@@ -554,9 +551,6 @@ void TDedOzovedUrad::CopySelectionFormats(const TGridRect& R, bool HonourDisjunc
 
 void TDedOzovedUrad::CopyRTFCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 {
-    // A program may call the clipboard's writers one by one: each ends an
-    // open edit first, as the whole copy does.
-    EndOpenEdit();
     int ACol = ShownCol.Value;
     int ARow = ShownRow.Value;
     const String Text = GetCellEx(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow));
@@ -576,7 +570,6 @@ void TDedOzovedUrad::CopyRTFCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 
 void TDedOzovedUrad::CopyCellsFormat(const TGridRect& R, bool HonourDisjunct)
 {
-    EndOpenEdit();
     TMemoryStream M;
     const bool RowDisjunct
         = HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect();
@@ -642,8 +635,12 @@ void TDedOzovedUrad::CopySelectionToClipboard()
     FClipLastOp = coCopy;
 }
 
+// A cut or a paste ends an open edit first: it rewrites cells, the one
+// typed in among them, and a paste may add rows. A copy only reads: the
+// edit stays open, and the cells of the text kinds hold what is typed.
 void TDedOzovedUrad::CutToClipboard()
 {
+    EndOpenEdit();
     const TGridRect R = SaveRange(*this);
     CopySelectionFormats(R, false);
     const bool Always = FNavigation->GetAllowClipboardAlways();
@@ -666,6 +663,7 @@ void TDedOzovedUrad::CutToClipboard()
 
 void TDedOzovedUrad::CutSelectionToClipboard()
 {
+    EndOpenEdit();
     const TShownRect Sel = ShownSelection();
     // The cut empties what the copy took: the rows in the user's sight.
     std::optional<GridGuards::TValueGuard<bool>> Seen(std::in_place, FSeenRowsOnly, true);
@@ -805,7 +803,6 @@ void TDedOzovedUrad::CopyToClipBoardAsHTML()
 
 void TDedOzovedUrad::CopyRectToClipboardAsHTML(const TGridRect& ARect)
 {
-    EndOpenEdit();
     // Pictures go to the program's private folder, never to whatever the
     // current folder is; the page refers to them by absolute paths.
     String Dir = GetPrivateTempDirectory();
@@ -866,6 +863,7 @@ void TDedOzovedUrad::NotifyPastedRows(TPoint From, int Left, int Right, const st
 
 int TDedOzovedUrad::PasteTextAt(TDisplayCol ShownCol, TDisplayRow ShownRow, const String& Text, int& Cols, int& Rows)
 {
+    EndOpenEdit();
     Cols = 0;
     Rows = 0;
     if (!TextPasteAllowedAt(ShownCol, ShownRow))
@@ -1018,6 +1016,7 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
 
 int TDedOzovedUrad::PasteFromClipboardFormats(TDisplayCol ShownCol, TDisplayRow ShownRow, int& Cols, int& Rows)
 {
+    EndOpenEdit();
     int ACol = ShownCol.Value;
     int ARow = ShownRow.Value;
     Cols = 0;
@@ -1103,6 +1102,7 @@ void TDedOzovedUrad::PasteFromClipboard()
 
 void TDedOzovedUrad::PasteSelectionFromClipboard()
 {
+    EndOpenEdit();
     // Every cell the paste writes, in however many goes, is one undo step.
     struct TOneStep {
         TDedOzovedUrad& G;

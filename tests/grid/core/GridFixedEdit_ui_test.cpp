@@ -106,6 +106,12 @@ TEST_F(FixedEditGrid, EditingAHeaderStoresTheTextAndReportsChanges)
         ++Done;
         DoneSender = Sender;
     };
+    // Validation reads the header as it was: the typed text is stored only
+    // once it is accepted.
+    String CellAtValidation;
+    Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, String&, bool&) {
+        CellAtValidation = Grid->GetCells(ACol, ARow);
+    };
     Grid->EditFixedCell(3, 0, false);
     Headless::PumpUntilIdle();
     ASSERT_TRUE(Edit()->GetVisible());
@@ -119,9 +125,9 @@ TEST_F(FixedEditGrid, EditingAHeaderStoresTheTextAndReportsChanges)
     Type(u"Price");
     EXPECT_FALSE(Changes.empty());
     EXPECT_EQ(Changes.back(), u"Price");
-    // The header shows the text as it is typed, as a cell does.
-    EXPECT_EQ(Grid->GetCells(3, 0), u"Price");
+    EXPECT_EQ(Grid->GetCells(3, 0), u"H3");
     Key(VK_RETURN);
+    EXPECT_EQ(CellAtValidation, u"H3");
     EXPECT_FALSE(Edit()->GetVisible());
     EXPECT_EQ(Grid->GetCells(3, 0), u"Price");
     EXPECT_EQ(Done, 1);
