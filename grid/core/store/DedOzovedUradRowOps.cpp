@@ -427,6 +427,9 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
         return;
+    // An open edit ends as the lines change, the windows it opened with it,
+    // before the query below would end it.
+    LinesChanging();
     const std::vector<int> Removed = RowRun(RowIndex, RCount);
     const std::vector<TRealRow> RealRemoved = RealRowsOf(Removed);
     ShiftControlsForRemoval(Removed);
@@ -929,9 +932,18 @@ void TDedOzovedUrad::PutRowFlags(const TRowFlags& Flags, const std::function<int
     FFilteredRows.Clear();
     for (int r : Flags.Filtered)
         FFilteredRows.Set(StoredRowOf(NewRow(r)), true);
+    // An open edit stays on the record typed in: the tags that bind it go
+    // with the flags, to other rows where the program says so.
+    std::vector<std::pair<std::optional<TGridEditSession>*, TStoredRowCell>> Bound;
+    for (std::optional<TGridEditSession>* Session : { &FCellSession, &FFixedSession, &FFormSession })
+        if (*Session)
+            if (const std::optional<TStoredRowCell> Cell = (*Session)->Place())
+                Bound.emplace_back(Session, *Cell);
     FUndoRowTags.Clear();
     for (const auto& [r, Tag] : Flags.UndoTags)
         FUndoRowTags.Set(StoredRowOf(NewRow(r)), Tag);
+    for (const auto& [Session, Cell] : Bound)
+        Session->emplace(*this, (*Session)->GetKind(), Cell.Col, Cell.Row);
     // A suppressed row's height goes with it; a row no entry comes to (a new
     // one) keeps its own.
     std::vector<int> Heights;

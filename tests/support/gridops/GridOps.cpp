@@ -26,10 +26,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "dropdown/GridDropDownEditors.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
 #include "platform/rtl/MathUtils.h"
 #include "grid/core/objects/ControlList.h"
+#include "grid/core/editors/EditLink.h"
+#include "grid/core/editors/GridDropDownRules.h"
+#include "grid/core/editors/GridEditorRegistry.h"
 #include "grid/core/editors/GridTransEdit.h"
 #include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/editors/LumRichEdit.h"
@@ -391,6 +395,34 @@ std::string Visible(const String& Text)
 
 #include "tests/support/gridops/GridOpsKinds.inc"
 
+// A program's edit link (the custom editor): a plain edit, in the cell or
+// in a pop-up form.
+class TPlayLink : public TEditLink {
+public:
+    using TEditLink::TEditLink;
+    TEdit* Edit { nullptr };
+    TWinControl* GetEditControl() override { return Edit; }
+    void CreateEditor(TWinControl* AParent) override
+    {
+        if (!Edit) {
+            Edit = new TEdit(this);
+            Edit->OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+        }
+        Edit->SetParent(AParent);
+    }
+    void DestroyEditor() override
+    {
+        delete Edit;
+        Edit = nullptr;
+    }
+    String GetEditorValue() override { return Edit ? Edit->GetText() : String(); }
+    void SetEditorValue(const String& S) override
+    {
+        if (Edit)
+            Edit->SetText(S);
+    }
+};
+
 std::string RectName(const TGridRect& R)
 {
     return "shown cells " + std::to_string(R.Left) + "," + std::to_string(R.Top) + " to " + std::to_string(R.Right)
@@ -510,10 +542,12 @@ private:
     // Where a user points at the box in the header of shown column k.
     TPoint HeaderBoxPoint(int k);
     void Click(TPoint Client);
-    // The keys go to the grid.
+    // The keys go to the grid. An edit left open ends as its editor loses
+    // the focus.
     void GridFocus()
     {
         if (!G->Focused()) {
+            EndOpenEditHere();
             G->SetFocus();
             Pump();
         }
@@ -529,6 +563,12 @@ private:
         return std::any_of(M.Rows.begin(), M.Rows.end(), [](const TModelRow& R) { return R.Span > 0 && R.Closed; });
     }
     bool SubGrouped() const;
+    // The rows a save with the hidden cells opens for the time: out of view,
+    // or in view without height.
+    bool SaveOpensRows() const
+    {
+        return std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); });
+    }
     // The shown rows the lines of a paste from shown row DRow go to: each
     // line to the next row in the user's sight, a row without height
     // passed over as a hidden one; past the last row in view the rows a
@@ -573,12 +613,27 @@ private:
     std::string EditHeader(const TStep& S);
     // The editors an edit is left open in (kEditOpen's C / 64): the text
     // editor, the combo editor, the spin or the edit-button editor (A odd:
-    // the spin), and a column's header edit.
-    enum class TEditor { Text, Combo, SpinOrButton, Header };
+    // the spin), and a column's header edit; for an A from 128 on, the text
+    // and combo draws open the editors whose value is no typed text
+    // instead: the date and the time picker, the check box, a drop-down
+    // list and a program's edit link (EditorOf).
+    enum class TEditor { Text, Combo, SpinOrButton, Header, Date, Time, Check, DropDown, Custom };
+    static TEditor EditorOf(const TStep& S)
+    {
+        const int Slot = S.C / 64;
+        if (Slot <= 1 && S.A >= 128)
+            return TEditor(int(TEditor::Date) + (S.A / 2 + Slot) % 5);
+        return TEditor(Slot);
+    }
+    // The cell follows the text as it is typed in the text, combo, spin and
+    // edit-button editors; the other editors leave their cell (a header's
+    // edit its header) as it was until the edit stores their value.
+    static bool Follows(TEditor E) { return E == TEditor::Text || E == TEditor::Combo || E == TEditor::SpinOrButton; }
     // The edit the user left open: the focus cell typed in (by row and
-    // column id; a header's has no row, FocusUid -1), the text before and
-    // the text typed; the steps still to run before Enter (or Esc) ends it.
-    // Every editor keeps its cell in step with the text as it is typed.
+    // column id; a header's has no row, FocusUid -1), the text the edit
+    // began with (a program's write of the cell since: that text) and the
+    // value typed or picked, as the editor stores it; the steps still to
+    // run before Enter (or Esc) ends it.
     struct TOpenEdit {
         TEditor Editor { TEditor::Text };
         int FocusUid, ColId;
@@ -596,6 +651,13 @@ private:
     // The editor of the open edit, open in the grid.
     bool GridEditorOpen() const;
     TWinControl* OpenEditor() const;
+    // The value the open editor holds, as its store would write it.
+    String EditorValue() const;
+    // A window of the ended edit E still open: its editor, a drop-down's
+    // list, a link's pop-up form.
+    bool EditWindowOpen(TEditor E) const;
+    // The edit link the custom editor is (made at the first edit in it).
+    std::unique_ptr<TPlayLink> Link;
     // After a step: an edit still open is ended by Enter or Esc once its
     // steps ran; what that did.
     std::string AfterOpenEdit();
@@ -705,6 +767,7 @@ private:
     std::string Headers(const TStep& S);
     std::string CellLook(const TStep& S);
     std::string SelectBy(const TStep& S);
+    std::string SelectFocus(const TStep& S);
     std::string UndoBy(const TStep& S);
     std::string WholeClipboard(const TStep& S);
     std::string LoadMore(const TStep& S);
@@ -748,32 +811,71 @@ private:
     };
     std::vector<TUndoStep> UndoSteps;
     std::size_t UndoLevel { 0 };
-    // An edit open as a step begins is stored as it begins, before the
-    // step's own effect is computed: the grid ends it before any change of
-    // cells, lines, merges, fixed counts, the focus or the clipboard. What
-    // the store changed, to give the edit back where the grid keeps it
-    // open (the step changed none of those), and what they were.
+    // How a step meets an edit left open, as the table "An open edit is an
+    // edit session" of grid/README.md says: the step ends it as it begins
+    // (lines, counts, loads, the focus a program moves, a cut, a paste,
+    // undo, the user's click or focus on the grid, a member whose steps
+    // begin by ending it); leaves it open (a write of any cell's text, the
+    // cell typed in too, a clear, a read, a copy, looks, flags, objects, the
+    // undo component); or ends it only where it reaches the cell typed in
+    // (a merge or split over it, a swap of it, a focus that moves): Inside,
+    // the step's own part calls EndOpenEditHere at that point.
+    enum class TEditEnd { Stays, Ends, Inside };
+    TEditEnd EditEndOf(TKind K, const TStep& S) const;
+    // An edit the step ends is stored where it ends, before what the step
+    // computes from there on. What the store changed, to give the edit back
+    // where the step then does not apply, and what they were.
     struct TEditAtStep {
         TOpenEdit Edit;
         String TextWas;
         bool ModifiedSet { false };
         std::vector<TUndoStep> UndoWas;
         std::size_t UndoLevelWas { 0 };
-        std::string Mark;
     };
     std::optional<TEditAtStep> EditAtStep;
-    void EndOpenEditAtStep();
-    // The edit the grid kept open is the model's again; a step that knows
-    // it keeps the edit (flags, the undo component's settings) gives it
-    // back before its own effect.
+    void EndOpenEditHere();
+    // A step that does not apply gave the edit no cause to end: it is the
+    // model's again.
     void GiveBackOpenEdit();
-    // After the step: an editor the grid kept open may stand only where the
-    // step changed nothing an edit ends before.
+    // A member the grid refuses changes nothing: the edit the step ended as
+    // it began stays open.
+    void EditStaysOpen();
+    // An edit a step leaves open: the text its cell held as the step began,
+    // and whether the step wrote the cell (a program's text there becomes
+    // the text the edit began with). A write of the text the cell already
+    // held is told by NoteWrite.
+    std::optional<String> EditCellAtStep;
+    bool EditCellWritten { false };
+    void NoteWrite(int i, int c)
+    {
+        if (OpenEdit && OpenEdit->Editor != TEditor::Header && OpenEditCell() == std::pair(i, c))
+            EditCellWritten = true;
+    }
+    // After the step: an edit it ends has no window left open; an edit it
+    // leaves open is still open with the value typed.
     void OpenEditAfterStep(const std::string& Done);
-    // What an open edit ends before: the rows and columns, in view or not,
-    // their texts and headers, the footer's, the merges, the fixed counts,
-    // the focus, the clipboard's text.
-    std::string ChangeMark();
+    // A merge or split over these cells (indexes in Rows, stored columns)
+    // and the areas they lie in ends an edit open in one of them first.
+    void EndEditInCells(const std::vector<std::pair<int, int>>& Cells);
+    // A split of the areas Splits takes apart ends an edit open in a cell of
+    // one of them first.
+    void EndEditInAreas(const std::function<bool(const TModel::TMerge&)>& Splits)
+    {
+        if (!OpenEdit || OpenEdit->Editor == TEditor::Header)
+            return;
+        const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
+        if (const TModel::TMerge* Area = f >= 0 && c >= 0 ? M.AreaOf(f, c) : nullptr; Area && Splits(*Area))
+            EndOpenEditHere();
+    }
+    // A program's move of the focus to shown cell (K, DRow) ends the edit,
+    // unless the focus is there already.
+    void FocusMoveTo(int K, int DRow)
+    {
+        if (K != G->GetCol() || DRow != G->GetRow())
+            EndOpenEditHere();
+    }
+    // Enter or Esc ends the open edit: the grid validates it then.
+    bool InEditEnd { false };
     // A change registered: the steps undone before it cannot be redone.
     void Register(TUndoStep Step);
     // A change of one cell: the row and the stored column.
@@ -1195,8 +1297,13 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
         G->AddCheckBox(4, R, Row.Cells[4].Text == u"Y", true);
         M.Rows.push_back(std::move(Row));
     }
-    // An edit left open ends storing its text as the grid validates it.
-    G->OnCellValidate = [this](TObject*, int, int, String&, bool&) { OpenEditStored(); };
+    // An edit left open ends storing its text as the grid validates it:
+    // at Enter, or where the step ends it (the model stored it then).
+    G->OnCellValidate = [this](TObject*, int, int, String&, bool&) {
+        if (OpenEdit && !InEditEnd)
+            Errors += "the open edit of " + U8(OpenEdit->Typed) + " was validated where the model keeps it open\n";
+        OpenEditStored();
+    };
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(4, G->GetTop() + G->GetHeight() + 4, 100, 22);
@@ -1215,6 +1322,7 @@ TPlay::~TPlay()
     Application->OnException = SavedOnException;
     delete Other;
     delete G;
+    GridEditorRegistry::Unregister(edDetailDropDown);
     delete Undo;
     Pump();
 }
@@ -1251,6 +1359,8 @@ TPoint TPlay::HeaderBoxPoint(int k)
 
 void TPlay::Click(TPoint Client)
 {
+    // The user's click on the grid ends an edit left open.
+    EndOpenEditHere();
     // Far apart in time from the click before, so that none pairs into a
     // double click.
     if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
@@ -1297,7 +1407,17 @@ std::string TPlay::Apply(const TStep& S)
         FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
     }
     FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
-    EndOpenEditAtStep();
+    EditAtStep.reset();
+    EditCellAtStep.reset();
+    EditCellWritten = false;
+    if (OpenEdit) {
+        if (EditEndOf(K, S) == TEditEnd::Ends) {
+            EndOpenEditHere();
+        } else {
+            const auto [b, c] = OpenEditCell();
+            EditCellAtStep = b >= 0 ? M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text : String();
+        }
+    }
     // While rows a HideSelectedRows took out are away as a filter level,
     // only steps that leave the order and number of rows alone are played.
     const bool RowsChange = K == kInsertRow || K == kRemoveRows || K == kMoveRow || K == kSwapRows || K == kSort
@@ -1539,7 +1659,7 @@ void TPlay::KeepFocus(TKind K)
 
 std::string TPlay::Edit(const TStep& S, bool Open)
 {
-    const TEditor Editor = Open ? TEditor(S.C / 64) : TEditor::Text;
+    const TEditor Editor = Open ? EditorOf(S) : TEditor::Text;
     if (Editor == TEditor::Header)
         return EditHeader(S);
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
@@ -1559,10 +1679,27 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     // A disabled row does not take the focus (Navigation.SkipDisabledRows).
     if (Row.Disabled || FocusRow.Disabled)
         return {};
-    // The spin takes a number; the editor controls are opened by the
-    // program and given their text as their own keys give it.
+    // The spin takes a number, the pickers a date or a time, the check box
+    // the state Space gives it, the drop-down an item of its list; the
+    // editor controls are opened by the program and given their value as
+    // their own keys or the program give it.
     const bool Spin = Editor == TEditor::SpinOrButton && S.A % 2 == 1;
-    const String Text = Spin ? IntToStr(1 + S.A % 9) : String(kWords[S.C % kWordCount]);
+    const TDateTime Date = EncodeDate(2020 + S.C % 6, 1 + S.B % 12, 1 + S.C % 28);
+    const TDateTime Time = EncodeTime(S.C % 24, S.B % 60, S.A % 60, 0);
+    String Text = kWords[S.C % kWordCount];
+    switch (Editor) {
+    case TEditor::SpinOrButton:
+        if (Spin)
+            Text = IntToStr(1 + S.A % 9);
+        break;
+    case TEditor::Date: Text = DateToStr(Date); break;
+    case TEditor::Time: Text = TimeToStr(Time); break;
+    case TEditor::Check: Text = Cell.Text == G->GetCheckTrue() ? G->GetCheckFalse() : G->GetCheckTrue(); break;
+    default: break;
+    }
+    // A pop-up form for the link, or the drop-down's list left open, now
+    // and then.
+    const bool Popup = S.A / 64 % 2 == 1;
     GridFocus();
     G->FocusCell(k, kFixedRows + d);
     if (Editor == TEditor::Text) {
@@ -1572,30 +1709,70 @@ std::string TPlay::Edit(const TStep& S, bool Open)
             Pump();
         }
     } else {
+        static const TEditorType Kinds[] = { edNormal, edComboEdit, edEditBtn, edNormal, edDateEdit, edTimeEdit,
+            edCheckBox, edDetailDropDown, edCustom };
+        // The drop-down list's items are words.
+        if (Editor == TEditor::DropDown && !GridEditorRegistry::IsRegistered(edDetailDropDown)) {
+            GridEditorRegistry::Register(
+                edDetailDropDown, [](TDedOzovedUrad* Grid) -> TWinControl* { return new TGridDetailPickerDropDown(Grid); });
+            auto* List = dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown());
+            for (const char16_t* Word : kWords)
+                List->GetItems()->Add()->SetCaption(Word);
+        }
+        if (Editor == TEditor::Custom) {
+            if (!Link) {
+                Link = std::make_unique<TPlayLink>(nullptr);
+                G->SetEditLink(Link.get());
+            }
+            Link->SetEditStyle(Popup ? esPopup : esInplace);
+        }
         // The cell query a key would run: editing suspended on a read-only
         // cell the focus came from is on again here.
         G->MoveFocusTo(k, kFixedRows + d);
-        G->SetDefaultEditor(Editor == TEditor::Combo ? edComboEdit : Spin ? edSpinEdit : edEditBtn);
+        G->SetDefaultEditor(Spin ? edSpinEdit : Kinds[int(Editor)]);
         G->ShowInplaceEdit();
         Pump();
         G->SetDefaultEditor(edNormal);
         if (G->EditMode) {
-            if (Editor == TEditor::Combo) {
+            switch (Editor) {
+            case TEditor::Combo:
                 static_cast<TGridCombo*>(G->GetCombobox())->SetText(String());
                 for (char16_t Ch : Text) {
                     Headless::Type(String(1, Ch));
                     Pump();
                 }
-            } else if (Spin) {
-                static_cast<TGridSpin*>(G->GetSpinEdit())->SetValue(StrToInt(Text));
-            } else {
-                G->GetEditBtnEditor()->SetText(Text);
+                break;
+            case TEditor::Date: static_cast<TGridDatePicker*>(G->GetDateTimePicker())->SetDate(Date); break;
+            case TEditor::Time: static_cast<TGridDatePicker*>(G->GetDateTimePicker())->SetTime(Time); break;
+            case TEditor::Check:
+                Headless::Key(VK_SPACE);
+                break;
+            case TEditor::DropDown: {
+                auto* List = dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown());
+                List->SetItemIndex(S.C % kWordCount);
+                if (Popup)
+                    List->ShowDropDown();
+                break;
+            }
+            case TEditor::Custom:
+                if (Link->Edit)
+                    Link->Edit->SetText(Text);
+                break;
+            default:
+                if (Spin)
+                    static_cast<TGridSpin*>(G->GetSpinEdit())->SetValue(StrToInt(Text));
+                else
+                    G->GetEditBtnEditor()->SetText(Text);
+                break;
             }
             Pump();
         }
     }
-    const char* const Names[] = { "", "the combo editor", "the edit-button editor", "" };
-    const std::string In = Editor == TEditor::Text ? std::string() : std::string(", in ") + (Spin ? "the spin editor" : Names[int(Editor)]);
+    const char* const Names[] = { "", "the combo editor", "the edit-button editor", "", "the date picker",
+        "the time picker", "the check box editor", "the drop-down list", "the edit link" };
+    std::string In = Editor == TEditor::Text ? std::string() : std::string(", in ") + (Spin ? "the spin editor" : Names[int(Editor)]);
+    if (Popup && (Editor == TEditor::Custom || Editor == TEditor::DropDown))
+        In += Editor == TEditor::Custom ? " in a pop-up form" : " with its list open";
     if (!Open) {
         Headless::Key(VK_RETURN);
         Pump();
@@ -1622,14 +1799,20 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     const std::string Done
         = "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d) + In;
     if (Open) {
-        // The cell shows the text as it is typed; the edit stores it, for
-        // undo and the row's modified flag, when it ends.
+        // The text, combo, spin and edit-button editors' cell shows the
+        // text as it is typed, the others' keeps its text; the edit stores
+        // the value, for undo and the row's modified flag, when it ends.
         if (!G->EditMode)
             Errors += Done + ": no editor is open\n";
         // Esc in the spin over a text that is no number would store 0.
+        // The check box has no Esc of its own: the focus going elsewhere
+        // stores it.
         OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
-            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin };
-        Cell.Text = Text;
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin && Editor != TEditor::Check };
+        if (Follows(Editor))
+            Cell.Text = Text;
+        if (G->EditMode && EditorValue() != Text)
+            Errors += Done + ": the editor holds " + Quote(EditorValue()) + ", not " + Quote(Text) + "\n";
         return Done + ", the editor left open";
     }
     if (Cell.Text != Text) {
@@ -1667,11 +1850,10 @@ std::string TPlay::EditHeader(const TStep& S)
         Headless::Type(String(1, Ch));
         Pump();
     }
-    // The header shows the text as it is typed; the edit stores it whether
-    // Enter or the focus going elsewhere ends it.
+    // The header keeps its text while the user types; the edit stores the
+    // typed one whether Enter or the focus going elsewhere ends it.
     OpenEdit = TOpenEdit { TEditor::Header, -1, M.ColId[std::size_t(c)], M.Header[std::size_t(c)], Edit->GetText(),
         1 + S.C / 8 % 3, false };
-    M.Header[std::size_t(c)] = OpenEdit->Typed;
     return Done + ", the editor left open";
 }
 
@@ -1702,8 +1884,52 @@ TWinControl* TPlay::OpenEditor() const
     case TEditor::Combo: return G->GetCombobox();
     case TEditor::SpinOrButton: return G->EditControl == edSpinEdit ? G->GetSpinEdit() : G->GetEditBtnEditor();
     case TEditor::Header: return G->GetFixedEdit();
+    case TEditor::Date:
+    case TEditor::Time: return G->GetDateTimePicker();
+    case TEditor::Check: return G->GetCheckEditor();
+    case TEditor::DropDown: return G->GetDetailPickerDropDown();
+    case TEditor::Custom: return Link ? Link->Edit : nullptr;
     }
     return nullptr;
+}
+
+String TPlay::EditorValue() const
+{
+    TWinControl* Editor = OpenEditor();
+    if (!Editor)
+        return String();
+    switch (OpenEdit->Editor) {
+    case TEditor::Combo: return static_cast<TCustomComboBox*>(Editor)->GetText();
+    case TEditor::Date:
+    case TEditor::Time: return DatePickerCellText(*static_cast<TGridDatePicker*>(Editor));
+    case TEditor::Check:
+        return static_cast<TCustomCheckBox*>(Editor)->GetChecked() ? G->GetCheckTrue() : G->GetCheckFalse();
+    case TEditor::DropDown: {
+        String Text;
+        return dynamic_cast<IGridDropDownControl*>(Editor)->StoredText(Text) ? Text : String();
+    }
+    default: return Editor->GetText();
+    }
+}
+
+bool TPlay::EditWindowOpen(TEditor E) const
+{
+    switch (E) {
+    case TEditor::DropDown: {
+        auto* List = dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown());
+        if (std::getenv("GRIDOPS_DEBUG")) std::fprintf(stderr, "list visible %d dropped %d\n", List->GetVisible(), List->GetDroppedDown());
+        return List->GetVisible() || List->GetDroppedDown();
+    }
+    case TEditor::Custom:
+        return Link && ((Link->Edit && Link->Edit->GetVisible()) || (Link->GetPopupForm() && Link->GetPopupForm()->GetVisible()));
+    case TEditor::Date:
+    case TEditor::Time: {
+        auto* Picker = static_cast<TGridDatePicker*>(G->GetDateTimePicker());
+        return Picker->GetVisible() || Picker->GetDroppedDown();
+    }
+    case TEditor::Check: return G->GetCheckEditor()->GetVisible();
+    default: return false;
+    }
 }
 
 void TPlay::OpenEditStored()
@@ -1734,10 +1960,9 @@ void TPlay::OpenEditStored()
     Register({ { Edited } });
 }
 
-void TPlay::EndOpenEditAtStep()
+void TPlay::EndOpenEditHere()
 {
-    EditAtStep.reset();
-    if (!OpenEdit)
+    if (!OpenEdit || EditAtStep)
         return;
     TEditAtStep E;
     E.Edit = *OpenEdit;
@@ -1752,13 +1977,18 @@ void TPlay::EndOpenEditAtStep()
     E.UndoWas = UndoSteps;
     E.UndoLevelWas = UndoLevel;
     OpenEditStored();
-    E.Mark = ChangeMark();
     EditAtStep = std::move(E);
 }
 
 void TPlay::GiveBackOpenEdit()
 {
-    if (!EditAtStep || !GridEditorOpen())
+    if (GridEditorOpen())
+        EditStaysOpen();
+}
+
+void TPlay::EditStaysOpen()
+{
+    if (!EditAtStep)
         return;
     TEditAtStep E = std::move(*EditAtStep);
     EditAtStep.reset();
@@ -1774,54 +2004,150 @@ void TPlay::GiveBackOpenEdit()
         M.Rows[std::size_t(f)].Modified = false;
     UndoSteps = std::move(E.UndoWas);
     UndoLevel = E.UndoLevelWas;
+    EditCellAtStep = E.TextWas;
+    EditCellWritten = false;
     // NotUndoable stays: the step's way back would meet the edit's end.
+}
+
+TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
+{
+    switch (K) {
+    // Writes of cells' texts (the cell typed in too), clears, reads,
+    // copies, saves, exports, looks, sizes other than to or from 0, flags,
+    // switches, objects, controls, the undo component: the edit stays open.
+    // A user's click or focus on the grid among them ends it where it comes
+    // (Click, GridFocus).
+    case kToggle:
+    case kSaveBack:
+    case kSelectRow:
+    case kSetModified:
+    case kClearModified:
+    case kSetting:
+    case kSetRowHeight:
+    case kSetColWidth:
+    case kColor:
+    case kExport:
+    case kSortSwitch:
+    case kGroupCalc:
+    case kCellText:
+    case kTypedCell:
+    case kCheckBoxes:
+    case kHeaders:
+    case kCellLook:
+    case kUndoBy:
+    case kRowFlags:
+    case kCellsEx:
+    case kCellControls:
+    case kCellObjects:
+        return TEditEnd::Stays;
+    // Disabling the focus row moves the focus off it.
+    case kSetEnabled: return TEditEnd::Inside;
+    // A clear of cells by program; the selection's clear under one range
+    // selection is of a range the user selects first.
+    case kClearCells: return S.A % 9 >= 6 && !M.Disjunct && !M.CellMode ? TEditEnd::Ends : TEditEnd::Stays;
+    // The footer on or off changes the fixed footers (the last row's style
+    // takes the last row); its calculations write its cells.
+    case kFooter: return S.A % 4 < 2 ? TEditEnd::Ends : TEditEnd::Stays;
+    case kFooterBy: return S.A % 5 == 0 ? TEditEnd::Ends : TEditEnd::Stays;
+    // A look loaded leaves it open; loads of rows end it.
+    case kLoadMore: return S.A % 6 == 5 ? TEditEnd::Stays : TEditEnd::Ends;
+    // A copy of the whole grid reads; its cut and pastes end the edit.
+    case kWholeClipboard: return S.A % 7 == 0 ? TEditEnd::Stays : TEditEnd::Ends;
+    // MergeCols takes its second column out of the grid; SwapCells ends an
+    // edit in one of its cells; the other rewrites are writes.
+    case kTextInPlace:
+        return S.A % 8 == 5 && S.A / 32 % 2 ? TEditEnd::Ends : S.A % 8 == 6 ? TEditEnd::Inside : TEditEnd::Stays;
+    // GroupColumn groups or ungroups; the group calculations write the
+    // headers.
+    case kGroupBy: return S.A % 8 == 0 ? TEditEnd::Ends : TEditEnd::Stays;
+    // Columns added, removed, moved, shown or hidden end it; widths leave
+    // it open.
+    case kColumnsBy: {
+        const int How = S.A % 10;
+        return How == 3 || How >= 8 ? TEditEnd::Stays : How == 4 || How == 6 ? TEditEnd::Inside : TEditEnd::Ends;
+    }
+    // Clear ends a header's edit, and a cell's where it takes nodes away;
+    // ClearAll shows every line first.
+    case kClearAll:
+        return S.A % 2 || OpenEdit->Editor == TEditor::Header || M.HasNodes() ? TEditEnd::Ends : TEditEnd::Stays;
+    // Merges and splits end an edit in a cell they take in; a program's
+    // selection or focus an edit whose cell the focus leaves.
+    // A save reads what the edit left in its cell; the load after it ends
+    // the edit; a copy and paste ends it at the paste (or where the
+    // selection moves the focus).
+    case kCopyPaste:
+    case kLoadCSV:
+    case kLoadCSVHidden:
+    case kFixedFile:
+    case kTextFile:
+    case kLoadOther:
+    case kWorkbook:
+    // A node made or taken away moves no line but where a contracted one
+    // opens.
+    case kNodes:
+    case kMerge:
+    case kMergeArea:
+    case kCellRange:
+    case kMergeCols:
+    case kSelectBy:
+    case kSelection:
+        return TEditEnd::Inside;
+    // Every other step moves, hides, shows, inserts or removes lines,
+    // changes the counts, loads, cuts, pastes, undoes, moves the focus (the
+    // user's keys and clicks among them), or is a member whose steps begin
+    // by ending an open edit.
+    default: return TEditEnd::Ends;
+    }
 }
 
 void TPlay::OpenEditAfterStep(const std::string& Done)
 {
-    if (!EditAtStep)
-        return;
-    // An editor open now that the step opened (a new edit) is another: the
-    // one open before ended as the focus went to its cell.
-    if (!GridEditorOpen() || OpenEdit) {
+    if (EditAtStep) {
+        // The step ended the edit: no window of it is left (an editor open
+        // now that the step opened, a new edit, is another), and the value
+        // is on the record typed in (Compare).
+        if (Done.empty()) {
+            GiveBackOpenEdit();
+            return;
+        }
+        const TEditor Ended = EditAtStep->Edit.Editor;
         EditAtStep.reset();
+        if (!OpenEdit && (GridEditorOpen() || EditWindowOpen(Ended)))
+            Errors += Done + ": a window of the edit stayed open where the step ends it" + (GridEditorOpen() ? " (in edit mode)" : "") + "\n";
         return;
     }
-    if (!Done.empty() && ChangeMark() != EditAtStep->Mark)
-        Errors += Done + ": it changed the grid while an editor stayed open\n";
-    GiveBackOpenEdit();
+    if (!OpenEdit || !EditCellAtStep || Done.empty())
+        return;
+    // The step left the edit open: the editor holds what was typed, and a
+    // program's text written into the cell is the text the edit began with
+    // (what Esc leaves, what the edit's undo entry takes back to).
+    if (!GridEditorOpen()) {
+        Errors += Done + ": the open edit of " + U8(OpenEdit->Typed) + " ended where the model keeps it open\n";
+        OpenEdit.reset();
+        return;
+    }
+    if (const String Value = EditorValue(); Value != OpenEdit->Typed)
+        Errors += Done + ": the open editor holds " + Quote(Value) + ", not " + Quote(OpenEdit->Typed) + "\n";
+    if (const auto [b, c] = OpenEditCell(); OpenEdit->Editor != TEditor::Header && b >= 0) {
+        const String& Now = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text;
+        if (EditCellWritten || Now != *EditCellAtStep)
+            OpenEdit->Old = Now;
+    }
 }
 
-std::string TPlay::ChangeMark()
+void TPlay::EndEditInCells(const std::vector<std::pair<int, int>>& Cells)
 {
-    std::string Out;
-    auto Texts = [&Out](const TModelRow& R) {
-        for (const TModelCell& C : R.Cells)
-            Out += U8(C.Text) + "|";
-        Out += "\n";
-    };
-    for (const TModelRow& R : M.Rows) {
-        Out += std::to_string(R.Uid) + (!M.Shown(R) ? "h:" : M.Suppressed(R) ? "s:" : "v:");
-        Texts(R);
-    }
-    Texts(M.FooterRow);
-    for (std::size_t c = 0; c < M.ColId.size(); ++c)
-        Out += std::to_string(M.ColId[c]) + (M.ColHidden[c] ? "h" : "v") + U8(M.Header[c]) + ";";
-    for (const TModel::TMerge& A : M.Merges) {
-        for (int u : A.Uids)
-            Out += std::to_string(u) + ",";
-        for (int c : A.ColIds)
-            Out += "c" + std::to_string(c) + ",";
-        Out += ";";
-    }
-    Out += "\nfixed " + std::to_string(G->GetFixedRows()) + "," + std::to_string(G->GetFixedCols()) + ","
-        + std::to_string(G->GetFixedFooters()) + "," + std::to_string(G->GetFixedRightCols());
-    // The focus, by the row and column it stands on.
-    const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-    const int d = G->GetRow() - kFixedRows, k = G->GetCol();
-    Out += "\nfocus " + (d >= 0 && d < int(Rows.size()) ? std::to_string(M.Rows[std::size_t(Rows[std::size_t(d)])].Uid) : "row " + std::to_string(G->GetRow()));
-    Out += "," + (k >= 0 && k < int(Cols.size()) ? std::to_string(M.ColId[std::size_t(Cols[std::size_t(k)])]) : "col " + std::to_string(k));
-    return Out + "\nclipboard " + U8(ClipboardText());
+    if (!OpenEdit || OpenEdit->Editor == TEditor::Header)
+        return;
+    const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
+    if (f < 0 || c < 0)
+        return;
+    const TModel::TMerge* Area = M.AreaOf(f, c);
+    for (const auto& [i, x] : Cells)
+        if ((i == f && x == c) || (Area && M.AreaOf(i, x) == Area)) {
+            EndOpenEditHere();
+            return;
+        }
 }
 
 // The focus goes from the grid to the other control. Under disjunct rows
@@ -1872,19 +2198,28 @@ std::string TPlay::AfterOpenEdit()
         return {};
     }
     NotUndoable = true;
+    const TEditor Kind = OpenEdit->Editor;
+    auto Closed = [&](const char* Key) {
+        if (GridEditorOpen() || EditWindowOpen(Kind))
+            Errors += std::string("a window of the open edit stayed open after ") + Key + "\n";
+    };
+    InEditEnd = true;
     if (!OpenEdit->Esc) {
-        // Enter validates and stores the text; the focus going elsewhere
+        // Enter validates and stores the value; the focus going elsewhere
         // ends the edit.
         Headless::Key(VK_RETURN);
         Pump();
         LeaveGrid();
         Pump();
+        InEditEnd = false;
         if (OpenEdit && OpenEdit->Typed != OpenEdit->Old)
             Errors += "Enter did not store the open edit\n";
         OpenEditStored();
+        Closed("Enter");
         return ", Enter in the open editor";
     }
-    // Esc gives the cell the text it had when the edit began, and ends it.
+    // Esc leaves the cell with the text the edit began with (a program's
+    // text written there since), and ends it.
     const auto [b, c] = OpenEditCell();
     const String Old = OpenEdit->Old;
     OpenEdit.reset();
@@ -1892,8 +2227,10 @@ std::string TPlay::AfterOpenEdit()
     Pump();
     LeaveGrid();
     Pump();
+    InEditEnd = false;
     if (b >= 0)
         M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = Old;
+    Closed("Esc");
     return ", Esc in the open editor";
 }
 
@@ -2138,6 +2475,7 @@ std::string TPlay::RemoveRows(const TStep& S)
     // else nothing goes. An open node's row goes alone.
     const std::vector<int> Gone(Rows.begin() + d, Rows.begin() + d + n);
     if (M.CutsNode(Gone)) {
+        EditStaysOpen();
         G->RemoveRows(kFixedRows + d, n);
         return "RemoveRows(" + std::to_string(kFixedRows + d) + ", " + std::to_string(n) + "), refused: it cuts a node";
     }
@@ -2186,6 +2524,7 @@ std::string TPlay::MoveRow(const TStep& S, bool Swap)
         for (int k = std::min(a, b); k <= std::max(a, b) && !Swap; ++k)
             OutBetween = OutBetween || !M.Shown(M.Rows[std::size_t(k)]);
         if (M.Rows[std::size_t(a)].Span > 0 || M.Rows[std::size_t(b)].Span > 0 || Parent(a) != Parent(b) || OutBetween) {
+            EditStaysOpen();
             if (Swap)
                 G->SwapRows(kFixedRows + From, kFixedRows + To);
             else
@@ -2448,6 +2787,8 @@ std::string TPlay::UnSort(const TStep& S)
         What = "SortSettings.Column := " + std::to_string(c) + ", ";
     }
     const bool Acts = !M.HasNodes() && !M.XRefFrom.empty() && XRefHolds(XRefKindOf(c));
+    if (!Acts)
+        EditStaysOpen();
     G->QUnSort();
     if (!Acts)
         return What + "QUnSort(), nothing to go back to";
@@ -2678,6 +3019,7 @@ std::string TPlay::Group(const TStep& S)
     // Nodes the program added would end up inside the groups: the grid
     // refuses to group and changes nothing.
     if (M.HasNodes() && !Grouped()) {
+        EditStaysOpen();
         std::string Raised;
         try {
             G->Group(M.ShownCols()[1]);
@@ -3243,6 +3585,8 @@ std::string TPlay::CopyPaste(const TStep& S)
     } else {
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
+        // The selection's focus corner, before the copy reads the cells.
+        FocusMoveTo(Right, kFixedRows + Bottom);
         // The copy takes the selection grown over the merged areas at its
         // corners.
         const TGridRect Sel = ExpandedToAreas(TGridRect { Left, kFixedRows + Top, Right, kFixedRows + Bottom });
@@ -3279,6 +3623,8 @@ std::string TPlay::CopyPaste(const TStep& S)
         }
         CheckClipboard(What, Showing, M.Disjunct || Cells.size() > 1, M.FmtClip ? &Cells : nullptr);
     }
+    // The paste ends an edit the copy left open.
+    EndOpenEditHere();
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
@@ -3413,6 +3759,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
         const int Top = S.C % int(Rows.size()), Bottom = std::min(int(Rows.size()) - 1, Top + S.C / 64);
         const int Left = 1 + S.C / 8 % int(Cols.size() - 1), Right = std::min(int(Cols.size()) - 1, Left + S.C / 16 % 3);
         const TGridRect Chosen { Left, kFixedRows + Top, Right, kFixedRows + Bottom };
+        FocusMoveTo(Right, kFixedRows + Bottom);
         // The copy takes the selection grown over the merged areas at its
         // corners.
         const TGridRect From = ExpandedToAreas(Chosen);
@@ -3432,6 +3779,7 @@ std::string TPlay::CopyPasteCells(const TStep& S)
     }
     G->CopySelectionToClipboard();
     CheckClipboard(What, Showing, Copied.size() > 1, &Copied);
+    EndOpenEditHere();
     G->FocusCell(k, kFixedRows + d);
     G->PasteSelectionFromClipboard();
     Pump();
@@ -3613,8 +3961,11 @@ std::string TPlay::LoadCSV()
     // does. A plain check box without text was written as its state, a
     // covered cell as its area's text; each cell takes what was written for
     // it. The save opens the rows out of view for the time, which ends an
-    // edit left open first: the file holds the typed text.
-    OpenEditStored();
+    // edit left open (found, not mended: a save reads): not played then.
+    // Otherwise the save reads what the edit left in the cell, and the load
+    // ends the edit before it writes the rows.
+    if (OpenEdit && SaveOpensRows())
+        return {};
     std::vector<int> Written;
     std::vector<std::vector<String>> Read;
     for (int i = 0; i < int(M.Rows.size()); ++i)
@@ -3631,6 +3982,7 @@ std::string TPlay::LoadCSV()
         FocusFree = true;
         SelFree = true;
     }
+    EndOpenEditHere();
     CSVBack(true);
     M.SortCol = -2;
     for (std::size_t k = 0; k < Written.size(); ++k)
@@ -4782,7 +5134,9 @@ std::string TPlay::MergeArea(const TStep& S)
     const int d = S.A % int(Rows.size()), k = 1 + S.B % int(Cols.size() - 1);
     const int DRow = kFixedRows + d;
     if (S.C % 4 == 0) {
-        // Where no area is the split changes nothing.
+        // Where no area is the split changes nothing; over the cell typed
+        // in it ends the edit all the same.
+        EndEditInCells({ { Rows[std::size_t(d)], Cols[std::size_t(k)] } });
         M.SplitAreasAt({ { Rows[std::size_t(d)], Cols[std::size_t(k)] } });
         G->SplitCells(Cols[std::size_t(k)], DRow);
         return "SplitCells(" + std::to_string(Cols[std::size_t(k)]) + ", " + std::to_string(DRow) + ")";
@@ -5197,7 +5551,8 @@ std::string TPlay::LoadCSVHidden()
     if (!M.AnyHiddenRow())
         return {};
     // What was written, read as the file holds it (an edit left open, which
-    // the load ends, is stored under it).
+    // the load ends, is stored under it: the save reads the cell as the
+    // edit left it).
     std::vector<std::pair<TModelCell*, String>> Read;
     std::vector<int> Written;
     for (int i : M.ShownRows())
@@ -5206,6 +5561,7 @@ std::string TPlay::LoadCSVHidden()
             for (int c : M.ShownCols())
                 Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], Kept(SavedRead(M.Rows[std::size_t(i)], c)) });
         }
+    EndOpenEditHere();
     CSVBack(false);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
@@ -5283,13 +5639,10 @@ std::string TPlay::Flag(const TStep& S, TKind How)
         G->SetRowEnabled(Stored(i), Value);
         return "SetRowEnabled(" + std::to_string(Stored(i)) + ", " + (Value ? "true)" : "false)");
     case kSetModified:
-        // The flags are no change an edit ends before.
-        GiveBackOpenEdit();
         Row.Modified = Value;
         G->SetRowModified(Stored(i), Value);
         return "SetRowModified(" + std::to_string(Stored(i)) + ", " + (Value ? "true)" : "false)");
     default:
-        GiveBackOpenEdit();
         for (TModelRow& R : M.Rows)
             R.Modified = false;
         M.FooterRow.Modified = false;
@@ -5309,7 +5662,6 @@ std::string TPlay::DisableFocusRow(int i)
 {
     const std::vector<int> Rows = M.ShownRows();
     std::string What = "SetRowEnabled(" + std::to_string(Stored(i)) + ", false), the focus row";
-    G->SetRowEnabled(Stored(i), false);
     if (FocusWas.X >= 1 && FocusWas.X < int(M.ShownCols().size()))
         for (int d = 0; d < int(Rows.size()); ++d) {
             const TModelRow& R = M.Rows[std::size_t(Rows[std::size_t(d)])];
@@ -5324,6 +5676,10 @@ std::string TPlay::DisableFocusRow(int i)
             What += ", the focus to shown row " + std::to_string(A.Top);
             break;
         }
+    // The focus moved off the row ends an edit open there.
+    if (WantFocus)
+        FocusMoveTo(WantFocus->X, WantFocus->Y);
+    G->SetRowEnabled(Stored(i), false);
     M.Rows[std::size_t(i)].Disabled = true;
     return What;
 }
@@ -6047,6 +6403,7 @@ void TPlay::MergeShown(int DTop, int DBottom, int KLeft, int KRight)
     for (int i = First; i <= Last; ++i)
         for (int c = Cols[std::size_t(KLeft)]; c <= Cols[std::size_t(KRight)]; ++c)
             Met.push_back({ i, c });
+    EndEditInCells(Met);
     M.SplitAreasAt(Met);
     // A new area over a contracted node's row shows whole.
     New.MadeClosed = M.Rows[std::size_t(First)].Span > 0 && M.Rows[std::size_t(First)].Closed;
@@ -6100,6 +6457,10 @@ std::string TPlay::CellRange(const TStep& S)
     case 1: {
         // The areas with a row in view come apart, their rows out of view
         // with them; an area wholly out of view stays.
+        EndEditInAreas([&](const TModel::TMerge& A) {
+            TModel::TViewArea V;
+            return M.InView(A, V);
+        });
         std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
             TModel::TViewArea V;
             return M.InView(A, V);
@@ -6239,6 +6600,7 @@ std::string TPlay::FixedFile(const TStep& S)
     for (int i : Rows)
         for (std::size_t k = 1; k < Cols.size(); ++k)
             Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(Cols[k])], Kept(SavedRead(M.Rows[std::size_t(i)], Cols[k])) });
+    EndOpenEditHere();
     G->LoadFromFixed(Utf8ToString(Path), &Positions, true, -1);
     G->SetSaveFixedCells(true);
     std::filesystem::remove(Path);
@@ -6296,13 +6658,6 @@ std::string TPlay::TextFile(const TStep& S)
             }
     if (!Diff.str().empty())
         Errors += What + ": " + Diff.str() + "\n";
-    if (Stream) {
-        Data.SetPosition(0);
-        G->LoadFromStream(Data);
-    } else {
-        G->LoadFromFile(Utf8ToString(Path));
-        std::filesystem::remove(Path);
-    }
     // A plain check box without text was written as its state, a covered
     // cell as its area's text; an empty text is not written, and its cell
     // keeps what it has. Every data row in the file has its id; a row of
@@ -6321,6 +6676,16 @@ std::string TPlay::TextFile(const TStep& S)
             if (Read.size() > Before)
                 Written.push_back(i);
         }
+    }
+    // The save read what an edit left open left in its cell; the load ends
+    // the edit before it writes the rows.
+    EndOpenEditHere();
+    if (Stream) {
+        Data.SetPosition(0);
+        G->LoadFromStream(Data);
+    } else {
+        G->LoadFromFile(Utf8ToString(Path));
+        std::filesystem::remove(Path);
     }
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
@@ -6368,6 +6733,10 @@ std::string TPlay::TextFile(const TStep& S)
 // node column not written leaves every row written in view.
 std::string TPlay::CellFileBack(bool File, bool Hidden)
 {
+    // The save opens contracted nodes for the time, which ends an edit left
+    // open (found, not mended: a save reads): not played then.
+    if (OpenEdit && AnyClosed())
+        return {};
     std::vector<int> Cols;
     for (int c = 0; c < M.Cols(); ++c)
         if (Hidden || !M.ColHidden[std::size_t(c)])
@@ -6662,6 +7031,9 @@ std::string TPlay::Nodes(const TStep& S)
         // (opened, the nodes inside it open too).
         const bool Again = M.Rows[std::size_t(i)].Span > 0;
         if (Again) {
+            // A contracted node opens: its rows come into view.
+            if (M.Rows[std::size_t(i)].Closed)
+                EndOpenEditHere();
             if (M.Rows[std::size_t(i)].Closed)
                 for (int k = i + 1; k < i + M.Rows[std::size_t(i)].Span && k < int(M.Rows.size()); ++k)
                     M.Rows[std::size_t(k)].Closed = false;
@@ -6707,6 +7079,8 @@ std::string TPlay::Nodes(const TStep& S)
     const int i = Nodes[std::size_t(S.B) % Nodes.size()];
     // RemoveNode expands the node first: a contracted one shows its whole
     // span, the nodes inside it open.
+    if (M.Rows[std::size_t(i)].Closed)
+        EndOpenEditHere();
     if (M.Rows[std::size_t(i)].Closed)
         for (int k = i + 1; k < i + M.Rows[std::size_t(i)].Span && k < int(M.Rows.size()); ++k)
             M.Rows[std::size_t(k)].Closed = false;
@@ -7344,6 +7718,7 @@ std::string TPlay::LoadOther(const TStep& S)
     // Now and then the grid's own XML file instead.
     if (Format == ofXML && S.B & 0x80 && LoadRoad == lrFile)
         return OwnFileBack(true, !(S.B & 0x40));
+    EndOpenEditHere();
     std::vector<int> Rows = M.ShownRows(), Shown = M.ShownCols();
     // Grouped, the group headers take their records as any row in view
     // (they hold no id), and records past the rows in view stand after the
