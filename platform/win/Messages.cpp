@@ -169,12 +169,23 @@ bool PeekMessage(MSG& msg, HWND hwnd, UINT lo, UINT hi, UINT removeFlags)
     auto& s = State();
     std::optional<MSG> m;
     while ((m = TakePosted(hwnd, lo, hi, remove)) && m->hwnd && !Find(m->hwnd)) {
-        // The window went away after the post; drop what was meant for it.
-        if (!remove) {
+        // The window went away after the post; drop what was meant for it
+        // (the keys' state still follows what was dropped).
+        std::vector<MSG> Dropped;
+        if (remove) {
+            Dropped.push_back(*m);
+        } else {
             auto& q = PostQueue();
             std::lock_guard g(q.lock);
-            std::erase_if(q.messages, [&](const MSG& x) { return x.hwnd == m->hwnd; });
+            std::erase_if(q.messages, [&](const MSG& x) {
+                if (x.hwnd != m->hwnd)
+                    return false;
+                Dropped.push_back(x);
+                return true;
+            });
         }
+        for (const MSG& x : Dropped)
+            KeyMessageTaken(x);
     }
     if (m) {
         msg = *m;

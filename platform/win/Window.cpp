@@ -315,9 +315,21 @@ void PlaceInZOrder(TWnd* w, HWND after)
 
 void RemovePostedFor(HWND hwnd)
 {
-    auto& q = PostQueue();
-    std::lock_guard g(q.lock);
-    std::erase_if(q.messages, [&](const MSG& m) { return m.hwnd == hwnd; });
+    std::vector<MSG> Dropped;
+    {
+        auto& q = PostQueue();
+        std::lock_guard g(q.lock);
+        std::erase_if(q.messages, [&](const MSG& m) {
+            if (m.hwnd != hwnd)
+                return false;
+            Dropped.push_back(m);
+            return true;
+        });
+    }
+    // The keys and buttons still go down or come up: a key released over a
+    // window that closed on its press is not held down from then on.
+    for (const MSG& m : Dropped)
+        KeyMessageTaken(m);
 }
 
 void InvalidateParentArea(TWnd* w, const TRect& rectInParent)

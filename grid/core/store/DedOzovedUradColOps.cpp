@@ -173,6 +173,8 @@ void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
     CCount = std::min(CCount, GetAllColCount() - ColIndex);
     if (CCount <= 0)
         return;
+    // An open edit ends first: the headers' values are read below.
+    LinesChanging();
     // The group headers' values must not go with a column they stand in.
     GroupedColumnsGoing(ColIndex, CCount);
     NodeColumnsGoing(ColIndex, CCount);

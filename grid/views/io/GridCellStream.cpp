@@ -1720,6 +1720,10 @@ int TDedOzovedUrad::PasteCellStream(
 // going to the stored column shown there; otherwise they are stored.
 void TDedOzovedUrad::PlaceStreamCells(TPoint Point, TParsedCellStream& S, bool KeepReadOnly, bool ShownCols)
 {
+    // A load or paste of cells ends an open edit first: it stores into its
+    // cell as the cell stood, before the clear and the rows written below
+    // (ended halfway, its entry took the cleared text for the old one).
+    EndOpenEdit();
     const bool Full = S.Head.GetFullGrid();
     // A whole grid replaces this one, groups and all: ungrouped first,
     // under a footer too (whose rows the clear below keeps), so that the

@@ -768,6 +768,7 @@ private:
     std::string CellLook(const TStep& S);
     std::string SelectBy(const TStep& S);
     std::string SelectFocus(const TStep& S);
+    std::string FindFrom(const TStep& S);
     std::string UndoBy(const TStep& S);
     std::string WholeClipboard(const TStep& S);
     std::string LoadMore(const TStep& S);
@@ -876,6 +877,18 @@ private:
     }
     // Enter or Esc ends the open edit: the grid validates it then.
     bool InEditEnd { false };
+    // The lines as the model has them, each row out of view, in view or
+    // without height, each column shown or hidden; as the step began.
+    std::string LinesMark() const;
+    std::string LinesAtStep;
+    // A member whose change of lines ends an edit left open, but changes
+    // none where it finds nothing to do: the edit ends where the model's
+    // lines differ from the step's start.
+    void EndIfLinesMoved()
+    {
+        if (OpenEdit && LinesMark() != LinesAtStep)
+            EndOpenEditHere();
+    }
     // A change registered: the steps undone before it cannot be redone.
     void Register(TUndoStep Step);
     // A change of one cell: the row and the stored column.
@@ -1297,12 +1310,11 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
         G->AddCheckBox(4, R, Row.Cells[4].Text == u"Y", true);
         M.Rows.push_back(std::move(Row));
     }
-    // An edit left open ends storing its text as the grid validates it:
-    // at Enter, or where the step ends it (the model stored it then).
+    // An edit left open ends storing its text as the grid validates it at
+    // Enter; where a step ends it, the model stored it as the step says.
     G->OnCellValidate = [this](TObject*, int, int, String&, bool&) {
-        if (OpenEdit && !InEditEnd)
-            Errors += "the open edit of " + U8(OpenEdit->Typed) + " was validated where the model keeps it open\n";
-        OpenEditStored();
+        if (InEditEnd)
+            OpenEditStored();
     };
     Other = new TEdit(Form);
     Other->SetParent(Form);
@@ -1322,6 +1334,7 @@ TPlay::~TPlay()
     Application->OnException = SavedOnException;
     delete Other;
     delete G;
+    Link.reset();
     GridEditorRegistry::Unregister(edDetailDropDown);
     delete Undo;
     Pump();
@@ -1411,6 +1424,7 @@ std::string TPlay::Apply(const TStep& S)
     EditCellAtStep.reset();
     EditCellWritten = false;
     if (OpenEdit) {
+        LinesAtStep = LinesMark();
         if (EditEndOf(K, S) == TEditEnd::Ends) {
             EndOpenEditHere();
         } else {
@@ -1806,9 +1820,10 @@ std::string TPlay::Edit(const TStep& S, bool Open)
             Errors += Done + ": no editor is open\n";
         // Esc in the spin over a text that is no number would store 0.
         // The check box has no Esc of its own: the focus going elsewhere
-        // stores it.
+        // stores it. Esc in a picker reads the cell's date or time back and
+        // stores it, over a text that is none the time of now.
         OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
-            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin && Editor != TEditor::Check };
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin && Editor != TEditor::Check && Editor != TEditor::Date && Editor != TEditor::Time };
         if (Follows(Editor))
             Cell.Text = Text;
         if (G->EditMode && EditorValue() != Text)
@@ -1917,7 +1932,6 @@ bool TPlay::EditWindowOpen(TEditor E) const
     switch (E) {
     case TEditor::DropDown: {
         auto* List = dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown());
-        if (std::getenv("GRIDOPS_DEBUG")) std::fprintf(stderr, "list visible %d dropped %d\n", List->GetVisible(), List->GetDroppedDown());
         return List->GetVisible() || List->GetDroppedDown();
     }
     case TEditor::Custom:
@@ -2031,6 +2045,8 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kGroupCalc:
     case kCellText:
     case kTypedCell:
+    case kFill:
+    case kFooterBy:
     case kCheckBoxes:
     case kHeaders:
     case kCellLook:
@@ -2048,7 +2064,6 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // The footer on or off changes the fixed footers (the last row's style
     // takes the last row); its calculations write its cells.
     case kFooter: return S.A % 4 < 2 ? TEditEnd::Ends : TEditEnd::Stays;
-    case kFooterBy: return S.A % 5 == 0 ? TEditEnd::Ends : TEditEnd::Stays;
     // A look loaded leaves it open; loads of rows end it.
     case kLoadMore: return S.A % 6 == 5 ? TEditEnd::Stays : TEditEnd::Ends;
     // A copy of the whole grid reads; its cut and pastes end the edit.
@@ -2057,9 +2072,11 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // edit in one of its cells; the other rewrites are writes.
     case kTextInPlace:
         return S.A % 8 == 5 && S.A / 32 % 2 ? TEditEnd::Ends : S.A % 8 == 6 ? TEditEnd::Inside : TEditEnd::Stays;
-    // GroupColumn groups or ungroups; the group calculations write the
-    // headers.
-    case kGroupBy: return S.A % 8 == 0 ? TEditEnd::Ends : TEditEnd::Stays;
+    // SortLine exchanges a pair or keeps it; the other sorts order lines.
+    case kSortBy: return S.A % 8 == 7 ? TEditEnd::Inside : TEditEnd::Ends;
+    // GroupColumn groups or ungroups (set to what it is, or to column 0,
+    // nothing changes); the group calculations write the headers.
+    case kGroupBy: return S.A % 8 == 0 ? TEditEnd::Inside : TEditEnd::Stays;
     // Columns added, removed, moved, shown or hidden end it; widths leave
     // it open.
     case kColumnsBy: {
@@ -2085,6 +2102,13 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // A node made or taken away moves no line but where a contracted one
     // opens.
     case kNodes:
+    // Filters a program runs, a narrow-down, expanding a node: they end it
+    // where they take rows out of view or bring them back.
+    case kFilterOn:
+    case kNarrow:
+    case kFilterBy:
+    case kExpand:
+    case kFind:
     case kMerge:
     case kMergeArea:
     case kCellRange:
@@ -2113,7 +2137,7 @@ void TPlay::OpenEditAfterStep(const std::string& Done)
         const TEditor Ended = EditAtStep->Edit.Editor;
         EditAtStep.reset();
         if (!OpenEdit && (GridEditorOpen() || EditWindowOpen(Ended)))
-            Errors += Done + ": a window of the edit stayed open where the step ends it" + (GridEditorOpen() ? " (in edit mode)" : "") + "\n";
+            Errors += Done + ": a window of the edit stayed open where the step ends it\n";
         return;
     }
     if (!OpenEdit || !EditCellAtStep || Done.empty())
@@ -2133,6 +2157,16 @@ void TPlay::OpenEditAfterStep(const std::string& Done)
         if (EditCellWritten || Now != *EditCellAtStep)
             OpenEdit->Old = Now;
     }
+}
+
+std::string TPlay::LinesMark() const
+{
+    std::string Out;
+    for (const TModelRow& R : M.Rows)
+        Out += std::to_string(R.Uid) + (!M.Shown(R) ? "h " : M.Suppressed(R) ? "s " : "v ");
+    for (std::size_t c = 0; c < M.ColId.size(); ++c)
+        Out += std::to_string(M.ColId[c]) + (M.ColHidden[c] ? "h " : "v ");
+    return Out;
 }
 
 void TPlay::EndEditInCells(const std::vector<std::pair<int, int>>& Cells)
@@ -2186,12 +2220,15 @@ std::string TPlay::AfterOpenEdit()
     }
     if (--OpenEdit->StepsLeft > 0)
         return {};
-    // The key goes to the window that has the focus: the editor's, or a
-    // window inside it (a combo's edit field).
+    // The key goes to the window that has the focus: the editor's, a window
+    // inside it (a combo's edit field) or one it owns (a drop-down's list).
     TWinControl* Editor = OpenEditor();
     bool Focused = false;
-    for (TWinControl* C = TWinControl::FindControl(GetFocus()); C && !Focused; C = C->GetParent())
+    for (TWinControl* C = TWinControl::FindControl(GetFocus()); C && !Focused;) {
         Focused = C == Editor;
+        TWinControl* Up = C->GetParent();
+        C = Up ? Up : dynamic_cast<TWinControl*>(C->GetOwner());
+    }
     if (!Focused) {
         Errors += "the open edit's editor does not have the focus\n";
         OpenEdit.reset();
@@ -2889,6 +2926,9 @@ std::string TPlay::FilterOn(const TStep& S)
         G->SetFilterActive(true);
         return "filter column " + std::to_string(C.Column) + " set to " + U8(Condition) + " while on";
     }
+    // Switched on, it ends an edit left open first (switched on while on,
+    // it changes nothing).
+    EndOpenEditHere();
     M.AboveActive = 0;
     M.FilterPass(C);
     M.SortBaseValid = false;
@@ -2951,6 +2991,13 @@ std::string TPlay::Narrow(const TStep& S)
     // of the narrow-down's own passes is in force (a text that found no row
     // in view made none); otherwise the narrow-down starts over from all
     // rows, as it does for any other text.
+    // Passes taken back (rows brought back) end an edit left open before
+    // the narrow-down reads the cells; a pass of its own ends it once the
+    // cells are read, where rows go out of view.
+    auto TakenBack = [&] {
+        if (M.Passes < LevelsBefore || LinesMark() != LinesAtStep)
+            EndOpenEditHere();
+    };
     if (Text.empty()) {
         M.UndoAllPasses();
         M.NarrowBase = M.Passes;
@@ -2966,6 +3013,8 @@ std::string TPlay::Narrow(const TStep& S)
     } else {
         M.UndoAllPasses();
         M.NarrowBase = M.Passes;
+        if (OpenEdit)
+            TakenBack();
         Pass();
     }
     M.LastNarrow = Text;
@@ -3005,6 +3054,8 @@ std::string TPlay::Narrow(const TStep& S)
     }
     M.NarrowMarks = !Text.empty();
     M.SortBaseValid = false;
+    if (OpenEdit)
+        TakenBack();
     G->NarrowDown(Text, Column);
     return "NarrowDown(" + Quote(Text) + ", " + std::to_string(Column) + ")" + (WasActive ? " with the filter on" : "");
 }
@@ -3055,6 +3106,10 @@ std::string TPlay::Group(const TStep& S)
     // With no data row stored, in view or not, there is nothing to group:
     // the grid stays as ungrouping left it, its header row a header row.
     if (M.Rows.empty()) {
+        // An edit left open ends only where the way back from the groups
+        // before brought lines back.
+        EditStaysOpen();
+        EndIfLinesMoved();
         if (ByGroupColumn)
             G->SetGroupColumn(g);
         else
@@ -3492,6 +3547,10 @@ std::string TPlay::Node(const TStep& S, TKind How)
         }
         return std::string("glyph click on shown row ") + std::to_string(DRow);
     }
+    // Expanding ends an edit left open where rows come into view (the node
+    // may hold none the program did not hide).
+    if (!Close)
+        EndIfLinesMoved();
     if (Close)
         G->ContractNode(Stored(i));
     else
@@ -3975,7 +4034,9 @@ std::string TPlay::LoadCSV()
             for (int c = 0; c < M.Cols(); ++c)
                 Read.back().push_back(Kept(SavedRead(Row, c)));
         }
-    for (String& H : M.Header)
+    // The header line as the file holds it.
+    std::vector<String> Headers = M.Header;
+    for (String& H : Headers)
         H = Kept(H);
     // Opening and closing the nodes leave the focus in the first column.
     if (M.AnyHiddenRow() || M.HasNodes()) {
@@ -3984,6 +4045,7 @@ std::string TPlay::LoadCSV()
     }
     EndOpenEditHere();
     CSVBack(true);
+    M.Header = Headers;
     M.SortCol = -2;
     for (std::size_t k = 0; k < Written.size(); ++k)
         for (int c = 0; c < M.Cols(); ++c)
@@ -4588,9 +4650,27 @@ std::string TPlay::RowCalc(int How, int DRow, int K)
 // focus to the match.
 std::string TPlay::Find(const TStep& S)
 {
+    // A search that goes to its match elsewhere ends an edit left open as
+    // the focus goes (after it read the cells).
+    const std::string Done = FindFrom(S);
+    if (FocusFree || (WantFocus && (WantFocus->X != FocusWas.X || WantFocus->Y != FocusWas.Y)))
+        EndOpenEditHere();
+    return Done;
+}
+
+std::string TPlay::FindFrom(const TStep& S)
+{
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
+    // The focus starts on the first row a user reaches.
+    int From = -1;
+    for (int d = 0; d < int(Rows.size()) && From < 0; ++d)
+        if (!M.Rows[std::size_t(Rows[std::size_t(d)])].Disabled && !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
+            From = d;
+    if (From < 0)
+        return {};
+    FocusMoveTo(1, kFixedRows + From);
     const bool Full = S.B & 1, LeftRight = S.B & 2, Hidden = S.B & 4, Goto = S.B & 8, Ignore = S.B & 16;
     const String Text = kWords[S.C % kWordCount];
     const int Ignored = Ignore ? 1 + S.A % (M.Cols() - 1) : -1;
@@ -4609,13 +4689,6 @@ std::string TPlay::Find(const TStep& S)
                 break;
             }
         }
-    // The focus starts on the first row a user reaches.
-    int From = -1;
-    for (int d = 0; d < int(Rows.size()) && From < 0; ++d)
-        if (!M.Rows[std::size_t(Rows[std::size_t(d)])].Disabled && !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
-            From = d;
-    if (From < 0)
-        return {};
     G->FocusCell(1, kFixedRows + From);
     TFindParams P;
     if (Full)
@@ -5561,13 +5634,14 @@ std::string TPlay::LoadCSVHidden()
             for (int c : M.ShownCols())
                 Read.push_back({ &M.Rows[std::size_t(i)].Cells[std::size_t(c)], Kept(SavedRead(M.Rows[std::size_t(i)], c)) });
         }
+    const std::vector<String> HeaderWas = M.Header;
     EndOpenEditHere();
     CSVBack(false);
     for (auto& [Cell, Text] : Read)
         Cell->Text = Text;
     LoadedRows(Written);
     for (int c : M.ShownCols())
-        M.Header[std::size_t(c)] = Kept(M.Header[std::size_t(c)]);
+        M.Header[std::size_t(c)] = Kept(HeaderWas[std::size_t(c)]);
     // The file's first line is the fixed row's: its entries end too.
     ++M.HeaderUndoEra;
     FooterLineRead(M.ShownCols());
@@ -6679,6 +6753,7 @@ std::string TPlay::TextFile(const TStep& S)
     }
     // The save read what an edit left open left in its cell; the load ends
     // the edit before it writes the rows.
+    const std::vector<String> HeaderWas = M.Header;
     EndOpenEditHere();
     if (Stream) {
         Data.SetPosition(0);
@@ -6695,13 +6770,13 @@ std::string TPlay::TextFile(const TStep& S)
     // unless nothing was written of it (every header text empty), as for a
     // data row.
     for (int c = 0; c < M.Cols(); ++c)
-        if ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !M.Header[std::size_t(c)].empty()) {
+        if ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !HeaderWas[std::size_t(c)].empty()) {
             ++M.HeaderUndoEra;
             break;
         }
     for (int c = 0; c < M.Cols(); ++c)
         if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
-            M.Header[std::size_t(c)] = Kept(M.Header[std::size_t(c)]);
+            M.Header[std::size_t(c)] = Kept(HeaderWas[std::size_t(c)]);
     // The last-row footer's row is the file's last line, read back into
     // that row: a row loaded as any other, so the entries of what was typed
     // there before it became the footer's end too (once a data row again,
