@@ -460,6 +460,9 @@ TFilterData* TGridDataViews::NewNarrowCondition(const String& S, TNarrowDownOpti
 
 void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, int AColumn)
 {
+    // A narrow-down ends an open edit first, whatever it then takes out or
+    // brings back (its passes' way back moves the focus to the first row).
+    G.EndOpenEdit();
     G.SetNarrowDownActive(!S.empty());
     if (G.GetFixedRows() > 0)
         G.SetFixedRowAlways(true);

@@ -55,8 +55,12 @@ bool TDedOzovedUrad::CanShowInplaceEdit()
     // node suppresses, a suppressed column) has no place for an editor: it
     // would stay hidden while taking the keys, and the edit it began would
     // be stored into that cell when the next edit, elsewhere, ends.
-    if (Answer && (GetRowHeights(GetRow()) == 0 || GetColWidths(GetCol()) == 0))
+    // The platform's editor mode stays on meanwhile: the next change ends it
+    // (NoteEditOpen), before the line comes back with the editor on it.
+    if (Answer && (GetRowHeights(GetRow()) == 0 || GetColWidths(GetCol()) == 0)) {
+        NoteEditOpen();
         return false;
+    }
     const TStoredCell Base = FocusBaseCell();
     if (Answer && !EditMode) {
         if (IsControlCell(Base.Col, Base.Row) || HasHTMLForm(Base.Col, Base.Row))

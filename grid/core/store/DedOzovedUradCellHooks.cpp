@@ -7,6 +7,9 @@
 
 void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
 {
+    // A load writes rows: an open edit ends before the first cell it
+    // writes (the fixed row's too), whether or not the counts changed.
+    LinesChanging();
     if (OnLoadCell)
         OnLoadCell(this, ACol, ARow, Value);
     SetGridCell(StoredColOf(ACol), ShownRowOf(ARow), std::move(Value));

@@ -543,13 +543,16 @@ private:
     TPoint HeaderBoxPoint(int k);
     void Click(TPoint Client);
     // The keys go to the grid. An edit left open ends as its editor loses
-    // the focus.
+    // the focus; a drop-down's list open takes the focus back into its
+    // editor as it closes, and the user's second try reaches the grid.
     void GridFocus()
     {
         if (!G->Focused()) {
             EndOpenEditHere();
-            G->SetFocus();
-            Pump();
+            for (int Try = 0; Try < 2 && !G->Focused(); ++Try) {
+                G->SetFocus();
+                Pump();
+            }
         }
     }
     bool Grouped() const { return M.GroupCol >= 0; }
@@ -874,6 +877,11 @@ private:
     {
         if (K != G->GetCol() || DRow != G->GetRow())
             EndOpenEditHere();
+    }
+    // A header's edit left open over stored column c.
+    bool HeaderEditOver(int c) const
+    {
+        return OpenEdit && OpenEdit->Editor == TEditor::Header && M.ColOf(OpenEdit->ColId) == c;
     }
     // Enter or Esc ends the open edit: the grid validates it then.
     bool InEditEnd { false };
@@ -2066,8 +2074,9 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kFooter: return S.A % 4 < 2 ? TEditEnd::Ends : TEditEnd::Stays;
     // A look loaded leaves it open; loads of rows end it.
     case kLoadMore: return S.A % 6 == 5 ? TEditEnd::Stays : TEditEnd::Ends;
-    // A copy of the whole grid reads; its cut and pastes end the edit.
-    case kWholeClipboard: return S.A % 7 == 0 ? TEditEnd::Stays : TEditEnd::Ends;
+    // A copy of the whole grid reads, PasteCell writes one cell; the cut
+    // and the pastes of the grid end the edit.
+    case kWholeClipboard: return S.A % 7 == 0 || S.A % 7 == 5 ? TEditEnd::Stays : TEditEnd::Ends;
     // MergeCols takes its second column out of the grid; SwapCells ends an
     // edit in one of its cells; the other rewrites are writes.
     case kTextInPlace:
@@ -2105,7 +2114,6 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // Filters a program runs, a narrow-down, expanding a node: they end it
     // where they take rows out of view or bring them back.
     case kFilterOn:
-    case kNarrow:
     case kFilterBy:
     case kExpand:
     case kFind:
@@ -2991,13 +2999,6 @@ std::string TPlay::Narrow(const TStep& S)
     // of the narrow-down's own passes is in force (a text that found no row
     // in view made none); otherwise the narrow-down starts over from all
     // rows, as it does for any other text.
-    // Passes taken back (rows brought back) end an edit left open before
-    // the narrow-down reads the cells; a pass of its own ends it once the
-    // cells are read, where rows go out of view.
-    auto TakenBack = [&] {
-        if (M.Passes < LevelsBefore || LinesMark() != LinesAtStep)
-            EndOpenEditHere();
-    };
     if (Text.empty()) {
         M.UndoAllPasses();
         M.NarrowBase = M.Passes;
@@ -3013,8 +3014,6 @@ std::string TPlay::Narrow(const TStep& S)
     } else {
         M.UndoAllPasses();
         M.NarrowBase = M.Passes;
-        if (OpenEdit)
-            TakenBack();
         Pass();
     }
     M.LastNarrow = Text;
@@ -3054,8 +3053,6 @@ std::string TPlay::Narrow(const TStep& S)
     }
     M.NarrowMarks = !Text.empty();
     M.SortBaseValid = false;
-    if (OpenEdit)
-        TakenBack();
     G->NarrowDown(Text, Column);
     return "NarrowDown(" + Quote(Text) + ", " + std::to_string(Column) + ")" + (WasActive ? " with the filter on" : "");
 }
@@ -6774,8 +6771,10 @@ std::string TPlay::TextFile(const TStep& S)
             ++M.HeaderUndoEra;
             break;
         }
+    // An empty header is not written: the header keeps what it has (an
+    // edit left open in it stored as the load began).
     for (int c = 0; c < M.Cols(); ++c)
-        if (M.SaveHidden || !M.ColHidden[std::size_t(c)])
+        if ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !HeaderWas[std::size_t(c)].empty())
             M.Header[std::size_t(c)] = Kept(HeaderWas[std::size_t(c)]);
     // The last-row footer's row is the file's last line, read back into
     // that row: a row loaded as any other, so the entries of what was typed
