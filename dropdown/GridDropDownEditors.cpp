@@ -198,11 +198,11 @@ TGridDetailPickerDropDown::TGridDetailPickerDropDown(TComponent* AOwner)
 
 void TGridDetailPickerDropDown::LoadCell(TDedOzovedUrad*, int, int, const String& EditText)
 {
+    // The item the text names, or none: an item an edit before picked is no
+    // pick of this cell's (kept, picking it again changed nothing).
+    SetItemIndex(GetItems()->IndexOf(EditText));
     SetText(EditText);
     SetEditorEnabled(true);
-    const int Index = GetItems()->IndexOf(EditText);
-    if (Index >= 0)
-        SetItemIndex(Index);
 }
 
 TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)

@@ -218,6 +218,9 @@ void TGridDataViews::Group(int Colindex)
         PutBackHiddenRows(Out, [](int Row) { return Row; });
         return;
     }
+    // An open edit ends before the grouped column's header, footer and
+    // values are read below.
+    G.EndOpenEdit();
 
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Colindex < Sizes.GetStretchColumn())

@@ -171,8 +171,15 @@ void TEditLink::SetCellValue(const String& S)
     // focus is; used outside one, the focus cell.
     TDisplayCol Col = ShownColOf(FOwner->GetCol());
     TDisplayRow Row = ShownRowOf(FOwner->GetRow());
-    if (OwnEditOpen())
+    const bool Own = OwnEditOpen();
+    if (Own)
         FOwner->EditedShownCell(Col, Row);
+    // The edit's own write (stored and validated as its value, not taken
+    // for a program's text the edit began with), wherever the message that
+    // ends it comes from (the grid taking the focus).
+    std::optional<TDedOzovedUrad::TEditStep> Step;
+    if (Own)
+        Step.emplace(*FOwner);
     FOwner->WriteEditorText(FOwner->DisplayToRealCol(Col), Row, S);
 }
 

@@ -407,6 +407,8 @@ public:
         if (!Edit) {
             Edit = new TEdit(this);
             Edit->OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+            // The focus leaving the control ends the edit.
+            Edit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
         }
         Edit->SetParent(AParent);
     }
@@ -567,10 +569,11 @@ private:
     }
     bool SubGrouped() const;
     // The rows a save with the hidden cells opens for the time: out of view,
-    // or in view without height.
+    // or in view without height, or of nodes (the save opens them all).
     bool SaveOpensRows() const
     {
-        return std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); });
+        return M.HasNodes()
+            || std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); });
     }
     // The shown rows the lines of a paste from shown row DRow go to: each
     // line to the next row in the user's sight, a row without height
@@ -855,6 +858,13 @@ private:
         if (OpenEdit && OpenEdit->Editor != TEditor::Header && OpenEditCell() == std::pair(i, c))
             EditCellWritten = true;
     }
+    // A write through cell (i, c) (its area's base, or with Own the cell's
+    // own text).
+    void NoteWriteThrough(int i, int c, bool Own = false)
+    {
+        const auto [b, bc] = Own ? std::pair(i, c) : M.BaseOf(i, c);
+        NoteWrite(b, bc);
+    }
     // After the step: an edit it ends has no window left open; an edit it
     // leaves open is still open with the value typed.
     void OpenEditAfterStep(const std::string& Done);
@@ -1030,6 +1040,16 @@ private:
     std::vector<std::vector<int>> SortRuns() const;
     // Before a sort: the order QUnSort comes back to.
     void KeepSortBase();
+    // A sort ends an edit left open where it moves lines (after it read the
+    // cells: EndIfLinesMoved once the order is taken); one of a column alone
+    // moves that column's cells, and ends one open in the column first.
+    // With nodes, the sort (of each node's rows) ends it in any case.
+    void SortEndsEdit(int c)
+    {
+        if (M.HasNodes()
+            || (M.SingleColumn && OpenEdit && OpenEdit->Editor != TEditor::Header && M.ColOf(OpenEdit->ColId) == c))
+            EndOpenEditHere();
+    }
     // The rows in view take the order a sort gave them (as Reorder).
     void SortedOrder(const std::vector<int>& Order);
     // A range of cells in view that S chooses (shown columns and rows);
@@ -2081,8 +2101,6 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // edit in one of its cells; the other rewrites are writes.
     case kTextInPlace:
         return S.A % 8 == 5 && S.A / 32 % 2 ? TEditEnd::Ends : S.A % 8 == 6 ? TEditEnd::Inside : TEditEnd::Stays;
-    // SortLine exchanges a pair or keeps it; the other sorts order lines.
-    case kSortBy: return S.A % 8 == 7 ? TEditEnd::Inside : TEditEnd::Ends;
     // GroupColumn groups or ungroups (set to what it is, or to column 0,
     // nothing changes); the group calculations write the headers.
     case kGroupBy: return S.A % 8 == 0 ? TEditEnd::Inside : TEditEnd::Stays;
@@ -2090,14 +2108,17 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // it open.
     case kColumnsBy: {
         const int How = S.A % 10;
-        return How == 3 || How >= 8 ? TEditEnd::Stays : How == 4 || How == 6 ? TEditEnd::Inside : TEditEnd::Ends;
+        return How == 3 || How >= 8 ? TEditEnd::Stays : How == 4 ? TEditEnd::Inside : TEditEnd::Ends;
     }
     // Clear ends a header's edit, and a cell's where it takes nodes away;
     // ClearAll shows every line first.
     case kClearAll:
         return S.A % 2 || OpenEdit->Editor == TEditor::Header || M.HasNodes() ? TEditEnd::Ends : TEditEnd::Stays;
-    // Merges and splits end an edit in a cell they take in; a program's
-    // selection or focus an edit whose cell the focus leaves.
+    // Sorts end it where they move lines (or the cells of a column alone,
+    // the edited one's), SortLine where it exchanges a pair.
+    case kSort:
+    case kUnSort:
+    case kSortBy:
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
@@ -2111,18 +2132,21 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // A node made or taken away moves no line but where a contracted one
     // opens.
     case kNodes:
-    // Filters a program runs, a narrow-down, expanding a node: they end it
-    // where they take rows out of view or bring them back.
+    // Filters switched on or run by a program, expanding a node: they end
+    // it where they take rows out of view or bring them back (see each).
     case kFilterOn:
     case kFilterBy:
     case kExpand:
+    // A search that goes to its match, a program's selection or focus: they
+    // end it where the focus leaves its cell.
     case kFind:
+    case kSelectBy:
+    case kSelection:
+    // Merges and splits end it where they take its cell in.
     case kMerge:
     case kMergeArea:
     case kCellRange:
     case kMergeCols:
-    case kSelectBy:
-    case kSelection:
         return TEditEnd::Inside;
     // Every other step moves, hides, shows, inserts or removes lines,
     // changes the counts, loads, cuts, pastes, undoes, moves the focus (the
@@ -2810,8 +2834,11 @@ std::string TPlay::Sort(const TStep& S)
     KeepSortBase();
     M.SortCol = c;
     M.SortDown = Down;
+    SortEndsEdit(c);
     G->Sort(c, Down ? sdDescending : sdAscending);
-    return TakeSortedOrder(c, Down, false, "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)"));
+    const std::string Done = TakeSortedOrder(c, Down, false, "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)"));
+    EndIfLinesMoved();
+    return Done;
 }
 
 // QUnSort takes the rows, or after sorts of one column alone that column's
@@ -2832,8 +2859,8 @@ std::string TPlay::UnSort(const TStep& S)
         What = "SortSettings.Column := " + std::to_string(c) + ", ";
     }
     const bool Acts = !M.HasNodes() && !M.XRefFrom.empty() && XRefHolds(XRefKindOf(c));
-    if (!Acts)
-        EditStaysOpen();
+    if (Acts && M.XRefKind > 0)
+        SortEndsEdit(c);
     G->QUnSort();
     if (!Acts)
         return What + "QUnSort(), nothing to go back to";
@@ -2881,6 +2908,7 @@ std::string TPlay::UnSort(const TStep& S)
         for (std::size_t d = 0; d < Rows.size(); ++d)
             Order[std::size_t(To[d])] = Rows[d];
         SortedOrder(Order);
+        EndIfLinesMoved();
         What += "QUnSort()";
     }
     std::iota(M.XRefFrom.begin(), M.XRefFrom.end(), 0);

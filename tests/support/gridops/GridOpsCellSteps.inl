@@ -71,6 +71,7 @@ std::string TPlay::CellText(const TStep& S)
     case 6: G->SetUnSortedCell(Col, Arg, Value); What = "SetUnSortedCell(" + Args + ")"; break;
     default: G->SetCurrentCell(Value); What = "SetCurrentCell(" + Quote(Value) + ") on the focus cell"; break;
     }
+    NoteWriteThrough(i, Col, Own);
     (Own ? M.Rows[std::size_t(i)].Cells[std::size_t(Col)] : M.WriteTo(i, Col)).Text = Value;
     return What;
 }
@@ -145,6 +146,7 @@ std::string TPlay::TypedCell(const TStep& S)
         What = Nulls + "SetDateTimes(" + At + std::to_string(Day + Time) + ")";
         break;
     }
+    NoteWriteThrough(i, c);
     M.WriteTo(i, c).Text = Text;
     return What;
 }
