@@ -289,8 +289,14 @@ void TDedOzovedUrad::CloseEditorWindows(TWinControl* Control)
     if (!Control)
         return;
     if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Control)) {
-        if (DropDown->DroppedDown())
+        if (DropDown->DroppedDown()) {
+            const bool Had = Control->Focused();
             DropDown->CloseDropDown(true);
+            // The list gives the focus back to its editor as it closes,
+            // which the end then hides: the grid takes it.
+            if (!Had && Control->Focused() && CanFocus())
+                SetFocus();
+        }
     } else if (auto* Picker = dynamic_cast<TDateTimePicker*>(Control)) {
         if (Picker->GetDroppedDown() && Picker->HandleAllocated())
             SendMessage(Picker->GetHandle(), DTM_CLOSEMONTHCAL, 0, 0);

@@ -371,6 +371,14 @@ void TDedOzovedUrad::HideInplaceEdit()
         EndCellEditOutOfView(FCellSession->Place());
         return;
     }
+    // Ended from outside the editor (the cell query of a program's focus
+    // move, a change), its list, calendar or pop-up closes without a pick
+    // first, as EndEdits closes them.
+    if (!EditorHandlesMessage()) {
+        CloseEditorWindows(EditorControlOf(EditControl));
+        if (!EditMode)
+            return;
+    }
     TValueGuard Hiding(FIsEditHiding, true);
     HideEditor();
     StoreEditorValue(Col, Row);

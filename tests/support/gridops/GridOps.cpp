@@ -569,10 +569,11 @@ private:
     }
     bool SubGrouped() const;
     // The rows a save with the hidden cells opens for the time: out of view,
-    // or in view without height, or of nodes (the save opens them all).
+    // or in view without height, or of nodes; a hiding grid opens its nodes
+    // whatever it has.
     bool SaveOpensRows() const
     {
-        return M.HasNodes()
+        return !M.Suppress || M.HasNodes()
             || std::any_of(M.Rows.begin(), M.Rows.end(), [this](const TModelRow& R) { return !M.Shown(R) || M.Suppressed(R); });
     }
     // The shown rows the lines of a paste from shown row DRow go to: each
@@ -1040,16 +1041,6 @@ private:
     std::vector<std::vector<int>> SortRuns() const;
     // Before a sort: the order QUnSort comes back to.
     void KeepSortBase();
-    // A sort ends an edit left open where it moves lines (after it read the
-    // cells: EndIfLinesMoved once the order is taken); one of a column alone
-    // moves that column's cells, and ends one open in the column first.
-    // With nodes, the sort (of each node's rows) ends it in any case.
-    void SortEndsEdit(int c)
-    {
-        if (M.HasNodes()
-            || (M.SingleColumn && OpenEdit && OpenEdit->Editor != TEditor::Header && M.ColOf(OpenEdit->ColId) == c))
-            EndOpenEditHere();
-    }
     // The rows in view take the order a sort gave them (as Reorder).
     void SortedOrder(const std::vector<int>& Order);
     // A range of cells in view that S chooses (shown columns and rows);
@@ -1099,6 +1090,8 @@ private:
     static std::size_t Entries(const TUndoStep& U) { return U.Sequence ? U.Changes.size() + 2 : 1; }
     // The uid an undo entry of the fixed row's check-all box names.
     static constexpr int kHeaderUid = -2;
+    // An undo entry a step ended: it names no line and applies to nothing.
+    static constexpr int kEndedUid = -3;
     void TrimUndo();
     // Grouping by program (GridOpsViews.inc): Group and UnGroup are reached
     // through the GroupColumn property instead of their own members.
@@ -1963,7 +1956,11 @@ bool TPlay::EditWindowOpen(TEditor E) const
         return List->GetVisible() || List->GetDroppedDown();
     }
     case TEditor::Custom:
-        return Link && ((Link->Edit && Link->Edit->GetVisible()) || (Link->GetPopupForm() && Link->GetPopupForm()->GetVisible()));
+        if (!Link)
+            return false;
+        if (Link->GetEditStyle() == esPopup)
+            return Link->GetPopupForm() && Link->GetPopupForm()->GetVisible();
+        return Link->Edit && Link->Edit->GetVisible();
     case TEditor::Date:
     case TEditor::Time: {
         auto* Picker = static_cast<TGridDatePicker*>(G->GetDateTimePicker());
@@ -2101,6 +2098,9 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // edit in one of its cells; the other rewrites are writes.
     case kTextInPlace:
         return S.A % 8 == 5 && S.A / 32 % 2 ? TEditEnd::Ends : S.A % 8 == 6 ? TEditEnd::Inside : TEditEnd::Stays;
+    // SortLine ends it where it exchanges a pair; the other sorts begin by
+    // ending it.
+    case kSortBy: return S.A % 8 == 7 ? TEditEnd::Inside : TEditEnd::Ends;
     // GroupColumn groups or ungroups (set to what it is, or to column 0,
     // nothing changes); the group calculations write the headers.
     case kGroupBy: return S.A % 8 == 0 ? TEditEnd::Inside : TEditEnd::Stays;
@@ -2114,11 +2114,6 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // ClearAll shows every line first.
     case kClearAll:
         return S.A % 2 || OpenEdit->Editor == TEditor::Header || M.HasNodes() ? TEditEnd::Ends : TEditEnd::Stays;
-    // Sorts end it where they move lines (or the cells of a column alone,
-    // the edited one's), SortLine where it exchanges a pair.
-    case kSort:
-    case kUnSort:
-    case kSortBy:
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
@@ -2136,6 +2131,9 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // it where they take rows out of view or bring them back (see each).
     case kFilterOn:
     case kFilterBy:
+    case kFilterDropDown:
+    case kHideRow:
+    case kUnHideRow:
     case kExpand:
     // A search that goes to its match, a program's selection or focus: they
     // end it where the focus leaves its cell.
@@ -2460,6 +2458,9 @@ std::string TPlay::HideRow(const TStep& S, bool Hide)
     if (Hide)
         M.Rows[std::size_t(i)].Filtered = false;
     M.SortBaseValid = false;
+    // A row shown again ends an edit left open where it comes into view
+    // (a contracted node or a filter may keep it out).
+    EndIfLinesMoved();
     if (Hide)
         G->HideRow(Stored(i));
     else
@@ -2834,11 +2835,8 @@ std::string TPlay::Sort(const TStep& S)
     KeepSortBase();
     M.SortCol = c;
     M.SortDown = Down;
-    SortEndsEdit(c);
     G->Sort(c, Down ? sdDescending : sdAscending);
-    const std::string Done = TakeSortedOrder(c, Down, false, "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)"));
-    EndIfLinesMoved();
-    return Done;
+    return TakeSortedOrder(c, Down, false, "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)"));
 }
 
 // QUnSort takes the rows, or after sorts of one column alone that column's
@@ -2859,8 +2857,19 @@ std::string TPlay::UnSort(const TStep& S)
         What = "SortSettings.Column := " + std::to_string(c) + ", ";
     }
     const bool Acts = !M.HasNodes() && !M.XRefFrom.empty() && XRefHolds(XRefKindOf(c));
-    if (Acts && M.XRefKind > 0)
-        SortEndsEdit(c);
+    // With nothing to go back to nothing moves: an edit left open stays. A
+    // way back that would move nothing is the grid's list's to tell (kept
+    // over a sort of no rows, it begins by ending the edit): not played
+    // with an edit left open.
+    if (const bool EditWasOpen = EditAtStep.has_value(); Acts && EditWasOpen) {
+        bool Identity = true;
+        for (std::size_t p = 0; p < M.XRefFrom.size(); ++p)
+            Identity = Identity && M.XRefFrom[p] == int(p);
+        if (Identity)
+            return {};
+    }
+    if (!Acts)
+        EditStaysOpen();
     G->QUnSort();
     if (!Acts)
         return What + "QUnSort(), nothing to go back to";
@@ -2908,7 +2917,6 @@ std::string TPlay::UnSort(const TStep& S)
         for (std::size_t d = 0; d < Rows.size(); ++d)
             Order[std::size_t(To[d])] = Rows[d];
         SortedOrder(Order);
-        EndIfLinesMoved();
         What += "QUnSort()";
     }
     std::iota(M.XRefFrom.begin(), M.XRefFrom.end(), 0);
@@ -4044,8 +4052,9 @@ std::string TPlay::LoadCSV()
     // into its row, opening the rows out of view for the time as the save
     // does. A plain check box without text was written as its state, a
     // covered cell as its area's text; each cell takes what was written for
-    // it. The save opens the rows out of view for the time, which ends an
-    // edit left open (found, not mended: a save reads): not played then.
+    // it. The save opens the rows out of view for the time (in a hiding
+    // grid the nodes' too, whether any is contracted), which ends an edit
+    // left open (found, not mended: a save reads): not played then.
     // Otherwise the save reads what the edit left in the cell, and the load
     // ends the edit before it writes the rows.
     if (OpenEdit && SaveOpensRows())
