@@ -80,6 +80,9 @@ int WidestTextWidth(TCanvas* Canvas, const std::vector<String>& Texts)
 
 void TDedOzovedUrad::ShowFilterDropDown(int ACol)
 {
+    // The list takes the focus, which ends an open edit: it ends first, so
+    // the list offers what it stored (a pick collects the values again).
+    EndOpenEdit();
     FFilterCol = RealColIndex(ShownColOf(ACol)).Value;
     CollectFilterValues(StoredColOf(FFilterCol), false, false);
     BuildFilterList(ACol, FFilterDropDownRow);

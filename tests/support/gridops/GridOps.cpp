@@ -2110,10 +2110,13 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
         const int How = S.A % 10;
         return How == 3 || How >= 8 ? TEditEnd::Stays : How == 4 ? TEditEnd::Inside : TEditEnd::Ends;
     }
-    // Clear ends a header's edit, and a cell's where it takes nodes away;
-    // ClearAll shows every line first.
+    // Clear ends a header's edit, and a cell's where it opens the nodes it
+    // takes away (in a hiding grid always, which gives every row back as it
+    // does); ClearAll shows every line first.
     case kClearAll:
-        return S.A % 2 || OpenEdit->Editor == TEditor::Header || M.HasNodes() ? TEditEnd::Ends : TEditEnd::Stays;
+        return S.A % 2 || OpenEdit->Editor == TEditor::Header || (M.HasNodes() && !M.Suppress) ? TEditEnd::Ends
+            : M.HasNodes()                                                                   ? TEditEnd::Inside
+                                                                                              : TEditEnd::Stays;
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
@@ -2131,7 +2134,6 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // it where they take rows out of view or bring them back (see each).
     case kFilterOn:
     case kFilterBy:
-    case kFilterDropDown:
     case kHideRow:
     case kUnHideRow:
     case kExpand:
@@ -2145,7 +2147,14 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kMergeArea:
     case kCellRange:
     case kMergeCols:
+    // Lines sized to 0 and back end it, not where they had no size; nodes
+    // opened where rows come into view, contracted always (ContractNode).
+    case kSuppress:
+    case kNodeRows:
         return TEditEnd::Inside;
+    // A filter's drop-down list takes the focus: ShowFilterDropDown ends
+    // the edit before it reads the values.
+    case kFilterDropDown: return TEditEnd::Ends;
     // Every other step moves, hides, shows, inserts or removes lines,
     // changes the counts, loads, cuts, pastes, undoes, moves the focus (the
     // user's keys and clicks among them), or is a member whose steps begin
@@ -6786,9 +6795,14 @@ std::string TPlay::TextFile(const TStep& S)
         }
     }
     // The save read what an edit left open left in its cell; the load ends
-    // the edit before it writes the rows.
+    // the edit before it writes the first cell (a file of rows a filter
+    // suppressed under empty headers writes none and leaves it open).
     const std::vector<String> HeaderWas = M.Header;
-    EndOpenEditHere();
+    bool Writes = !Read.empty() || M.Footer == 0;
+    for (int c = 0; c < M.Cols(); ++c)
+        Writes = Writes || ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !HeaderWas[std::size_t(c)].empty());
+    if (Writes)
+        EndOpenEditHere();
     if (Stream) {
         Data.SetPosition(0);
         G->LoadFromStream(Data);
