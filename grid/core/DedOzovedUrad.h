@@ -5061,6 +5061,10 @@ public:
     // edit is open.
     String GetEditedCell();
     void SetEditedCell(const String& Value);
+    // A date or time picker cancelled over a text that is no date or time
+    // (it showed the current date in its place): the store leaves the cell
+    // its text.
+    void KeepCellTextOnStore() { FKeepCellText = true; }
     // Runs a handler an edit fires (OnEditChange, OnComboChange, an
     // ellipsis click, OnGetEditText, OnCellValidate): what it changes ends
     // nothing while it runs; afterwards each open edit follows its cell to
@@ -5269,6 +5273,7 @@ private:
     std::optional<TGridEditSession> FFixedSession;
     std::optional<TGridEditSession> FFormSession;
     TGridCoord FCellSessionShown { -1, -1 };
+    bool FKeepCellText { false };
     // The "GridEditDone" messages posted and not handled yet, in order:
     // each names the record and field its edit was on, so its handler
     // reports where they stand then.

@@ -35,6 +35,7 @@ void TDedOzovedUrad::BeginCellSession()
     FCellSession.emplace(*this, TEditSessionKind::Cell, DisplayToRealCol(ShownColOf(GetCol())),
         RealRowIndex(ShownRowOf(GetRow())));
     FCellSessionShown = TGridCoord { GetCol(), GetRow() };
+    FKeepCellText = false;
     NoteEditOpen();
 }
 
@@ -547,7 +548,8 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell)
     }
     if (Cell && HasText) {
         SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
-        if (Text != FOldCellText && GetUndoRedo())
+        // A validation that ran registered the change already.
+        if (FEditing && Text != FOldCellText && GetUndoRedo())
             GetUndoRedo()->RegisterChange(Cell->Col, Cell->Row, FOldCellText, Text, ukText);
     }
     if (FFocusHelper->GetEnabled())

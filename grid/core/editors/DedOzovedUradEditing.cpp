@@ -8,6 +8,8 @@
 // nothing and stores nothing: the cell keeps its text and EditMode ends
 // with the next store.
 
+#include <utility>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/EditLink.h"
 #include "grid/core/editors/GridDropDownRules.h"
@@ -469,7 +471,8 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     case edDateEditUpDown:
     case edTimeEdit:
         if (auto* Picker = dynamic_cast<TDateTimePicker*>(FEditDate)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
+            if (!std::exchange(FKeepCellText, false))
+                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
             Done(Picker);
         }
         break;
@@ -479,7 +482,8 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
             String Text;
             if (Picker->PickerChecked())
                 Text = GridDateTimeEditing::CellText(Picker->PickerDateTime());
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
+            if (!std::exchange(FKeepCellText, false))
+                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
             Done(FEditDateTime);
         }
         break;
