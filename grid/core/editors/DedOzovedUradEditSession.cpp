@@ -162,9 +162,6 @@ void TDedOzovedUrad::EndEdits()
     TValueGuard Forced(FForceSel, false);
     TValueGuard Blocked(FBlockCellChanging, false);
     if (EditMode || GetEditorMode()) {
-        // A list, calendar or pop-up the editor opened closes without a
-        // pick: the change, not the user, ends the edit.
-        CloseEditorWindows(EditorControlOf(EditControl));
         HideInplaceEdit();
         // A refused text gave the cell its old text back and opened the
         // editor on it again: the grid changes under it, so it closes

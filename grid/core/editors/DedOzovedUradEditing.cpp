@@ -369,6 +369,12 @@ void TDedOzovedUrad::HideInplaceEdit()
         EndCellEditOutOfView(FCellSession->Place());
         return;
     }
+    // Ended from outside the editor (a program's change, the focus moved
+    // by the grid), a list, calendar or pop-up the editor opened closes
+    // without a pick before its value is read; the editor's own keys close
+    // theirs as they pick.
+    if (!EditorHandlesMessage())
+        CloseEditorWindows(EditorControlOf(EditControl));
     TValueGuard Hiding(FIsEditHiding, true);
     HideEditor();
     StoreEditorValue(Col, Row);

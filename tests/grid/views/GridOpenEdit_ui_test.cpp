@@ -1076,3 +1076,52 @@ TEST_F(OpenEdit, ARefusedTextLeavesEveryRowAsItWas)
         }
     }
 }
+
+// A date picker's calendar is open when the user turns the wheel over the
+// grid: the focus moves on, the edit ends into its record and the calendar
+// closes with it, so the user's Enter gives the date to no other record.
+TEST_F(OpenEdit, AWheelTurnClosesAPickersCalendarWithItsEdit)
+{
+    Kind = edDateEdit;
+    Build();
+    EditRow3();
+    auto* Picker = static_cast<TDateTimePicker*>(Grid->GetDateTimePicker());
+    Press(VK_F4);
+    Press(VK_DOWN);
+    ASSERT_TRUE(Picker->GetDroppedDown());
+    const TRect R = Grid->CellRect(1, 5);
+    Headless::Wheel(-120, Grid->ClientToScreen(TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)));
+    Headless::PumpUntilIdle();
+    EXPECT_FALSE(Grid->EditMode);
+    EXPECT_FALSE(Picker->GetDroppedDown());
+    Press(VK_RETURN);
+    for (int r = 1; r < Grid->GetRowCount(); ++r) {
+        const String Id = Grid->GetCells(0, r);
+        SCOPED_TRACE(StringToUtf8(Id));
+        if (Id == u"id3")
+            EXPECT_EQ(Grid->GetCells(1, r), DateToStr(EncodeDate(2031, 9, 7)));
+        else
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+    }
+}
+
+// Undo after a swap or a merge of columns never writes the text of before
+// the edit over the one the member brought: the swap carries the edit's
+// entry with the typed text, the merge ends the entries of its column.
+TEST_F(OpenEdit, UndoAfterASwapOrAColumnMergeKeepsTheProgramsText)
+{
+    Build();
+    EditRow3();
+    Press(VK_RETURN);
+    Grid->SwapCells(TGridCoord { 1, 3 }, TGridCoord { 2, 5 });
+    Undo->Undo();
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "b");
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 5)), "c1r3");
+
+    Build();
+    EditRow3();
+    Press(VK_RETURN);
+    Grid->MergeCols(1, 3, u" ");
+    Undo->Undo();
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed c3r3");
+}
