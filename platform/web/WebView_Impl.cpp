@@ -545,7 +545,6 @@ void CoreWebView2::Impl::CompleteWithinDocument()
     // No request goes out for it, so the next one is not the view's.
     ExpectingOwnRequest = false;
     Pending->Committed = true;
-    Pending->Failed = false;
     CompleteLoaded();
 }
 
