@@ -474,8 +474,9 @@ bool CoreWebView2::Impl::BeginNavigation(const String& uri, bool userInitiated, 
     if (Pending && !redirected)
         CompleteNavigation(Pending->Id, false, WebErrorStatus::OperationCanceled);
     if (!Pending || !redirected) {
-        Pending.emplace();
-        Pending->Id = ++LastNavigationId;
+        Navigation next;
+        next.Id = ++LastNavigationId;
+        Pending = std::move(next);
     }
     id = Pending->Id;
     NavigationStartingEventArgs args;
