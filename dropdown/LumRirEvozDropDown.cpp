@@ -718,11 +718,12 @@ void TCustomRirEvozDropDown::DoHideDropDown(bool Cancel)
         FLumColGrid->SetConfirmSelection(false);
     }
     // The index alone goes back: the text the edit showed at opening comes
-    // back with it, even one that names no entry or an entry's twin.
+    // back with it, even one that names no entry or an entry's twin, before
+    // the base fires OnDropUp, so a handler sees the value the close leaves.
     const TFlagGuard Putting(FPuttingText, FPuttingText || Restore);
-    TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Restore && !Cancel)
+    if (Restore)
         RestoreOpeningText();
+    TLumCustomDropDown::DoHideDropDown(Cancel);
 }
 
 void TCustomRirEvozDropDown::DoEnter()
