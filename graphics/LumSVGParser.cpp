@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "foundation/VuzErazs.h"
 #include "graphics/LumGraphics.h"
@@ -237,6 +241,87 @@ float ParseSVGLength(const String& AValue, String* AUnit)
 // ---- elements ----
 
 TLumGraphicsSVGElement::~TLumGraphicsSVGElement() = default;
+
+namespace {
+
+// Slots for element objects, kept for the next document. A document's
+// elements are most of the memory it takes (an empty group's object is
+// some 800 bytes); freed, the allocator gave that memory back to the system
+// wherever nothing the program still held lay above it, and a later,
+// larger document took it again a page fault at a time: in a program that
+// had loaded other documents, 60,000 empty groups took ten times as long as
+// 30,000, most of it in the allocator's faults. The program keeps the slots
+// of as many elements as one document held at most.
+class TElementSlots {
+public:
+    static TElementSlots& Get()
+    {
+        // Never destroyed: a document may be freed after static objects are.
+        static TElementSlots* slots = new TElementSlots;
+        return *slots;
+    }
+
+    void* Take()
+    {
+        std::lock_guard lock(FLock);
+        if (!FFree)
+            AddBlock();
+        TFree* slot = FFree;
+        ASAN_UNPOISON_MEMORY_REGION(slot, Size);
+        FFree = slot->Next;
+        return slot;
+    }
+
+    void Give(void* ASlot)
+    {
+        std::lock_guard lock(FLock);
+        auto* slot = static_cast<TFree*>(ASlot);
+        slot->Next = FFree;
+        FFree = slot;
+        // A freed element read again is caught under the address sanitizer.
+        ASAN_POISON_MEMORY_REGION(reinterpret_cast<std::byte*>(slot) + sizeof(TFree), Size - sizeof(TFree));
+    }
+
+private:
+    struct TFree {
+        TFree* Next;
+    };
+    static constexpr std::size_t Size = sizeof(TLumGraphicsSVGElement);
+    static constexpr std::size_t SlotsPerBlock = 256;
+    static_assert(Size >= sizeof(TFree) && Size % alignof(TLumGraphicsSVGElement) == 0
+        && alignof(TLumGraphicsSVGElement) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    void AddBlock()
+    {
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(Size * SlotsPerBlock));
+        std::byte* block = FBlocks.back().get();
+        for (std::size_t i = SlotsPerBlock; i-- > 0;) {
+            auto* slot = reinterpret_cast<TFree*>(block + i * Size);
+            slot->Next = FFree;
+            FFree = slot;
+            ASAN_POISON_MEMORY_REGION(block + i * Size + sizeof(TFree), Size - sizeof(TFree));
+        }
+    }
+
+    std::mutex FLock;
+    TFree* FFree { nullptr };
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+};
+
+} // namespace
+
+void* TLumGraphicsSVGElement::operator new(std::size_t ASize)
+{
+    return ASize == sizeof(TLumGraphicsSVGElement) ? TElementSlots::Get().Take() : ::operator new(ASize);
+}
+
+void TLumGraphicsSVGElement::operator delete(void* AObject, std::size_t ASize)
+{
+    if (ASize == sizeof(TLumGraphicsSVGElement))
+        TElementSlots::Get().Give(AObject);
+    else
+        ::operator delete(AObject, ASize);
+}
 
 TLumBitmap* TLumGraphicsSVGElement::GetBitmap()
 {
@@ -497,7 +582,7 @@ void TLumGraphicsSVGImport::LoadFromText(const String& AText)
 
     FMeasured = TRectF(EmptyMarkerLow, EmptyMarkerLow, EmptyMarkerHigh, EmptyMarkerHigh);
     try {
-        ParseElements(root, nullptr, FElementList, true, 1);
+        ParseElements(root, nullptr, &FElementList, true, 1);
     } catch (...) {
         // A refused document leaves no half-built picture behind.
         Clear();
@@ -521,7 +606,7 @@ void TLumGraphicsSVGImport::LoadFromText(const String& AText)
 }
 
 void TLumGraphicsSVGImport::ParseElements(const TXMLNode& ANode, TLumGraphicsSVGElement* AParent,
-    TLumGraphicsSVGElementList& AList, bool AMeasure, int ADepth)
+    TLumGraphicsSVGElementList* AList, bool AMeasure, int ADepth)
 {
     if (ADepth > MaxElementDepth)
         throw EXMLDocumentError(u"The SVG document is nested too deeply");
@@ -537,12 +622,12 @@ void TLumGraphicsSVGImport::ParseElements(const TXMLNode& ANode, TLumGraphicsSVG
 }
 
 void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGElementType AType,
-    TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList& AList, bool AMeasure, int ADepth)
+    TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList* AList, bool AMeasure, int ADepth)
 {
     switch (AType) {
     case etSwitch:
     case etUse: return;
-    case etDefs: ParseElements(ANode, nullptr, FDefsList, false, ADepth + 1); return;
+    case etDefs: ParseElements(ANode, nullptr, &FDefsList, false, ADepth + 1); return;
     case etStyle: ParseStyleSheet(ANode.GetText()); return;
     default: break;
     }
@@ -550,7 +635,7 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
     auto* element = new TLumGraphicsSVGElement();
     element->FType = AType;
     element->FParent = AParent;
-    AList.Add(element);
+    (AList ? *AList : *AParent->GetElements()).Add(element);
     TLumGraphicsSVGElement& E = *element;
 
     E.FMatrix = ParseTransform(ANode.GetAttribute(u"transform"));
@@ -612,7 +697,7 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
     case etLinearGradient:
     case etRadialGradient:
     case etPattern:
-        ParseElements(ANode, &E, *E.GetElements(), AType == etContainer, ADepth + 1);
+        ParseElements(ANode, &E, nullptr, AType == etContainer, ADepth + 1);
         if (AType == etClipPath)
             FElementClipPathList.push_back(&E);
         else if (AType != etContainer)
@@ -656,7 +741,7 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
         else if (AType == etText && ANode.GetChildCount() == 1 && ANode.GetChild(0).GetNodeType() == ntText)
             E.FText = ANode.GetChild(0).GetNodeValue();
         else
-            ParseElements(ANode, &E, *E.GetElements(), true, ADepth + 1);
+            ParseElements(ANode, &E, nullptr, true, ADepth + 1);
         break;
     default: break;
     }

@@ -32,6 +32,10 @@ public:
 
     TLumGraphicsSVGElement() = default;
     ~TLumGraphicsSVGElement() override;
+    // Element objects live in slots the program keeps for the next
+    // document (LumSVGParser.cpp).
+    static void* operator new(std::size_t ASize);
+    static void operator delete(void* AObject, std::size_t ASize);
 
     TLumBitmap* GetBitmap();
     // All sub-paths one after the other; built once, on first access.
@@ -202,10 +206,12 @@ public:
 
 private:
     friend class TLumSVGRenderer;
-    void ParseElements(const TXMLNode& ANode, TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList& AList,
+    // AList: the list the elements join; null for AParent's children (its
+    // list is made with the first of them).
+    void ParseElements(const TXMLNode& ANode, TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList* AList,
         bool AMeasure, int ADepth);
     void ParseElement(const TXMLNode& ANode, TLumGraphicsSVGElementType AType, TLumGraphicsSVGElement* AParent,
-        TLumGraphicsSVGElementList& AList, bool AMeasure, int ADepth);
+        TLumGraphicsSVGElementList* AList, bool AMeasure, int ADepth);
     void ParseStyleSheet(const String& AText);
     void LoadImage(TLumGraphicsSVGElement& AElement, const TXMLNode& ANode);
     void ExtendViewRect(const TLumGraphicsSVGElement& AElement, const TRectF& ARect);
