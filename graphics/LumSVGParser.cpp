@@ -240,6 +240,12 @@ float ParseSVGLength(const String& AValue, String* AUnit)
 
 // ---- elements ----
 
+const TLumGraphicsSVGElement::TDetails& TLumGraphicsSVGElement::NoDetails()
+{
+    static const TDetails none;
+    return none;
+}
+
 TLumGraphicsSVGElement::~TLumGraphicsSVGElement() = default;
 
 namespace {
@@ -386,7 +392,7 @@ private:
         const String name = Trim(APiece.substr(0, colon));
         const String value = Trim(APiece.substr(colon + 1));
         if (name == u"display")
-            E.FDisplayValue = LowerCase(value);
+            E.SetDetails().DisplayValue = LowerCase(value);
         else if (name == u"fill")
             ApplyColor(value, E.FFillColorValue, E.FFillColor, &E.FURLRefID);
         else if (name == u"stroke")
@@ -397,41 +403,45 @@ private:
                 ReadFloat(value, E.FStrokeWidth);
         } else if (name == u"font-family") {
             TFontStyles styles;
-            E.FFontFamily = ParseFontFamily(value, styles);
-            if (E.FFontStyle.Empty())
-                E.FFontStyle = styles;
+            auto& details = E.SetDetails();
+            details.FontFamily = ParseFontFamily(value, styles);
+            if (details.FontStyle.Empty())
+                details.FontStyle = styles;
         } else if (name == u"font-style") {
-            if (E.FFontStyle.Empty() && value == u"italic")
-                E.FFontStyle = TFontStyles { fsItalic };
+            if (E.GetFontStyle().Empty() && value == u"italic")
+                E.SetDetails().FontStyle = TFontStyles { fsItalic };
         } else if (name == u"font-size") {
-            E.FFontSizeValue = value;
+            E.SetDetails().FontSizeValue = value;
             if (E.HasFontSize())
-                E.FFontSize = ParseSVGLength(value);
+                E.SetDetails().FontSize = ParseSVGLength(value);
         } else if (name == u"preserveAspectRatio") {
-            E.FPreserveAspectRatioValue = value;
+            E.SetDetails().PreserveAspectRatioValue = value;
             if (E.HasPreserveAspectRatio())
-                E.FPreserveAspectRatio = value == u"none" ? parNone : parOther;
+                E.SetDetails().PreserveAspectRatio = value == u"none" ? parNone : parOther;
         } else if (name == u"offset") {
-            E.FOffsetValue = value;
+            E.SetDetails().OffsetValue = value;
             if (E.HasOffset()) {
                 String unit;
-                E.FOffset = ParseSVGLength(value, &unit);
+                float& offset = E.SetDetails().Offset;
+                offset = ParseSVGLength(value, &unit);
                 if (unit == u"%")
-                    E.FOffset /= 100;
+                    offset /= 100;
             }
         } else if (name == u"stop-opacity") {
-            E.FStopOpacityValue = value;
+            E.SetDetails().StopOpacityValue = value;
             if (E.HasStopOpacity())
-                E.FStopOpacity = ParseSVGLength(value);
-        } else if (name == u"stop-color")
-            ApplyColor(value, E.FStopColorValue, E.FStopColor, nullptr);
+                E.SetDetails().StopOpacity = ParseSVGLength(value);
+        } else if (name == u"stop-color") {
+            auto& details = E.SetDetails();
+            ApplyColor(value, details.StopColorValue, details.StopColor, nullptr);
+        }
         else if (name == u"opacity") {
             E.FOpacityValue = value;
             if (E.HasOpacity())
                 ReadFloat(value, E.FOpacity);
         } else if (name == u"xlink:href" || name == u"href") {
             const auto hash = value.find(u'#');
-            E.FHRefID = hash == String::npos ? String() : value.substr(hash + 1);
+            E.SetDetails().HRefID = hash == String::npos ? String() : value.substr(hash + 1);
         } else if (name == u"class") {
             E.FClassRefID = value;
             // An element's declarations are read in one go while it is the
@@ -444,7 +454,8 @@ private:
             const auto hash = value.find(u'#');
             if (hash != String::npos) {
                 const auto close = value.find(u')', hash);
-                E.FClipPathRefID = value.substr(hash + 1, close == String::npos ? String::npos : close - hash - 1);
+                E.SetDetails().ClipPathRefID
+                    = value.substr(hash + 1, close == String::npos ? String::npos : close - hash - 1);
             }
         }
     }
@@ -667,8 +678,8 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
         length(u"y2", E.FHeight);
         break;
     case etRadialGradient:
-        E.FHasCX = length(u"cx", E.FCX);
-        E.FHasCY = length(u"cy", E.FCY);
+        E.SetDetails().HasCX = length(u"cx", E.SetDetails().CX);
+        E.SetDetails().HasCY = length(u"cy", E.SetDetails().CY);
         break;
     default:
         length(u"x", E.FXV);
@@ -737,9 +748,9 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
     case etTextSpanChild:
     case etTextPath:
         if (AType == etTextSpanChild)
-            E.FText = ANode.GetNodeValue();
+            E.SetDetails().Text = ANode.GetNodeValue();
         else if (AType == etText && ANode.GetChildCount() == 1 && ANode.GetChild(0).GetNodeType() == ntText)
-            E.FText = ANode.GetChild(0).GetNodeValue();
+            E.SetDetails().Text = ANode.GetChild(0).GetNodeValue();
         else
             ParseElements(ANode, &E, nullptr, true, ADepth + 1);
         break;
@@ -842,8 +853,8 @@ TLumGraphicsSVGImport::TReferences TLumGraphicsSVGImport::IndexReferences() cons
             refs.FirstRule.try_emplace(d->FClassRefID, i);
         if (!d->FURLRefID.empty())
             refs.FirstNaming.try_emplace(d->FURLRefID, i);
-        if (!d->FClipPathRefID.empty())
-            refs.FirstNaming.try_emplace(d->FClipPathRefID, i);
+        if (!d->GetClipPathRefID().empty())
+            refs.FirstNaming.try_emplace(d->GetClipPathRefID(), i);
         const bool gradient = d->FType == etLinearGradient || d->FType == etRadialGradient;
         const bool children = d->HasElements() && d->FElements->GetCount() > 0;
         if (children)
@@ -878,8 +889,8 @@ void TLumGraphicsSVGImport::ResolveClassReference(TLumGraphicsSVGElement& E, con
     const std::size_t naming = position(ARefs.FirstNaming, E.FID);
     if (rule != none && rule <= naming) {
         TLumGraphicsSVGElement* r = FDefsList[int(rule)];
-        if (!r->FClipPathRefID.empty()) {
-            if (const auto* clips = TReferences::Find(ARefs.WithChildren, r->FClipPathRefID)) {
+        if (!r->GetClipPathRefID().empty()) {
+            if (const auto* clips = TReferences::Find(ARefs.WithChildren, r->GetClipPathRefID())) {
                 E.FClassRef = clips->ClassFor(E);
                 E.FClipPathRef = clips->Last->FElements->Last();
             }
@@ -910,8 +921,8 @@ void TLumGraphicsSVGImport::ResolveGradientReferences(TLumGraphicsSVGElementList
 void TLumGraphicsSVGImport::ResolveHRefReferences(const TReferences& ARefs)
 {
     for (TLumGraphicsSVGElement* a : FElementPatternList)
-        if (!a->FHRefID.empty())
-            if (const auto* b = TReferences::Find(ARefs.Pattern, a->FHRefID))
+        if (!a->GetHRefID().empty())
+            if (const auto* b = TReferences::Find(ARefs.Pattern, a->GetHRefID()))
                 a->FHRefRef = *b;
 }
 

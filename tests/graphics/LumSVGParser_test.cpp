@@ -4,7 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 #include "platform/automation/XMLParse.h"
 #include "platform/gdi/Codecs.h"
@@ -352,6 +357,58 @@ TEST(LumSVGParser, XMLBoundsHoldInEveryEntity)
             EXPECT_FALSE(svg.HasElements());
         }
     }
+}
+
+// Element objects share slots the program keeps between documents: pictures
+// loaded and freed on several threads at once, some freed on another
+// thread than the one that loaded them, keep their trees whole.
+TEST(LumSVGParser, DocumentsOnSeveralThreadsKeepTheirElements)
+{
+    auto document = [](int AGroups) {
+        std::string body;
+        for (int i = 0; i < AGroups; ++i)
+            body += "<g id='g" + std::to_string(i) + "'><rect width='" + std::to_string(i + 1)
+                + "' height='1'/><text>t</text></g>";
+        return Svg(body.c_str());
+    };
+    constexpr int Threads = 4, Rounds = 30;
+    std::vector<std::unique_ptr<TLumGraphicsSVGImport>> handed(Threads);
+    std::mutex hand;
+    std::vector<std::string> faults(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < Rounds && faults[std::size_t(t)].empty(); ++round) {
+                const int groups = 50 + (round * 37 + t * 11) % 200;
+                auto svg = std::make_unique<TLumGraphicsSVGImport>();
+                svg->LoadFromText(document(groups));
+                if (svg->ElementCount() != groups) {
+                    faults[std::size_t(t)] = "element count";
+                    break;
+                }
+                for (int i = 0; i < groups; ++i) {
+                    TLumGraphicsSVGElement* g = svg->GetElementList()[i];
+                    if (g->GetID() != u"g" + IntToStr(i) || g->GetElements()->GetCount() != 2
+                        || g->GetElements()->GetItem(0)->GetWidth() != float(i + 1)
+                        || g->GetElements()->GetItem(1)->GetText() != u"t")
+                        faults[std::size_t(t)] = "group " + std::to_string(i);
+                }
+                // Every other document is freed by the next thread, which
+                // frees the one handed to it from the thread before.
+                if (round % 2) {
+                    std::unique_ptr<TLumGraphicsSVGImport> received;
+                    {
+                        std::lock_guard lock(hand);
+                        handed[std::size_t((t + 1) % Threads)] = std::move(svg);
+                        received = std::move(handed[std::size_t(t)]);
+                    }
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(faults[std::size_t(t)], "") << t;
 }
 
 TEST(LumSVGParser, ImagesNeverReachTheNetwork)
