@@ -326,7 +326,7 @@ void TLumGraphicsSVGElement::operator delete(void* AObject, std::size_t ASize)
     if (ASize == sizeof(TLumGraphicsSVGElement))
         TElementSlots::Get().Give(AObject);
     else
-        ::operator delete(AObject, ASize);
+        ::operator delete(AObject);
 }
 
 TLumBitmap* TLumGraphicsSVGElement::GetBitmap()
