@@ -251,13 +251,14 @@ TLumGraphicsSVGElement::~TLumGraphicsSVGElement() = default;
 namespace {
 
 // Slots for element objects, kept for the next document. A document's
-// elements are most of the memory it takes (an empty group's object is
-// some 800 bytes); freed, the allocator gave that memory back to the system
-// wherever nothing the program still held lay above it, and a later,
-// larger document took it again a page fault at a time: in a program that
-// had loaded other documents, 60,000 empty groups took ten times as long as
-// 30,000, most of it in the allocator's faults. The program keeps the slots
-// of as many elements as one document held at most.
+// elements are most of the memory it takes; freed, the allocator gave that
+// memory back to the system wherever nothing the program still held lay
+// above it, and a later, larger document took it again a page fault at a
+// time: in a program that had loaded other documents, 60,000 empty groups
+// took ten times as long as 30,000, most of it in the allocator's faults.
+// The program keeps the slots of as many elements as one document held at
+// most, for every thread (the blocks are never freed, so an element may be
+// freed on another thread than the one that made it).
 class TElementSlots {
 public:
     static TElementSlots& Get()
@@ -434,8 +435,7 @@ private:
         } else if (name == u"stop-color") {
             auto& details = E.SetDetails();
             ApplyColor(value, details.StopColorValue, details.StopColor, nullptr);
-        }
-        else if (name == u"opacity") {
+        } else if (name == u"opacity") {
             E.FOpacityValue = value;
             if (E.HasOpacity())
                 ReadFloat(value, E.FOpacity);
