@@ -962,7 +962,8 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool 
     TXMLAttributeLimit again(MaxXMLAttributes, true);
     if (!again.Scan(decoded.Text.data(), decoded.Text.size()))
         return { nullptr, again.Excess(), again.Line(), {} };
-    TXMLTree tree = Parse(ACtxt, decoded.Text.data(), int(decoded.Text.size()), "UTF-8", AOptions, again.NamespacePeak());
+    TXMLTree tree
+        = Parse(ACtxt, decoded.Text.data(), int(decoded.Text.size()), "UTF-8", AOptions, again.NamespacePeak());
     if (tree.Doc) {
         // The document keeps the encoding it declares, as read from its bytes.
         xmlFree(const_cast<xmlChar*>(tree.Doc->encoding));

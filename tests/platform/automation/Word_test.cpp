@@ -250,7 +250,8 @@ TEST(Word, FilesThatAreNoDocxRaise)
         attributes += " w:a" + std::to_string(i) + "=\"1\"";
     std::string wide = body;
     wide.insert(wide.find("<w:jc ") + 5, attributes);
-    const std::string declared = testsupport::EntityThroughParameterEntity("w:document", "<x" + attributes + "/>") + body;
+    const std::string declared
+        = testsupport::EntityThroughParameterEntity("w:document", "<x" + attributes + "/>") + body;
     for (const std::string& main : { std::string(OpenedDocument).substr(0, 55) + wide,
              "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + testsupport::Iconv(wide, "UTF-7"),
              "\xFF\xFE" + testsupport::Iconv(declared, "UTF-16LE") }) {

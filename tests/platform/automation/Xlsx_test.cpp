@@ -325,7 +325,8 @@ TEST(XlsxFile, PatchedSaveAddsAndRenamesSheets)
         { testsupport::Iconv("<?xml version=\"1.0\" encoding=\"x-none\"?>" + typesBody, "IBM037"),
             u"\"[Content_Types].xml\" of the workbook cannot be read in its encoding \"x-none\"" },
         { testsupport::EntityThroughParameterEntity("Types", tag) + typesBody,
-            u"\"[Content_Types].xml\" of the workbook cannot be read: it has an element with more than 10000 attributes" },
+            u"\"[Content_Types].xml\" of the workbook cannot be read: it has an element with more than 10000 "
+            u"attributes" },
     };
     for (const auto& [part, says] : unreadables) {
         SCOPED_TRACE(StringToUtf8(says));
@@ -453,7 +454,8 @@ TEST(XlsxFile, BadFilesGetAClearError)
         manyDeclarations += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
     // A part whose document type declares, inside a parameter entity's
     // text, an entity holding AMarkup.
-    auto declaring = [](TParts& AParts, const std::string& APart, const std::string& ARoot, const std::string& AMarkup) {
+    auto declaring = [](TParts& AParts, const std::string& APart, const std::string& ARoot,
+                         const std::string& AMarkup) {
         std::string& part = AParts[APart];
         part.insert(part.find("?>") + 2, testsupport::EntityThroughParameterEntity(ARoot, AMarkup));
     };
