@@ -185,8 +185,11 @@ void TDedOzovedUrad::EndEdits()
         if (ComboTrans && ComboTrans->GetVisible())
             ComboTrans->SetVisible(false);
     }
-    if (FCtrlEditing)
+    if (FCtrlEditing) {
+        if (FComboControl && FComboControl->GetDroppedDown())
+            FComboControl->SetDroppedDown(false);
         StopFormControlEdit();
+    }
     SettleQueuedEditMessages(Open);
     EndSessionsThatEnded();
     if (!AnyEditOpen())
