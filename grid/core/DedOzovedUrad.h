@@ -4199,6 +4199,11 @@ private:
     // count; a count set on its own moves the footer row's with its row and
     // drops the cut rows'.
     bool FRowStatesHeld { false };
+    // Set while a count a program asked for is being reached by a row
+    // operation (a cut through nodes or before rows out of view): the
+    // request fired OnRowCountChange once, and the counts the operation
+    // passes through on its way are none of the program's.
+    bool FRowCountChangeFired { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     // The stored column at original place c; -1 for the grouped column.

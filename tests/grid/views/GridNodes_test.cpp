@@ -1920,6 +1920,59 @@ TEST_F(Nodes, ALowerRowCountCutsSpansAndTakesACutNodesRowsAlong)
     }
 }
 
+// A lower row count is announced once, (count, new count), before any row
+// changes, whichever road the cut takes: through nodes (a contracted
+// node's rows come into view on the way, a count nobody asked for) or
+// before rows out of view (the cut rows emptied before the count went
+// down). The handler reads the last row as it was.
+TEST_F(Nodes, ALowerRowCountIsAnnouncedOnceBeforeAnyRowChanges)
+{
+    const struct {
+        const char* Name;
+        TGridFilterType Type;
+        std::function<void(TDedOzovedUrad&)> Before;
+        int Count;
+    } Cases[] = {
+        { "no node, no row out of view", ftHide, [](TDedOzovedUrad&) {}, 5 },
+        { "a row hidden after the cut", ftHide, [](TDedOzovedUrad& H) { H.HideRow(6); }, 4 },
+        { "a contracted node in the cut", ftHide,
+            [](TDedOzovedUrad& H) {
+                H.AddNode(5, 2);
+                H.ContractNode(5);
+            },
+            5 },
+        { "a contracted node in the cut, suppressed", ftSuppress,
+            [](TDedOzovedUrad& H) {
+                H.AddNode(5, 2);
+                H.ContractNode(5);
+            },
+            5 },
+        { "an open node through the cut", ftHide, [](TDedOzovedUrad& H) { H.AddNode(4, 3); }, 5 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.OnRowCountChange = nullptr;
+        G.RemoveAllNodes();
+        G.UnHideRowsAll();
+        SetUp();
+        G.SetFilterType(C.Type);
+        C.Before(G);
+        const int Was = G.GetRowCount();
+        const String Last = G.GetGridCell(1, Was - 1);
+        ASSERT_FALSE(Last.empty());
+        std::vector<std::string> Calls;
+        G.OnRowCountChange = [&](TObject*, int From, int To) {
+            Calls.push_back(std::to_string(From) + ">" + std::to_string(To) + " at " + std::to_string(G.GetRowCount())
+                + " " + StringToUtf8(G.GetGridCell(1, G.GetRowCount() - 1)));
+        };
+        G.SetRowCount(C.Count);
+        EXPECT_EQ(G.GetRowCount(), C.Count);
+        EXPECT_EQ(Calls, std::vector<std::string>({ std::to_string(Was) + ">" + std::to_string(C.Count) + " at "
+                             + std::to_string(Was) + " " + StringToUtf8(Last) }));
+    }
+    G.OnRowCountChange = nullptr;
+}
+
 // Rows added after a span's last row, before the next node row or after
 // the last row, belong where that row belongs (a group's rows are those
 // down to the next header), as far as its nodes are open: below a
