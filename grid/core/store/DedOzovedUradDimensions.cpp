@@ -501,7 +501,21 @@ void TDedOzovedUrad::SetFixedCols(int Value)
 
 void TDedOzovedUrad::SetDefaultRowHeight(int Value)
 {
-    TBaseGrid::SetDefaultRowHeight(Value);
+    // Every row in view takes the height. A row a suppressing filter or a
+    // contracted node keeps out stays out, with the height it comes back
+    // with, as a row a hiding filter took out keeps its own in the store.
+    std::vector<int> KeptOut;
+    for (int r = GetFixedRows(); FFilterType == ftSuppress && r < GetRowCount(); ++r)
+        if (SuppressedByView(ShownRowOf(r)))
+            KeptOut.push_back(r);
+    if (KeptOut.empty()) {
+        TBaseGrid::SetDefaultRowHeight(Value);
+    } else {
+        m_rows.SetDefaultSize(Value);
+        for (const int r : KeptOut)
+            m_rows.SetSize(r, 0);
+        RowHeightsChanged();
+    }
     if (IsDesigning() && !IsLoading())
         SetFixedRowHeight(Value);
     FFloatingFooter->SetHeight(Value);
