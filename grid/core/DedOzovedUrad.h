@@ -2974,6 +2974,9 @@ private:
     // selected, before the selected lines are cleared one at a time.
     void SplitAreasSelectedWhole(bool Rows);
     void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
+    // The cell's object is the row's place among the others, not its
+    // content: a clear keeps it with the row.
+    bool KeptThroughClear(TRealCol Col, TDisplayRow Row);
     void UnGroupBeforeClearing();
 public:
     // Every stored cell of the rows in view; counts, sizes, hidden columns
