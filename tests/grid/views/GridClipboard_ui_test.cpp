@@ -402,6 +402,67 @@ TEST_F(GridClipboard, DisjunctRowsAndMergedCorners)
     EXPECT_EQ(S.Bottom, 2);
 }
 
+// A selection whose corner lies in a merged area grows over that area
+// whole before it is copied, also where the area reaches past the other
+// corner, and again where the growth moves a corner into another area: a
+// copy in the grid's own format then holds every such area, and a paste
+// elsewhere makes each one again over the cells that came, the covered
+// cells' own texts under it. (Grown only to an area's base, the copy cut
+// the area: pasted, its covered cells took the area's text as their own
+// and no area was made.)
+TEST_F(GridClipboard, ACopyGrowsOverTheAreasAtItsCornersWhole)
+{
+    struct TArea {
+        int Left, Top, Right, Bottom;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TArea> Areas;
+        TGridRect Selected, Grown;
+    } Cases[] = {
+        { "the first corner's area reaching past the last corner", { { 1, 1, 2, 3 } }, Rect(2, 2, 3, 2),
+            Rect(1, 1, 3, 3) },
+        { "the last corner's area reaching before the first corner", { { 1, 1, 3, 2 } }, Rect(2, 2, 2, 3),
+            Rect(1, 1, 3, 3) },
+        { "a corner moved into another area", { { 1, 1, 1, 3 }, { 3, 3, 4, 4 } }, Rect(1, 2, 3, 2),
+            Rect(1, 1, 4, 4) },
+    };
+    const auto Own = [](int c, int r) { return u"c" + IntToStr(c) + u"r" + IntToStr(r); };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTable Cells(6, std::vector<String>(6));
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c)
+                Cells[std::size_t(r)][std::size_t(c)] = Own(c, r);
+        G.SplitAllCells();
+        Fill(G, Cells);
+        for (const TArea& A : C.Areas)
+            G.MergeCells(A.Left, A.Top, A.Right - A.Left + 1, A.Bottom - A.Top + 1);
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.SetSelection(C.Selected);
+        G.CopySelectionToClipboard();
+        const TGridRect S = G.GetSelection();
+        EXPECT_EQ(std::vector<int>({ S.Left, S.Top, S.Right, S.Bottom }),
+            std::vector<int>({ C.Grown.Left, C.Grown.Top, C.Grown.Right, C.Grown.Bottom }));
+
+        TDedOzovedUrad Pasted { nullptr };
+        Prepare(Pasted);
+        Pasted.GetNavigation()->SetAllowFmtClipboard(true);
+        Fill(Pasted, TTable(6, std::vector<String>(6)));
+        Pasted.SetSelection(Rect(0, 0, 0, 0));
+        Pasted.PasteSelectionFromClipboard();
+        for (const TArea& A : C.Areas) {
+            const int L = A.Left - C.Grown.Left, T = A.Top - C.Grown.Top;
+            const int R = A.Right - C.Grown.Left, B = A.Bottom - C.Grown.Top;
+            EXPECT_TRUE(Pasted.IsMergedCell(L, T)) << L << "," << T;
+            EXPECT_EQ(Pasted.GetCellEx(R, B), Own(A.Left, A.Top));
+        }
+        Pasted.SplitAllCells();
+        for (const TArea& A : C.Areas)
+            EXPECT_EQ(Pasted.GetCellEx(A.Right - C.Grown.Left, A.Bottom - C.Grown.Top), Own(A.Right, A.Bottom));
+    }
+}
+
 // A copy of selected columns holds those columns alone: no field follows
 // the last one selected, so pasted back it writes no cell beside them.
 TEST_F(GridClipboard, SelectedColumnsCopyNoFieldAfterTheLast)

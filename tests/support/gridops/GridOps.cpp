@@ -855,19 +855,22 @@ private:
     const String& Reads(const TModelRow& Row, int c) const { return M.Reads(RowIndex(Row), c); }
     String SavedRead(const TModelRow& Row, int c) const;
     // A range selection grown, as a copy, cut or paste grows it, to hold
-    // the merged areas at its corners whole.
+    // the merged areas at its corners whole (a corner the growth moves into
+    // another area grows again).
     TGridRect ExpandedToAreas(TGridRect Sel) const
     {
         const std::vector<int> InView = M.ShownRows();
-        const TShownArea First = AreaInView(InView[std::size_t(Sel.Top - kFixedRows)], Sel.Left);
-        if (First.First < Sel.Left || First.Top < Sel.Top) {
-            Sel.Left = std::min(Sel.Left, First.First);
-            Sel.Top = std::min(Sel.Top, First.Top);
-        }
-        const TShownArea Last = AreaInView(InView[std::size_t(Sel.Bottom - kFixedRows)], Sel.Right);
-        if (Last.Last > Sel.Right || Last.Bottom > Sel.Bottom) {
-            Sel.Right = std::max(Sel.Right, Last.Last);
-            Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);
+        for (bool Grew = true; Grew;) {
+            Grew = false;
+            for (const TShownArea A : { AreaInView(InView[std::size_t(Sel.Top - kFixedRows)], Sel.Left),
+                     AreaInView(InView[std::size_t(Sel.Bottom - kFixedRows)], Sel.Right) })
+                if (A.First < Sel.Left || A.Top < Sel.Top || A.Last > Sel.Right || A.Bottom > Sel.Bottom) {
+                    Sel.Left = std::min(Sel.Left, A.First);
+                    Sel.Top = std::min(Sel.Top, A.Top);
+                    Sel.Right = std::max(Sel.Right, A.Last);
+                    Sel.Bottom = std::max(Sel.Bottom, A.Bottom);
+                    Grew = true;
+                }
         }
         return Sel;
     }
