@@ -966,6 +966,9 @@ public:
     // row takes the height at once.
     void SetRowHeights(int ARow, int Value);
     bool SuppressedByView(TDisplayRow Row);
+    // Every row SuppressedByView holds, in one walk down the rows (asked
+    // row by row, each walks up to its node).
+    std::vector<int> RowsSuppressedByView();
     GRID_PUBLIC_INT bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }

@@ -504,10 +504,7 @@ void TDedOzovedUrad::SetDefaultRowHeight(int Value)
     // Every row in view takes the height. A row a suppressing filter or a
     // contracted node keeps out stays out, with the height it comes back
     // with, as a row a hiding filter took out keeps its own in the store.
-    std::vector<int> KeptOut;
-    for (int r = GetFixedRows(); FFilterType == ftSuppress && r < GetRowCount(); ++r)
-        if (SuppressedByView(ShownRowOf(r)))
-            KeptOut.push_back(r);
+    const std::vector<int> KeptOut = RowsSuppressedByView();
     if (KeptOut.empty()) {
         TBaseGrid::SetDefaultRowHeight(Value);
     } else {

@@ -1226,6 +1226,26 @@ TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
     }
 }
 
+// Under a suppressing filter a new default row height leaves the rows a
+// contracted node keeps out of view (inside an open node too) at no
+// height; they come back with their own when the node opens. A row a
+// program gave no height takes the default, as any row in view.
+TEST_F(Nodes, ANewDefaultRowHeightLeavesAContractedNodesRowsOut)
+{
+    G.SetFilterType(ftSuppress);
+    G.AddNode(1, 5); // r1 over r2 .. r5, open
+    G.AddNode(2, 3); // r2 over r3 and r4
+    G.ContractNode(2);
+    G.SetRowHeights(6, 0);
+    const int Own = G.GetDefaultRowHeight();
+    G.SetDefaultRowHeight(30);
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(G.GetRowHeights(r), r == 3 || r == 4 ? 0 : 30) << r;
+    G.ExpandNode(2);
+    EXPECT_EQ(G.GetRowHeights(3), Own);
+    EXPECT_EQ(G.GetRowHeights(4), Own);
+}
+
 // A contracted node given another span keeps exactly the rows of its new
 // span out of view.
 TEST_F(Nodes, AContractedNodeGivenASpanKeepsItsRowsOut)
