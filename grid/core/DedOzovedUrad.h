@@ -5284,6 +5284,10 @@ private:
     std::optional<TGridEditSession> FFixedSession;
     std::optional<TGridEditSession> FFormSession;
     TGridCoord FCellSessionShown { -1, -1 };
+    // Where the text of the cell edit's cell (its area's base) lies in the
+    // store: stored column, row in view.
+    TGridCoord FCellSessionBase { -1, -1 };
+    void NoteCellSessionPlace(TGridCoord Shown);
     bool FKeepCellText { false };
     // The "GridEditDone" messages posted and not handled yet, in order:
     // each names the record and field its edit was on, so its handler

@@ -34,9 +34,16 @@ void TDedOzovedUrad::BeginCellSession()
 {
     FCellSession.emplace(*this, TEditSessionKind::Cell, DisplayToRealCol(ShownColOf(GetCol())),
         RealRowIndex(ShownRowOf(GetRow())));
-    FCellSessionShown = TGridCoord { GetCol(), GetRow() };
+    NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
     FKeepCellText = false;
     NoteEditOpen();
+}
+
+void TDedOzovedUrad::NoteCellSessionPlace(TGridCoord Shown)
+{
+    FCellSessionShown = Shown;
+    const TStoredCell Base = BaseCell(DisplayToRealCol(ShownColOf(Shown.X)), ShownRowOf(Shown.Y));
+    FCellSessionBase = TGridCoord { Base.Col.Value, Base.Row.Value };
 }
 
 TGridEditSession& TDedOzovedUrad::CellSession()
@@ -97,16 +104,10 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
             m_guardEdits = false;
         return;
     }
-    // The edit's own writes (the cell following the typing, the store)
-    // are made inside its steps.
-    if (InEditStep() || TBaseGrid::IsDestroying())
-        return;
-    TDisplayCol Col;
-    TDisplayRow Row;
-    if (!EditedShownCell(Col, Row))
-        return;
-    const TStoredCell Base = BaseCell(DisplayToRealCol(Col), Row);
-    if (Base.Col.Value != ACol || Base.Row.Value != ARow)
+    // Other cells first, at the cost of a comparison: a program may fill
+    // many while the user types. The edit's own writes (the cell following
+    // the typing, the store) are made inside its steps.
+    if (ACol != FCellSessionBase.X || ARow != FCellSessionBase.Y || InEditStep() || TBaseGrid::IsDestroying())
         return;
     // The program's text is the cell's text from now on: what a cancel
     // gives back and what the edit's undo entry takes back to.
@@ -377,7 +378,7 @@ void TDedOzovedUrad::SettleEditSessions()
             } else if (Shown) {
                 // The handler moved the focus elsewhere, or the cell's line
                 // lost its size: the edit ends into its cell.
-                FCellSessionShown = TGridCoord { Col.Value, Row.Value };
+                NoteCellSessionPlace(TGridCoord { Col.Value, Row.Value });
                 EndEdits();
             } else {
                 EndCellEditOutOfView(FCellSession->Place());
@@ -441,7 +442,7 @@ void TDedOzovedUrad::FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayR
 {
     const TGridCoord Now { Col.Value, Row.Value };
     if (FCellSessionShown.X == Was.X && FCellSessionShown.Y == Was.Y)
-        FCellSessionShown = Now;
+        NoteCellSessionPlace(Now);
     if (Was.X == Now.X && Was.Y == Now.Y)
         return;
     if (m_current.X == Was.X && m_current.Y == Was.Y) {
