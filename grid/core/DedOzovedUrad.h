@@ -5295,6 +5295,9 @@ private:
     struct TPendingEditDone {
         int ColTag;
         int RowTag;
+        // Where the lines stood: almost always where they still stand.
+        TRealCol Col;
+        TRealRow Row;
         bool ShownCol;
     };
     std::vector<TPendingEditDone> FPendingEditDone;

@@ -574,7 +574,7 @@ void TDedOzovedUrad::PostEditDone(int ACol, int ARow, bool ShownCol)
         return;
     const TRealCol Col = ShownCol ? DisplayToRealCol(ShownColOf(ACol)) : StoredColOf(ACol);
     const TRealRow Row = RealRowIndex(ShownRowOf(ARow));
-    FPendingEditDone.push_back(TPendingEditDone { UndoColTag(Col), UndoRowTag(Row), ShownCol });
+    FPendingEditDone.push_back(TPendingEditDone { UndoColTag(Col), UndoRowTag(Row), Col, Row, ShownCol });
     PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
 }
 
@@ -586,8 +586,10 @@ bool TDedOzovedUrad::TakeEditDonePlace(int& ACol, int& ARow)
     FPendingEditDone.erase(FPendingEditDone.begin());
     if (Done.RowTag == 0 || Done.ColTag == 0)
         return true;
-    const std::optional<TRealRow> Row = RowOfUndoTag(Done.RowTag);
-    const std::optional<TRealCol> Col = ColOfUndoTag(Done.ColTag);
+    const std::optional<TRealRow> Row
+        = UndoRowTagAt(Done.Row) == Done.RowTag ? std::optional<TRealRow>(Done.Row) : RowOfUndoTag(Done.RowTag);
+    const std::optional<TRealCol> Col
+        = UndoColTagAt(Done.Col) == Done.ColTag ? std::optional<TRealCol>(Done.Col) : ColOfUndoTag(Done.ColTag);
     const int Shown = Row ? ViewRowOf(*Row) : -1;
     if (Shown < 0 || !Col || (Done.ShownCol && IsHiddenColumn(*Col)))
         return false;
