@@ -9,6 +9,7 @@
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"
 
@@ -27,14 +28,12 @@ constexpr Char DelimiterCandidates[] = { u',', u';', u'#', u'\t', u'|', u'@', u'
 constexpr Char GuessedCharacters[] = u";#\t|@*-+&'";
 
 // The line the grid writes before the last-row footer's line, alone on its
-// line: the record separator of ASCII, which no text program writes into
-// a CSV file of its own, and which the writer encloses wherever a cell
-// holds it. An empty line would be no mark: files written elsewhere hold
-// empty lines (a blank line before a totals line), and their last record
-// went into the footer's row. Another program reads the mark as a record
-// with one character no one sees, where it read the empty line as an
-// empty record.
-constexpr Char FooterMark = u'\x1E';
+// line (GridLoadLastRow.h). An empty line would be no mark: files written
+// elsewhere hold empty lines (a blank line before a totals line), and
+// their last record went into the footer's row. Another program reads the
+// mark as a record with one character no one sees, where it read the empty
+// line as an empty record.
+constexpr Char FooterMark = FooterLineMark;
 bool IsFooterMark(StringView Line) { return Line.size() == 1 && Line[0] == FooterMark; }
 
 // Physical lines; CR, LF and CR LF each end one. A break at the very end

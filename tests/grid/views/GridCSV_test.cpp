@@ -819,9 +819,12 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
             }
 }
 
-// With the fixed lines the file's last line is the footer's row's: a
-// longer file fills the data rows with its other lines, each in its own
-// row, and its last line lands in the footer's row at the new end.
+// With the fixed lines the last line of a file of the grid's own is the
+// footer's row's: a longer file fills the data rows with its other lines,
+// each in its own row, and its last line lands in the footer's row at the
+// new end. A workbook's last row goes there only after the row the grid
+// marks it with, which a grid without the footer does not write: read
+// under the footer, that sheet's last row is a record like any other.
 TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
 {
     testsupport::TempDir Dir;
@@ -829,12 +832,13 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
     const struct {
         const char* Name;
         TTrip How;
+        bool LastIsRecord { false };
     } Cases[] = {
         { "XML", TTrip::XML },
         { "fixed width", TTrip::FixedWidth },
         { "text file", TTrip::TextFile },
         { "cell file", TTrip::CellFile },
-        { "workbook", TTrip::Workbook },
+        { "workbook", TTrip::Workbook, true },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -852,7 +856,7 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
         G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
         G.GetFloatingFooter()->SetVisible(true);
         SaveAndLoad(C.How, Other, G, File);
-        ASSERT_EQ(G.GetRowCount(), 7);
+        ASSERT_EQ(G.GetRowCount(), C.LastIsRecord ? 8 : 7);
         for (int r = 0; r < 7; ++r)
             EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
     }
