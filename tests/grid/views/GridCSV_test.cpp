@@ -1107,6 +1107,77 @@ TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
     EXPECT_EQ(One.GetCellEx(0, 1), u"end");
 }
 
+// A report under the last-row footer whose rows before the footer's row are
+// empty: its own CSV, read into a new grid set up as it is, brings back
+// every row, the empty ones in their places and the footer's texts in the
+// footer's row, under a decimal point or a decimal comma (the sum then
+// needs quotes), with the hidden cells or without, from a file or a stream.
+TEST(GridLoads, EmptyRowsBeforeTheFootersLineComeBack)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "report.csv").string());
+    const struct {
+        const char* Name;
+        int FixedRows;
+        std::vector<String> Amounts; // the data rows' amounts, "" for an empty row
+    } Cases[] = {
+        { "an empty row before the footer's", 1, { u"2", u"5", u"" } },
+        { "two", 1, { u"2", u"", u"" } },
+        { "an empty row alone", 1, { u"" } },
+        { "no header row", 0, { u"2", u"" } },
+    };
+    for (const auto& C : Cases)
+        for (const bool Comma : { false, true })
+            for (const bool Hidden : { false, true })
+                for (const bool FromStream : { false, true }) {
+                    SCOPED_TRACE(std::string(C.Name) + (Comma ? ", decimal comma" : "")
+                        + (Hidden ? ", hidden cells" : "") + (FromStream ? ", stream" : ""));
+                    const struct TLocaleBack {
+                        TFormatSettings Saved { ProcessFormatSettings() };
+                        ~TLocaleBack() { ProcessFormatSettings() = Saved; }
+                    } LocaleBack;
+                    if (Comma) {
+                        ProcessFormatSettings().DecimalSeparator = u',';
+                        ProcessFormatSettings().ThousandSeparator = u'.';
+                    }
+                    const int Rows = C.FixedRows + int(C.Amounts.size()) + 1;
+                    const auto Report = [&](TDedOzovedUrad& G) {
+                        G.SetRowCount(Rows);
+                        G.SetFixedRows(C.FixedRows);
+                        G.SetSaveHiddenCells(Hidden);
+                        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                        G.GetFloatingFooter()->SetVisible(true);
+                        G.GetFloatingFooter()->SetColumnCalc(2, acSUM);
+                    };
+                    TDedOzovedUrad O(nullptr), G(nullptr);
+                    Report(O);
+                    Report(G);
+                    G.SetRowCount(C.FixedRows + 2);
+                    if (C.FixedRows > 0) {
+                        O.SetCells(1, 0, u"Item");
+                        O.SetCells(2, 0, u"Amount");
+                    }
+                    for (std::size_t k = 0; k < C.Amounts.size(); ++k)
+                        if (!C.Amounts[k].empty()) {
+                            O.SetCells(1, C.FixedRows + int(k), u"item" + IntToStr(int(k)));
+                            O.SetCells(2, C.FixedRows + int(k), C.Amounts[k]);
+                        }
+                    O.SetCells(1, Rows - 1, u"Total");
+                    O.CalcFooter(-1);
+                    O.SaveToCSV(File, true);
+                    if (FromStream) {
+                        TFileStream S(File, fmOpenRead | fmShareDenyNone);
+                        G.LoadFromCSVStream(S);
+                    } else {
+                        G.LoadFromCSV(File);
+                    }
+                    ASSERT_EQ(G.GetRowCount(), Rows);
+                    for (int r = 0; r < Rows; ++r)
+                        for (int c = 0; c < O.GetColCount(); ++c)
+                            EXPECT_EQ(G.GetCells(c, r), O.GetCells(c, r)) << c << ", " << r;
+                }
+}
+
 // An append under the last-row footer writes the footer's line, marked,
 // after the rows it appends, in place of the file's old one: read back, the
 // rows of every save are records and the footer's row stands below them,
