@@ -218,7 +218,8 @@ bool IsFooterMarkRow(const Variant& Block, int Index)
     for (int Col = ColLow; Col <= Block.HighBound(2); ++Col) {
         const Variant Element = Block.GetElement({ Row, Col });
         const String* Text = Element.StringValue();
-        if (Col == ColLow ? !Text || *Text != String(1, FooterLineMark) : !Element.IsEmpty() && (!Text || !Text->empty()))
+        const bool Empty = Element.IsEmpty() || (Text && Text->empty());
+        if (Col == ColLow ? !Text || *Text != String(1, FooterLineMark) : !Empty)
             return false;
     }
     return true;
