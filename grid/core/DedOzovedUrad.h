@@ -966,6 +966,9 @@ public:
     // row takes the height at once.
     void SetRowHeights(int ARow, int Value);
     bool SuppressedByView(TDisplayRow Row);
+    // Every row SuppressedByView holds, in one walk down the rows (asked
+    // row by row, each walks up to its node).
+    std::vector<int> RowsSuppressedByView();
     GRID_PUBLIC_INT bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }
@@ -2974,6 +2977,9 @@ private:
     // selected, before the selected lines are cleared one at a time.
     void SplitAreasSelectedWhole(bool Rows);
     void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
+    // The cell's object is the row's place among the others, not its
+    // content: a clear keeps it with the row.
+    bool KeptThroughClear(TRealCol Col, TDisplayRow Row);
     void UnGroupBeforeClearing();
 public:
     // Every stored cell of the rows in view; counts, sizes, hidden columns
@@ -4199,6 +4205,11 @@ private:
     // count; a count set on its own moves the footer row's with its row and
     // drops the cut rows'.
     bool FRowStatesHeld { false };
+    // Set while a count a program asked for is being reached by a row
+    // operation (a cut through nodes or before rows out of view): the
+    // request fired OnRowCountChange once, and the counts the operation
+    // passes through on its way are none of the program's.
+    bool FRowCountChangeFired { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     // The stored column at original place c; -1 for the grouped column.

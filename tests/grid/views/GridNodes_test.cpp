@@ -1244,6 +1244,26 @@ TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
     }
 }
 
+// Under a suppressing filter a new default row height leaves the rows a
+// contracted node keeps out of view (inside an open node too) at no
+// height; they come back with their own when the node opens. A row a
+// program gave no height takes the default, as any row in view.
+TEST_F(Nodes, ANewDefaultRowHeightLeavesAContractedNodesRowsOut)
+{
+    G.SetFilterType(ftSuppress);
+    G.AddNode(1, 5); // r1 over r2 .. r5, open
+    G.AddNode(2, 3); // r2 over r3 and r4
+    G.ContractNode(2);
+    G.SetRowHeights(6, 0);
+    const int Own = G.GetDefaultRowHeight();
+    G.SetDefaultRowHeight(30);
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(G.GetRowHeights(r), r == 3 || r == 4 ? 0 : 30) << r;
+    G.ExpandNode(2);
+    EXPECT_EQ(G.GetRowHeights(3), Own);
+    EXPECT_EQ(G.GetRowHeights(4), Own);
+}
+
 // A contracted node given another span keeps exactly the rows of its new
 // span out of view.
 TEST_F(Nodes, AContractedNodeGivenASpanKeepsItsRowsOut)
@@ -1936,6 +1956,59 @@ TEST_F(Nodes, ALowerRowCountCutsSpansAndTakesACutNodesRowsAlong)
         EXPECT_EQ(C.Inner < 0 ? -1 : G.GetNodeSpan(2), C.Inner);
         EXPECT_EQ(G.GetNodeCount(), int(C.Outer > 0) + int(C.Inner > 0));
     }
+}
+
+// A lower row count is announced once, (count, new count), before any row
+// changes, whichever road the cut takes: through nodes (a contracted
+// node's rows come into view on the way, a count nobody asked for) or
+// before rows out of view (the cut rows emptied before the count went
+// down). The handler reads the last row as it was.
+TEST_F(Nodes, ALowerRowCountIsAnnouncedOnceBeforeAnyRowChanges)
+{
+    const struct {
+        const char* Name;
+        TGridFilterType Type;
+        std::function<void(TDedOzovedUrad&)> Before;
+        int Count;
+    } Cases[] = {
+        { "no node, no row out of view", ftHide, [](TDedOzovedUrad&) {}, 5 },
+        { "a row hidden after the cut", ftHide, [](TDedOzovedUrad& H) { H.HideRow(6); }, 4 },
+        { "a contracted node in the cut", ftHide,
+            [](TDedOzovedUrad& H) {
+                H.AddNode(5, 2);
+                H.ContractNode(5);
+            },
+            5 },
+        { "a contracted node in the cut, suppressed", ftSuppress,
+            [](TDedOzovedUrad& H) {
+                H.AddNode(5, 2);
+                H.ContractNode(5);
+            },
+            5 },
+        { "an open node through the cut", ftHide, [](TDedOzovedUrad& H) { H.AddNode(4, 3); }, 5 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.OnRowCountChange = nullptr;
+        G.RemoveAllNodes();
+        G.UnHideRowsAll();
+        SetUp();
+        G.SetFilterType(C.Type);
+        C.Before(G);
+        const int Was = G.GetRowCount();
+        const String Last = G.GetGridCell(1, Was - 1);
+        ASSERT_FALSE(Last.empty());
+        std::vector<std::string> Calls;
+        G.OnRowCountChange = [&](TObject*, int From, int To) {
+            Calls.push_back(std::to_string(From) + ">" + std::to_string(To) + " at " + std::to_string(G.GetRowCount())
+                + " " + StringToUtf8(G.GetGridCell(1, G.GetRowCount() - 1)));
+        };
+        G.SetRowCount(C.Count);
+        EXPECT_EQ(G.GetRowCount(), C.Count);
+        EXPECT_EQ(Calls, std::vector<std::string>({ std::to_string(Was) + ">" + std::to_string(C.Count) + " at "
+                             + std::to_string(Was) + " " + StringToUtf8(Last) }));
+    }
+    G.OnRowCountChange = nullptr;
 }
 
 // Rows added after a span's last row, before the next node row or after
