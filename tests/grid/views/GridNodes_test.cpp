@@ -341,7 +341,10 @@ TEST_F(Nodes, AChildRowOpensItsOwnNodeAlone)
 // A child row grows its node and every node around it, however many levels
 // deep and whether or not a node row stands right above its child node: a
 // node left short would end inside the node it holds, and contracting it
-// would hide part of that node and show the rest.
+// would hide part of that node and show the rest. A row that lands inside a
+// node nested in its own (a sub-group) joins that node too, at its level:
+// its levels carry the outline, so the whole-grid cell stream, which
+// rebuilds the spans from them, brings back the same spans.
 TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
 {
     const struct {
@@ -364,6 +367,12 @@ TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
         // The row above the node is a plain row of a sibling node.
         { "into the second of two siblings", { { 1, 6 }, { 2, 2 }, { 4, 2 } }, 4, 1,
             { { 1, 7 }, { 2, 2 }, { 4, 3 } }, 5, 2 },
+        // The node asked for is the outer one; the new row's place is
+        // inside a node nested in it.
+        { "from the outer node into a nested one", { { 1, 6 }, { 2, 3 } }, 1, 2, { { 1, 7 }, { 2, 4 } }, 3, 2 },
+        { "from the outer node two levels in", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 1, 3,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 4, 3 },
+        { "from the outer node after a nested one", { { 1, 6 }, { 2, 2 } }, 1, 3, { { 1, 7 }, { 2, 2 } }, 4, 1 },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -382,6 +391,15 @@ TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
                     EXPECT_LE(m + G.GetNodeSpan(m), n + G.GetNodeSpan(n)) << "node " << m << " in node " << n;
                 }
             }
+        TMemoryStream M;
+        G.SaveToBinStream(M);
+        M.SetPosition(0);
+        TDedOzovedUrad H { nullptr };
+        H.LoadFromBinStream(M);
+        for (const auto& [Row, Span] : C.Spans) {
+            SCOPED_TRACE(Row);
+            EXPECT_EQ(H.GetNodeSpan(Row), Span);
+        }
         // Contracting the outer node takes the rest of its span out of view.
         G.ContractNode(1);
         EXPECT_EQ(Shown(), TTexts { u"r1" });
