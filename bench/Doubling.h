@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,13 @@ TDoubling Rounds(std::string Name, long N, int Reps, PA&& PrepareA, A&& RunA, PB
     return D;
 }
 
+// Whether KeepFreedMemory changed the allocator's settings in this process.
+inline bool& FreedMemoryKept()
+{
+    static bool Kept = false;
+    return Kept;
+}
+
 // The allocator keeps what a run frees for the next one. Otherwise it
 // hands large blocks back after each run and the next one faults them in
 // again, a cost of the kernel's memory accounting that weighs on the larger
@@ -73,6 +81,7 @@ inline void KeepFreedMemory()
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
         mallopt(M_TOP_PAD, 256 << 20);
         mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        FreedMemoryKept() = true;
         return true;
     }();
     (void)Done;
@@ -88,6 +97,43 @@ TDoubling Measure(std::string Name, long N, Make&& MakeInput, Run&& RunOn, int R
     const auto Large = MakeInput(2 * N);
     auto Nothing = [] { };
     return Rounds(std::move(Name), N, Reps, Nothing, [&] { RunOn(Small); }, Nothing, [&] { RunOn(Large); });
+}
+
+// For readers a long-running program meets after others: on the heap as
+// such a program has it, not as KeepFreedMemory leaves it (the allocator
+// gives freed memory back to the system above whatever the program still
+// holds, and takes it again a page fault at a time), after the reader ran
+// on inputs of other sizes (Others: multiples of n), the sizes strictly
+// alternated: each run follows one of the other size, as when a program
+// loads one document after another (a round that turned the order would
+// run a size after itself). The two inputs are made first, and nothing of
+// the bench's own is made between the runs: made later, it would lie above
+// the memory the runs took and keep all of it the program's, as nothing in
+// a program keeps its heap's top on purpose. A bench that uses it runs
+// before any KeepFreedMemory of its process: the allocator's settings
+// cannot be put back.
+template<class Make, class Run>
+TDoubling MeasureOnUsedHeap(std::string Name, long N, Make&& MakeInput, Run&& RunOn,
+    std::initializer_list<double> Others = { 0.3, 2.5, 0.7, 1.5 }, int Reps = 11)
+{
+    if (FreedMemoryKept())
+        Name += " [allocator settings of an earlier bench: run it alone]";
+    const auto Small = MakeInput(N);
+    const auto Large = MakeInput(2 * N);
+    for (const double Factor : Others)
+        RunOn(MakeInput(long(double(N) * Factor)));
+    TDoubling D { std::move(Name), N, 1e9, 1e9, 0 };
+    std::vector<double> Ratios;
+    Ratios.reserve(std::size_t(Reps));
+    for (int Rep = 0; Rep < Reps; ++Rep) {
+        const double TA = benchcpu::Time([&] { RunOn(Small); });
+        const double TB = benchcpu::Time([&] { RunOn(Large); });
+        D.Small = std::min(D.Small, TA);
+        D.Large = std::min(D.Large, TB);
+        Ratios.push_back(TA > 0 ? TB / TA : 0);
+    }
+    D.Ratio = benchcpu::Median(Ratios);
+    return D;
 }
 
 // For readers that change or use up their input: Make(n) runs before every

@@ -75,15 +75,26 @@ void ReturnMovesOn(TLumCustomDropDown* DropDown, WORD& Key);
 // earlier one of the same text), else the first; -1 when none is.
 int LineOfText(const TStrings* Lines, const String& Text, int Chosen);
 
+// The line of Lines that Text is, compared as IndexOf compares, when no
+// other line is Text too; -1 when none is or several are.
+int OnlyLineOfText(const TStringList* Lines, const String& Text);
+
+// What Backspace typed in an open list leaves of the edit's value Text (the
+// list has the keys, so the edit never gets the key itself): the tail the
+// list's lookup completed, when a lookup word was typed and the last
+// SelectedTail characters are selected, else the last character. The
+// lookup word loses its last character unless the tail went.
+String BackspaceInList(const String& Text, int SelectedTail, String& LookupWord);
+
 // Return in the edit: a text that is one of the lookup Lines (compared
 // without case) takes that line's spelling (PutText) and its item, and the
 // change is announced; then ReturnMovesOn. A read-only edit does none of it
-// unless EvenReadOnly.
+// unless EvenReadOnly. True when an item was taken.
 template<class TDropDown, class PutTextOf>
-void ReturnInEdit(TDropDown* D, WORD& Key, const TStrings* Lines, bool EvenReadOnly, PutTextOf&& PutText)
+bool ReturnInEdit(TDropDown* D, WORD& Key, const TStrings* Lines, bool EvenReadOnly, PutTextOf&& PutText)
 {
     if (Key != VK_RETURN || (D->GetReadOnly() && !EvenReadOnly))
-        return;
+        return false;
     const int i = LineOfText(Lines, D->GetText(), D->GetItemIndex());
     if (i >= 0) {
         PutText(Lines->GetStrings(i));
@@ -91,6 +102,7 @@ void ReturnInEdit(TDropDown* D, WORD& Key, const TStrings* Lines, bool EvenReadO
         D->Change();
     }
     ReturnMovesOn(D, Key);
+    return i >= 0;
 }
 
 // With ReturnIsTab a typed Return goes no further (its key-down moved the

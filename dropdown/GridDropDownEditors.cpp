@@ -54,13 +54,13 @@ void TGridDropDownOf<Base>::Dispatch(TMessage& Message)
     if (Message.Msg == WM_KEYDOWN && GetGrid()) {
         // The list pickers move their selection with the navigation keys
         // before any key-down handler sees them; the keys that end the
-        // edit must reach the rules first.
+        // edit must reach the rules first, unless an open list keeps them.
         WORD Key = WORD(Message.WParam);
         const TShiftState Shift = GetKeyShiftState();
         // End goes on to the edit, which moves the caret.
         const bool Navigation = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN
             || (Key == VK_HOME && FRules.GetOptions().ColorKeys);
-        if (Navigation && FRules.Handles(Key, Shift)) {
+        if (Navigation && !ListKeepsKey(Key) && FRules.Handles(Key, Shift)) {
             FRules.KeyDown(Key, Shift);
             Message.WParam = Key;
             Message.Result = 0;
@@ -219,7 +219,13 @@ void TGridGridDropDown::LoadCell(TDedOzovedUrad*, int, int, const String& EditTe
     SetText(EditText);
 }
 
-TGridRirEvozDropDown::TGridRirEvozDropDown(TComponent* AOwner) : TGridDropDownOf(AOwner, TGridDropDownOptions {}) { }
+// Esc closes the window cancelling first, as the multi-column list's does:
+// left to close by losing the activation, it would take the row the keys
+// reached and announce that cancelled text as an edit change.
+TGridRirEvozDropDown::TGridRirEvozDropDown(TComponent* AOwner)
+    : TGridDropDownOf(AOwner, TGridDropDownOptions { .CancelDropDownOnEsc = true })
+{
+}
 
 void TGridRirEvozDropDown::LoadCell(TDedOzovedUrad*, int, int, const String& EditText)
 {

@@ -62,6 +62,13 @@ protected:
     // The plain edit's change notification, for the members that skip
     // their drop-down's.
     void PlainChange() { TCustomMaskEdit::Change(); }
+    // Whether the open drop-down keeps a navigation key (Page Up, Page Down,
+    // Up, Down) for its list instead of the key ending the edit.
+    virtual bool ListKeepsKey(WORD Key)
+    {
+        (void)Key;
+        return false;
+    }
 
     TGridDropDownRules FRules;
 };
@@ -123,6 +130,10 @@ class TGridDetailPickerDropDown : public TGridDropDownOf<TLumDetailDropDown> {
 public:
     explicit TGridDetailPickerDropDown(TComponent* AOwner = nullptr);
     void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) override;
+
+protected:
+    // The open list moves with them; closed, they end the edit.
+    bool ListKeepsKey(WORD) override { return GetDroppedDown(); }
 };
 
 // The multi-column list editor (edGridDropDown).

@@ -492,23 +492,26 @@ void TLumColorPickerDropDown::PlaceDropDownControl()
 
 void TLumColorPickerDropDown::DoHideDropDown(bool Cancel)
 {
-    const bool Closes = IsDropDownOpen();
+    // A cancel brings the colour of the opening back before the base fires
+    // OnDropUp, so a handler sees the value the cancel leaves; the panels'
+    // selection notices must not close the window on the way.
+    if (Cancel && IsDropDownOpen())
+        Internal([&] {
+            if (FColorSelectionStyle == csList && FItemSelector)
+                SetItemIndex(FOldItemIndex);
+            else if (FColorSelectionStyle == csDiscrete && FColorSelector)
+                FColorSelector->SetSelectedColor(FOldSelectedColor);
+            // Arrow keys and the wheel moved the colour while the window was
+            // open; a cancelled close brings back the colour it had when it
+            // opened, even where no entry or box held that colour.
+            if (FSelectedColor != FOldSelectedColor) {
+                FSelectedColor = FOldSelectedColor;
+                if (FColorSelectionStyle == csDiscrete && FColorSelector)
+                    FColorSelector->SetSelectedColor(FOldSelectedColor);
+                Invalidate();
+            }
+        });
     TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (!Cancel || !Closes)
-        return;
-    if (FColorSelectionStyle == csList && FItemSelector)
-        SetItemIndex(FOldItemIndex);
-    else if (FColorSelectionStyle == csDiscrete && FColorSelector)
-        FColorSelector->SetSelectedColor(FOldSelectedColor);
-    // Arrow keys and the wheel moved the colour while the window was open;
-    // a cancelled close brings back the colour it had when it opened, even
-    // where no entry or box held that colour.
-    if (FSelectedColor != FOldSelectedColor) {
-        FSelectedColor = FOldSelectedColor;
-        if (FColorSelectionStyle == csDiscrete && FColorSelector)
-            FColorSelector->SetSelectedColor(FOldSelectedColor);
-        Invalidate();
-    }
 }
 
 void TLumColorPickerDropDown::DropDownFormDestroyed()

@@ -1,5 +1,7 @@
 #include "dropdown/LumCustomDropDown.h"
 
+#include <algorithm>
+
 #include "dropdown/LumDropDownButton.h"
 #include "dropdown/LumDropDownForm.h"
 #include "grid/core/paint/GridPainters.h"
@@ -79,6 +81,21 @@ void TLumCustomDropDown::CreateParams(TCreateParams& Params)
 // ---- value text ----
 
 String TLumCustomDropDown::GetText() { return LumDropDown::ValueOfWindowText(InputSettings(), GetEditText()); }
+
+int TLumCustomDropDown::ValueEnd()
+{
+    const String Window = GetEditText();
+    const std::size_t Start = !FPrefix.empty() && Window.starts_with(FPrefix) ? FPrefix.size() : 0;
+    return int(Start + GetText().size());
+}
+
+int TLumCustomDropDown::SelectedTail()
+{
+    const int End = ValueEnd(), Start = GetSelStart(), Length = GetSelLength();
+    if (Length <= 0 || Start >= End || Start + Length < End)
+        return 0;
+    return std::min(End - Start, int(GetText().size()));
+}
 
 void TLumCustomDropDown::SetText(const String& Value)
 {

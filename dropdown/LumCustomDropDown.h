@@ -254,6 +254,11 @@ public:
     void DropDownButtonClick(TObject* Sender);
 
 protected:
+    // Where the value ends in the window text (its suffix follows).
+    int ValueEnd();
+    // How many selected characters end the value (the tail a completion
+    // selected); 0 when the selection does not reach the value's end.
+    int SelectedTail();
     TDropDownEditType GetEditType() const { return FEditType; }
     // A new kind brings the value into its shape (0 when it does not fit).
     void SetEditType(TDropDownEditType Value);

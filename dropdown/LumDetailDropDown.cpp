@@ -77,6 +77,15 @@ int TDetailItems::IndexOf(const String& AValue) const
     return -1;
 }
 
+int TDetailItems::OnlyIndexOf(const String& AValue) const
+{
+    const int First = IndexOf(AValue);
+    for (int i = First + 1; First >= 0 && i < GetCount(); ++i)
+        if (GetItem(i)->GetCaption() == AValue)
+            return -1;
+    return First;
+}
+
 // ---- TLumDetailDropDown ----
 
 TLumDetailDropDown::TLumDetailDropDown(TComponent* AOwner)
@@ -218,6 +227,7 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
     }
+    const WORD Pressed = Key;
     switch (Key) {
     case VK_BACK:
     case VK_ESCAPE:
@@ -243,6 +253,14 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         break;
     }
     TLumCustomDropDown::KeyDown(Key, Shift);
+    // Escape takes the entry the text names when it names just one; a text
+    // naming none or an entry and its twin keeps the entry it has (the
+    // first twin is not the chosen one).
+    if (Pressed == VK_ESCAPE) {
+        const int i = FItems->OnlyIndexOf(GetText());
+        if (i >= 0)
+            SetItemIndex(i);
+    }
 }
 
 void TLumDetailDropDown::KeyUp(WORD& Key, TShiftState Shift)
@@ -481,6 +499,17 @@ void TLumDetailDropDown::DoHideDropDown(bool Cancel)
         return;
     }
     TLumCustomDropDown::DoHideDropDown(Cancel);
+}
+
+void TLumDetailDropDown::ControlKeyPress(Char& Key)
+{
+    // A Backspace typed in the open list takes the edit's last character,
+    // not the whole caption a pick left selected there.
+    if (Key == 8 && GetDroppedDown()) {
+        const int End = ValueEnd();
+        SetSel(End, End);
+    }
+    TLumCustomDropDown::ControlKeyPress(Key);
 }
 
 void TLumDetailDropDown::DoWheelDown()

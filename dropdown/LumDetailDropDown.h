@@ -60,6 +60,9 @@ public:
     TDetailItem* operator[](int Index) const { return GetItem(Index); }
     // The first item whose caption is exactly AValue (case-sensitive); -1 when none.
     int IndexOf(const String& AValue) const;
+    // The item whose caption is exactly AValue when no other's is; -1 when
+    // none is or several are.
+    int OnlyIndexOf(const String& AValue) const;
 
     TNotifyEvent OnChange;
 };
@@ -113,6 +116,7 @@ public:
     void DropDownResized() override;
     void DoWheelDown() override;
     void DoWheelUp() override;
+    void ControlKeyPress(Char& Key) override;
 
     // The grid's detail editor calls these too.
     void Change() override;

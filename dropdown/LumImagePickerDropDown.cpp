@@ -306,10 +306,11 @@ void TLumImagePickerDropDown::SelectorItemSelect(TObject*)
 
 void TLumImagePickerDropDown::DoHideDropDown(bool Cancel)
 {
-    const bool Closes = IsDropDownOpen();
-    TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Cancel && Closes)
+    // The entry of the opening comes back before the base fires OnDropUp,
+    // so a handler sees the value the cancel leaves.
+    if (Cancel && IsDropDownOpen())
         SetItemIndex(FOldItemIndex);
+    TLumCustomDropDown::DoHideDropDown(Cancel);
 }
 
 template<class F>

@@ -1,6 +1,7 @@
 #include "dropdown/LumMultiColumnDropDown.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "dropdown/DropDownRowList.h"
@@ -395,14 +396,12 @@ void TLumMultiColumnDropDown::ControlKeyPress(Char& Key)
     String Entry = FLookupEntry;
     bool SelectTail = true;
     if (Key == 8) {
-        if (GetSelLength() > 0) {
-            SetSelText(String());
-        } else {
-            if (!FLookupEntry.empty())
-                FLookupEntry.pop_back();
-            SetText(FLookupEntry);
-        }
-        SetSel(int(GetEditText().size()), int(GetEditText().size()));
+        // The edit never gets this Backspace: it loses what its own would
+        // at the end, the tail the lookup completed or one character, never
+        // its whole text for the lookup word or a selection a pick made.
+        SetText(dropdownrows::BackspaceInList(GetText(), SelectedTail(), FLookupEntry));
+        const int End = ValueEnd();
+        SetSel(End, End);
     } else if (Key != 9) {
         Entry += Key;
         Found = Find(Entry);
@@ -430,6 +429,7 @@ void TLumMultiColumnDropDown::ControlKeyPress(Char& Key)
 
 void TLumMultiColumnDropDown::KeyDown(WORD& Key, TShiftState Shift)
 {
+    FReturnTook = false;
     if (FLookupColumn < 0 || FItems->GetCount() == 0) {
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
@@ -437,7 +437,7 @@ void TLumMultiColumnDropDown::KeyDown(WORD& Key, TShiftState Shift)
     if (Key == VK_BACK || Key == VK_ESCAPE || Key == VK_DELETE)
         FLookupStr.clear();
     // A read-only edit leaves Return to the base.
-    dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), false, [this](const String& Line) { SetText(Line); });
+    FReturnTook = dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), false, [this](const String& Line) { SetText(Line); });
     TLumCustomDropDown::KeyDown(Key, Shift);
 }
 
@@ -457,7 +457,9 @@ void TLumMultiColumnDropDown::KeyUp(WORD& Key, TShiftState Shift)
 {
     if (!(Key == VK_RETURN && GetReturnIsTab()))
         TLumCustomDropDown::KeyUp(Key, Shift);
-    if (Key == VK_BACK)
+    // The entry a Return took is whole: completing its text again would
+    // take the first longer entry that starts with it.
+    if (Key == VK_BACK || (Key == VK_RETURN && std::exchange(FReturnTook, false)))
         return;
     const String Text = GetText();
     SetModifiedFlag(!Text.empty());

@@ -308,6 +308,8 @@ private:
     String FLookupStr;
     std::unique_ptr<TStringList> FLookupItems;
     bool FItemChange { false };
+    // The last Return took the entry its text names.
+    bool FReturnTook { false };
     int FItemIdx { -1 };
     int FItemSel { 0 };
     int FOldItemIndex { -1 };

@@ -320,14 +320,12 @@ int TCustomRirEvozDropDown::LookupChar(Char C)
     if (FLookupMethod == lmNone)
         return -1;
     if (C == 8) {
-        if (GetSelLength() > 0 && !FLookupEntry.empty()) {
-            SetSelText(String());
-        } else {
-            if (!FLookupEntry.empty())
-                FLookupEntry.pop_back();
-            PutText(FLookupEntry);
-        }
-        SetSel(int(GetText().size()), int(GetText().size()));
+        // Typed in the open grid, so the edit never gets it: the edit loses
+        // what its own Backspace at the end would, never its whole text for
+        // the lookup word (empty for a value the program set or the list gave).
+        PutText(dropdownrows::BackspaceInList(GetText(), SelectedTail(), FLookupEntry));
+        const int End = ValueEnd();
+        SetSel(End, End);
         return -1;
     }
     if (C != 9)
@@ -391,12 +389,26 @@ void TCustomRirEvozDropDown::KeyDown(WORD& Key, TShiftState Shift)
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
     }
+    const WORD Pressed = Key;
     FWorkMode = !(Key == VK_BACK || Key == VK_ESCAPE || Key == VK_DELETE);
-    // A read-only edit takes the lookup line's spelling too.
-    dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), true, [this](const String& Line) { PutText(Line); });
+    {
+        // A read-only edit takes the lookup line's spelling too. The entry
+        // Return takes is whole: its announcement completes nothing (a
+        // text left at the caret would take the first longer entry).
+        const TFlagGuard Taking(FPuttingText, true);
+        dropdownrows::ReturnInEdit(this, Key, FLookupItems.get(), true, [this](const String& Line) { PutText(Line); });
+    }
     if (Key == VK_ESCAPE || (Key >= 33 && Key <= 40))
         FLookupEntry.clear();
     TLumCustomDropDown::KeyDown(Key, Shift);
+    // Escape takes the entry the text names when it names just one; a text
+    // that names none (typed) or an entry and its twin keeps the entry it
+    // has, where taking the first would lose the text or the chosen twin.
+    if (Pressed == VK_ESCAPE) {
+        const int i = dropdownrows::OnlyLineOfText(FLookupItems.get(), GetText());
+        if (i >= 0 && i != FItemIndex)
+            SetItemIndex(i);
+    }
 }
 
 void TCustomRirEvozDropDown::KeyPress(Char& Key)
@@ -426,12 +438,24 @@ void TCustomRirEvozDropDown::Dispatch(TMessage& Message)
 {
     if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_RETURN && FLumColGrid)
         FLumColGrid->SetConfirmSelection(true);
+    // Whether a Backspace takes the tail a lookup completed is known only
+    // before the edit removes it.
+    const bool TailGoes
+        = Message.Msg == WM_CHAR && Message.WParam == 8 && !FLookupEntry.empty() && SelectedTail() > 0;
     TLumCustomDropDown::Dispatch(Message);
     if (GetComponentState().Contains(csDesigning))
         return;
     if (Message.Msg == WM_CHAR) {
         const Char C = Char(Message.WParam);
-        LookupChar(C);
+        if (C == 8) {
+            // The edit's own Backspace stands, whatever put the text there;
+            // the lookup word follows it.
+            FLookupIndex = -1;
+            if (!TailGoes && !FLookupEntry.empty())
+                FLookupEntry.pop_back();
+        } else {
+            LookupChar(C);
+        }
         if (FAutoShowDropDown && C != 0 && !GetDroppedDown())
             ShowDropDown();
         return;
@@ -718,11 +742,12 @@ void TCustomRirEvozDropDown::DoHideDropDown(bool Cancel)
         FLumColGrid->SetConfirmSelection(false);
     }
     // The index alone goes back: the text the edit showed at opening comes
-    // back with it, even one that names no entry or an entry's twin.
+    // back with it, even one that names no entry or an entry's twin, before
+    // the base fires OnDropUp, so a handler sees the value the close leaves.
     const TFlagGuard Putting(FPuttingText, FPuttingText || Restore);
-    TLumCustomDropDown::DoHideDropDown(Cancel);
-    if (Restore && !Cancel)
+    if (Restore)
         RestoreOpeningText();
+    TLumCustomDropDown::DoHideDropDown(Cancel);
 }
 
 void TCustomRirEvozDropDown::DoEnter()

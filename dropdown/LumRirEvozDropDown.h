@@ -214,7 +214,8 @@ public:
     int ItemIndexOfRow(int Row);
     int RowOfItemIndex(int Index);
     // The incremental lookup of a typed character: a grid row, an item
-    // index or -1.
+    // index or -1. A Backspace here is one typed in the open grid, which
+    // takes a character from the edit itself.
     int LookupChar(Char C);
 
     void SelectFirstRow();

@@ -1,9 +1,15 @@
 // Delimited text into the string grid, as a user opens a CSV file: the
 // first byte chooses the delimiter ("," ";" TAB, character 164, or guessed
 // from the text), whether the text is loaded or inserted below the rows
-// already there, and whether a row is out of view and the hidden cells
-// are read; the second sets the reader's switches and row limits; the
-// rest is the file. A bad file must give an exception of the library's own.
+// already there, whether a row is out of view and the hidden cells are
+// read, and whether the grid is then appended to the same file; the second
+// sets the reader's switches and row limits; the rest is the file. A bad
+// file must give an exception of the library's own, and an append must
+// keep the file's bytes (but for the grid's own marked footer's line at its
+// end, which an append under the last-row footer writes anew).
+#include <fstream>
+#include <iterator>
+
 #include "fuzz/FuzzSupport.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "platform/rtl/Streams.h"
@@ -51,6 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             grid.LoadFromCSVStream(stream, maxRows, ignoreRows);
         }
     } catch (const Exception&) {
+    }
+    if (choice & 32) {
+        const String file = fuzz::InputFile("append.csv", text);
+        try {
+            grid.AppendToCSV(file, bool(flags & 1));
+        } catch (const Exception&) {
+        }
+        std::ifstream in(StringToUtf8(file), std::ios::binary);
+        const std::string after { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        const bool footerLine = grid.GetFloatingFooter()->GetVisible() && grid.GetSaveFixedCells();
+        if (!footerLine && after.compare(0, text.size(), text) != 0)
+            std::abort();
     }
     return 0;
 }

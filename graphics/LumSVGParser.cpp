@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "foundation/VuzErazs.h"
 #include "graphics/LumGraphics.h"
@@ -236,7 +240,95 @@ float ParseSVGLength(const String& AValue, String* AUnit)
 
 // ---- elements ----
 
+const TLumGraphicsSVGElement::TDetails& TLumGraphicsSVGElement::NoDetails()
+{
+    static const TDetails none;
+    return none;
+}
+
 TLumGraphicsSVGElement::~TLumGraphicsSVGElement() = default;
+
+namespace {
+
+// Slots for element objects, kept for the next document. A document's
+// elements are most of the memory it takes; freed, the allocator gave that
+// memory back to the system wherever nothing the program still held lay
+// above it, and a later, larger document took it again a page fault at a
+// time: in a program that had loaded other documents, 60,000 empty groups
+// took ten times as long as 30,000, most of it in the allocator's faults.
+// The program keeps the slots of as many elements as one document held at
+// most, for every thread (the blocks are never freed, so an element may be
+// freed on another thread than the one that made it).
+class TElementSlots {
+public:
+    static TElementSlots& Get()
+    {
+        // Never destroyed: a document may be freed after static objects are.
+        static TElementSlots* slots = new TElementSlots;
+        return *slots;
+    }
+
+    void* Take()
+    {
+        std::lock_guard lock(FLock);
+        if (!FFree)
+            AddBlock();
+        TFree* slot = FFree;
+        ASAN_UNPOISON_MEMORY_REGION(slot, Size);
+        FFree = slot->Next;
+        return slot;
+    }
+
+    void Give(void* ASlot)
+    {
+        std::lock_guard lock(FLock);
+        auto* slot = static_cast<TFree*>(ASlot);
+        slot->Next = FFree;
+        FFree = slot;
+        // A freed element read again is caught under the address sanitizer.
+        ASAN_POISON_MEMORY_REGION(reinterpret_cast<std::byte*>(slot) + sizeof(TFree), Size - sizeof(TFree));
+    }
+
+private:
+    struct TFree {
+        TFree* Next;
+    };
+    static constexpr std::size_t Size = sizeof(TLumGraphicsSVGElement);
+    static constexpr std::size_t SlotsPerBlock = 256;
+    static_assert(Size >= sizeof(TFree) && Size % alignof(TLumGraphicsSVGElement) == 0
+        && alignof(TLumGraphicsSVGElement) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    void AddBlock()
+    {
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(Size * SlotsPerBlock));
+        std::byte* block = FBlocks.back().get();
+        for (std::size_t i = SlotsPerBlock; i-- > 0;) {
+            auto* slot = reinterpret_cast<TFree*>(block + i * Size);
+            slot->Next = FFree;
+            FFree = slot;
+            ASAN_POISON_MEMORY_REGION(block + i * Size + sizeof(TFree), Size - sizeof(TFree));
+        }
+    }
+
+    std::mutex FLock;
+    TFree* FFree { nullptr };
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+};
+
+} // namespace
+
+void* TLumGraphicsSVGElement::operator new(std::size_t ASize)
+{
+    return ASize == sizeof(TLumGraphicsSVGElement) ? TElementSlots::Get().Take() : ::operator new(ASize);
+}
+
+void TLumGraphicsSVGElement::operator delete(void* AObject, std::size_t ASize)
+{
+    if (ASize == sizeof(TLumGraphicsSVGElement))
+        TElementSlots::Get().Give(AObject);
+    else
+        ::operator delete(AObject);
+}
 
 TLumBitmap* TLumGraphicsSVGElement::GetBitmap()
 {
@@ -301,7 +393,7 @@ private:
         const String name = Trim(APiece.substr(0, colon));
         const String value = Trim(APiece.substr(colon + 1));
         if (name == u"display")
-            E.FDisplayValue = LowerCase(value);
+            E.SetDetails().DisplayValue = LowerCase(value);
         else if (name == u"fill")
             ApplyColor(value, E.FFillColorValue, E.FFillColor, &E.FURLRefID);
         else if (name == u"stroke")
@@ -312,41 +404,44 @@ private:
                 ReadFloat(value, E.FStrokeWidth);
         } else if (name == u"font-family") {
             TFontStyles styles;
-            E.FFontFamily = ParseFontFamily(value, styles);
-            if (E.FFontStyle.Empty())
-                E.FFontStyle = styles;
+            auto& details = E.SetDetails();
+            details.FontFamily = ParseFontFamily(value, styles);
+            if (details.FontStyle.Empty())
+                details.FontStyle = styles;
         } else if (name == u"font-style") {
-            if (E.FFontStyle.Empty() && value == u"italic")
-                E.FFontStyle = TFontStyles { fsItalic };
+            if (E.GetFontStyle().Empty() && value == u"italic")
+                E.SetDetails().FontStyle = TFontStyles { fsItalic };
         } else if (name == u"font-size") {
-            E.FFontSizeValue = value;
+            E.SetDetails().FontSizeValue = value;
             if (E.HasFontSize())
-                E.FFontSize = ParseSVGLength(value);
+                E.SetDetails().FontSize = ParseSVGLength(value);
         } else if (name == u"preserveAspectRatio") {
-            E.FPreserveAspectRatioValue = value;
+            E.SetDetails().PreserveAspectRatioValue = value;
             if (E.HasPreserveAspectRatio())
-                E.FPreserveAspectRatio = value == u"none" ? parNone : parOther;
+                E.SetDetails().PreserveAspectRatio = value == u"none" ? parNone : parOther;
         } else if (name == u"offset") {
-            E.FOffsetValue = value;
+            E.SetDetails().OffsetValue = value;
             if (E.HasOffset()) {
                 String unit;
-                E.FOffset = ParseSVGLength(value, &unit);
+                float& offset = E.SetDetails().Offset;
+                offset = ParseSVGLength(value, &unit);
                 if (unit == u"%")
-                    E.FOffset /= 100;
+                    offset /= 100;
             }
         } else if (name == u"stop-opacity") {
-            E.FStopOpacityValue = value;
+            E.SetDetails().StopOpacityValue = value;
             if (E.HasStopOpacity())
-                E.FStopOpacity = ParseSVGLength(value);
-        } else if (name == u"stop-color")
-            ApplyColor(value, E.FStopColorValue, E.FStopColor, nullptr);
-        else if (name == u"opacity") {
+                E.SetDetails().StopOpacity = ParseSVGLength(value);
+        } else if (name == u"stop-color") {
+            auto& details = E.SetDetails();
+            ApplyColor(value, details.StopColorValue, details.StopColor, nullptr);
+        } else if (name == u"opacity") {
             E.FOpacityValue = value;
             if (E.HasOpacity())
                 ReadFloat(value, E.FOpacity);
         } else if (name == u"xlink:href" || name == u"href") {
             const auto hash = value.find(u'#');
-            E.FHRefID = hash == String::npos ? String() : value.substr(hash + 1);
+            E.SetDetails().HRefID = hash == String::npos ? String() : value.substr(hash + 1);
         } else if (name == u"class") {
             E.FClassRefID = value;
             // An element's declarations are read in one go while it is the
@@ -359,7 +454,8 @@ private:
             const auto hash = value.find(u'#');
             if (hash != String::npos) {
                 const auto close = value.find(u')', hash);
-                E.FClipPathRefID = value.substr(hash + 1, close == String::npos ? String::npos : close - hash - 1);
+                E.SetDetails().ClipPathRefID
+                    = value.substr(hash + 1, close == String::npos ? String::npos : close - hash - 1);
             }
         }
     }
@@ -497,7 +593,7 @@ void TLumGraphicsSVGImport::LoadFromText(const String& AText)
 
     FMeasured = TRectF(EmptyMarkerLow, EmptyMarkerLow, EmptyMarkerHigh, EmptyMarkerHigh);
     try {
-        ParseElements(root, nullptr, FElementList, true, 1);
+        ParseElements(root, nullptr, &FElementList, true, 1);
     } catch (...) {
         // A refused document leaves no half-built picture behind.
         Clear();
@@ -521,7 +617,7 @@ void TLumGraphicsSVGImport::LoadFromText(const String& AText)
 }
 
 void TLumGraphicsSVGImport::ParseElements(const TXMLNode& ANode, TLumGraphicsSVGElement* AParent,
-    TLumGraphicsSVGElementList& AList, bool AMeasure, int ADepth)
+    TLumGraphicsSVGElementList* AList, bool AMeasure, int ADepth)
 {
     if (ADepth > MaxElementDepth)
         throw EXMLDocumentError(u"The SVG document is nested too deeply");
@@ -537,12 +633,12 @@ void TLumGraphicsSVGImport::ParseElements(const TXMLNode& ANode, TLumGraphicsSVG
 }
 
 void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGElementType AType,
-    TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList& AList, bool AMeasure, int ADepth)
+    TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList* AList, bool AMeasure, int ADepth)
 {
     switch (AType) {
     case etSwitch:
     case etUse: return;
-    case etDefs: ParseElements(ANode, nullptr, FDefsList, false, ADepth + 1); return;
+    case etDefs: ParseElements(ANode, nullptr, &FDefsList, false, ADepth + 1); return;
     case etStyle: ParseStyleSheet(ANode.GetText()); return;
     default: break;
     }
@@ -550,7 +646,7 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
     auto* element = new TLumGraphicsSVGElement();
     element->FType = AType;
     element->FParent = AParent;
-    AList.Add(element);
+    (AList ? *AList : *AParent->GetElements()).Add(element);
     TLumGraphicsSVGElement& E = *element;
 
     E.FMatrix = ParseTransform(ANode.GetAttribute(u"transform"));
@@ -582,8 +678,8 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
         length(u"y2", E.FHeight);
         break;
     case etRadialGradient:
-        E.FHasCX = length(u"cx", E.FCX);
-        E.FHasCY = length(u"cy", E.FCY);
+        E.SetDetails().HasCX = length(u"cx", E.SetDetails().CX);
+        E.SetDetails().HasCY = length(u"cy", E.SetDetails().CY);
         break;
     default:
         length(u"x", E.FXV);
@@ -612,7 +708,7 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
     case etLinearGradient:
     case etRadialGradient:
     case etPattern:
-        ParseElements(ANode, &E, *E.GetElements(), AType == etContainer, ADepth + 1);
+        ParseElements(ANode, &E, nullptr, AType == etContainer, ADepth + 1);
         if (AType == etClipPath)
             FElementClipPathList.push_back(&E);
         else if (AType != etContainer)
@@ -652,11 +748,11 @@ void TLumGraphicsSVGImport::ParseElement(const TXMLNode& ANode, TLumGraphicsSVGE
     case etTextSpanChild:
     case etTextPath:
         if (AType == etTextSpanChild)
-            E.FText = ANode.GetNodeValue();
+            E.SetDetails().Text = ANode.GetNodeValue();
         else if (AType == etText && ANode.GetChildCount() == 1 && ANode.GetChild(0).GetNodeType() == ntText)
-            E.FText = ANode.GetChild(0).GetNodeValue();
+            E.SetDetails().Text = ANode.GetChild(0).GetNodeValue();
         else
-            ParseElements(ANode, &E, *E.GetElements(), true, ADepth + 1);
+            ParseElements(ANode, &E, nullptr, true, ADepth + 1);
         break;
     default: break;
     }
@@ -757,8 +853,8 @@ TLumGraphicsSVGImport::TReferences TLumGraphicsSVGImport::IndexReferences() cons
             refs.FirstRule.try_emplace(d->FClassRefID, i);
         if (!d->FURLRefID.empty())
             refs.FirstNaming.try_emplace(d->FURLRefID, i);
-        if (!d->FClipPathRefID.empty())
-            refs.FirstNaming.try_emplace(d->FClipPathRefID, i);
+        if (!d->GetClipPathRefID().empty())
+            refs.FirstNaming.try_emplace(d->GetClipPathRefID(), i);
         const bool gradient = d->FType == etLinearGradient || d->FType == etRadialGradient;
         const bool children = d->HasElements() && d->FElements->GetCount() > 0;
         if (children)
@@ -793,8 +889,8 @@ void TLumGraphicsSVGImport::ResolveClassReference(TLumGraphicsSVGElement& E, con
     const std::size_t naming = position(ARefs.FirstNaming, E.FID);
     if (rule != none && rule <= naming) {
         TLumGraphicsSVGElement* r = FDefsList[int(rule)];
-        if (!r->FClipPathRefID.empty()) {
-            if (const auto* clips = TReferences::Find(ARefs.WithChildren, r->FClipPathRefID)) {
+        if (!r->GetClipPathRefID().empty()) {
+            if (const auto* clips = TReferences::Find(ARefs.WithChildren, r->GetClipPathRefID())) {
                 E.FClassRef = clips->ClassFor(E);
                 E.FClipPathRef = clips->Last->FElements->Last();
             }
@@ -825,8 +921,8 @@ void TLumGraphicsSVGImport::ResolveGradientReferences(TLumGraphicsSVGElementList
 void TLumGraphicsSVGImport::ResolveHRefReferences(const TReferences& ARefs)
 {
     for (TLumGraphicsSVGElement* a : FElementPatternList)
-        if (!a->FHRefID.empty())
-            if (const auto* b = TReferences::Find(ARefs.Pattern, a->FHRefID))
+        if (!a->GetHRefID().empty())
+            if (const auto* b = TReferences::Find(ARefs.Pattern, a->GetHRefID()))
                 a->FHRefRef = *b;
 }
 

@@ -32,6 +32,10 @@ public:
 
     TLumGraphicsSVGElement() = default;
     ~TLumGraphicsSVGElement() override;
+    // Element objects live in slots the program keeps for the next
+    // document (LumSVGParser.cpp).
+    static void* operator new(std::size_t ASize);
+    static void operator delete(void* AObject, std::size_t ASize);
 
     TLumBitmap* GetBitmap();
     // All sub-paths one after the other; built once, on first access.
@@ -42,13 +46,13 @@ public:
 
     bool HasFillColor() const { return IsColorDeclared(FFillColorValue); }
     bool HasStrokeColor() const { return IsColorDeclared(FStrokeColorValue); }
-    bool HasStopColor() const { return IsColorDeclared(FStopColorValue); }
+    bool HasStopColor() const { return IsColorDeclared(Details().StopColorValue); }
     bool HasStrokeWidth() const { return FStrokeWidthValue != DefaultValue; }
     bool HasOpacity() const { return FOpacityValue != DefaultValue; }
-    bool HasOffset() const { return FOffsetValue != DefaultValue; }
-    bool HasStopOpacity() const { return FStopOpacityValue != DefaultValue; }
-    bool HasFontSize() const { return FFontSizeValue != DefaultValue; }
-    bool HasPreserveAspectRatio() const { return FPreserveAspectRatioValue != DefaultValue; }
+    bool HasOffset() const { return Details().OffsetValue != DefaultValue; }
+    bool HasStopOpacity() const { return Details().StopOpacityValue != DefaultValue; }
+    bool HasFontSize() const { return Details().FontSizeValue != DefaultValue; }
+    bool HasPreserveAspectRatio() const { return Details().PreserveAspectRatioValue != DefaultValue; }
     bool HasElements() const { return FElements != nullptr; }
     bool HasPaths() const { return FPaths != nullptr; }
     bool HasBitmap() const { return FBitmap != nullptr; }
@@ -71,34 +75,34 @@ public:
     float GetStrokeWidth() const { return FStrokeWidth; }
     const String& GetStrokeWidthValue() const { return FStrokeWidthValue; }
     const String& GetOpacityValue() const { return FOpacityValue; }
-    const String& GetOffsetValue() const { return FOffsetValue; }
-    float GetOffset() const { return FOffset; }
-    const String& GetStopColorValue() const { return FStopColorValue; }
-    TColor GetStopColor() const { return FStopColor; }
-    const String& GetStopOpacityValue() const { return FStopOpacityValue; }
-    float GetStopOpacity() const { return FStopOpacity; }
+    const String& GetOffsetValue() const { return Details().OffsetValue; }
+    float GetOffset() const { return Details().Offset; }
+    const String& GetStopColorValue() const { return Details().StopColorValue; }
+    TColor GetStopColor() const { return Details().StopColor; }
+    const String& GetStopOpacityValue() const { return Details().StopOpacityValue; }
+    float GetStopOpacity() const { return Details().StopOpacity; }
     float GetOpacity() const { return FOpacity; }
     const String& GetID() const { return FID; }
     const String& GetClassRefID() const { return FClassRefID; }
     TLumGraphicsSVGElement* GetClassRef() const { return FClassRef; }
-    const String& GetHRefID() const { return FHRefID; }
+    const String& GetHRefID() const { return Details().HRefID; }
     const String& GetURLRefID() const { return FURLRefID; }
     TLumGraphicsSVGElement* GetHRefRef() const { return FHRefRef; }
     TLumGraphicsSVGElement* GetPatternRef() const { return FPatternRef; }
-    const String& GetClipPathRefID() const { return FClipPathRefID; }
+    const String& GetClipPathRefID() const { return Details().ClipPathRefID; }
     TLumGraphicsSVGElement* GetClipPathRef() const { return FClipPathRef; }
-    const String& GetFontFamily() const { return FFontFamily; }
-    const String& GetFontSizeValue() const { return FFontSizeValue; }
-    float GetFontSize() const { return FFontSize; }
-    TFontStyles GetFontStyle() const { return FFontStyle; }
-    const String& GetText() const { return FText; }
-    const String& GetDisplayValue() const { return FDisplayValue; }
-    const String& GetPreserveAspectRatioValue() const { return FPreserveAspectRatioValue; }
-    TLumGraphicsSVGElementPreserveAspectRatio GetPreserveAspectRatio() const { return FPreserveAspectRatio; }
-    float GetCX() const { return FCX; }
-    float GetCY() const { return FCY; }
-    bool GetHasCX() const { return FHasCX; }
-    bool GetHasCY() const { return FHasCY; }
+    const String& GetFontFamily() const { return Details().FontFamily; }
+    const String& GetFontSizeValue() const { return Details().FontSizeValue; }
+    float GetFontSize() const { return Details().FontSize; }
+    TFontStyles GetFontStyle() const { return Details().FontStyle; }
+    const String& GetText() const { return Details().Text; }
+    const String& GetDisplayValue() const { return Details().DisplayValue; }
+    const String& GetPreserveAspectRatioValue() const { return Details().PreserveAspectRatioValue; }
+    TLumGraphicsSVGElementPreserveAspectRatio GetPreserveAspectRatio() const { return Details().PreserveAspectRatio; }
+    float GetCX() const { return Details().CX; }
+    float GetCY() const { return Details().CY; }
+    bool GetHasCX() const { return Details().HasCX; }
+    bool GetHasCY() const { return Details().HasCY; }
 
 private:
     friend class TLumGraphicsSVGImport;
@@ -106,6 +110,38 @@ private:
     static bool IsColorDeclared(const String& AValue)
     {
         return AValue != u"none" && AValue != u"transparent" && AValue != DefaultValue;
+    }
+
+    // What only some kinds of element declare (stops, radial gradients,
+    // text and its font, references to pictures and clip paths, display and
+    // aspect): made when one of them is, so the object of a shape or a
+    // group, most of a large document, stays small.
+    struct TDetails {
+        String OffsetValue { DefaultValue };
+        float Offset { 0 };
+        String StopColorValue { DefaultValue };
+        TColor StopColor { 0 };
+        String StopOpacityValue { DefaultValue };
+        float StopOpacity { 1 };
+        String HRefID, ClipPathRefID;
+        String FontFamily;
+        String FontSizeValue;
+        float FontSize { 0 };
+        TFontStyles FontStyle {};
+        String Text;
+        String DisplayValue;
+        String PreserveAspectRatioValue { DefaultValue };
+        TLumGraphicsSVGElementPreserveAspectRatio PreserveAspectRatio { parOther };
+        float CX { 0 }, CY { 0 };
+        bool HasCX { false }, HasCY { false };
+    };
+    static const TDetails& NoDetails();
+    const TDetails& Details() const { return FDetails ? *FDetails : NoDetails(); }
+    TDetails& SetDetails()
+    {
+        if (!FDetails)
+            FDetails = std::make_unique<TDetails>();
+        return *FDetails;
     }
 
     std::unique_ptr<TLumBitmap> FBitmap;
@@ -123,31 +159,15 @@ private:
     float FStrokeWidth { 1 };
     String FStrokeWidthValue { DefaultValue };
     String FOpacityValue { DefaultValue };
-    String FOffsetValue { DefaultValue };
-    float FOffset { 0 };
-    String FStopColorValue { DefaultValue };
-    TColor FStopColor { 0 };
-    String FStopOpacityValue { DefaultValue };
-    float FStopOpacity { 1 };
     float FOpacity { 1 };
     String FID, FClassRefID;
     TLumGraphicsSVGElement* FClassRef { nullptr };
-    String FHRefID, FURLRefID;
+    String FURLRefID;
     TLumGraphicsSVGElement* FHRefRef { nullptr };
     TLumGraphicsSVGElement* FPatternRef { nullptr };
-    String FClipPathRefID;
     TLumGraphicsSVGElement* FClipPathRef { nullptr };
-    String FFontFamily;
-    String FFontSizeValue;
-    float FFontSize { 0 };
-    TFontStyles FFontStyle {};
-    String FText;
-    String FDisplayValue;
-    String FPreserveAspectRatioValue { DefaultValue };
-    TLumGraphicsSVGElementPreserveAspectRatio FPreserveAspectRatio { parOther };
-    float FFR { 0 }, FCX { 0 }, FCY { 0 }, FFX { 0 }, FFY { 0 };
-    bool FHasCX { false }, FHasCY { false };
     TLumGraphicsMatrix FGradientMatrix {};
+    std::unique_ptr<TDetails> FDetails;
 };
 
 // Colour and length syntaxes of SVG presentation values.
@@ -202,10 +222,12 @@ public:
 
 private:
     friend class TLumSVGRenderer;
-    void ParseElements(const TXMLNode& ANode, TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList& AList,
+    // AList: the list the elements join; null for AParent's children (its
+    // list is made with the first of them).
+    void ParseElements(const TXMLNode& ANode, TLumGraphicsSVGElement* AParent, TLumGraphicsSVGElementList* AList,
         bool AMeasure, int ADepth);
     void ParseElement(const TXMLNode& ANode, TLumGraphicsSVGElementType AType, TLumGraphicsSVGElement* AParent,
-        TLumGraphicsSVGElementList& AList, bool AMeasure, int ADepth);
+        TLumGraphicsSVGElementList* AList, bool AMeasure, int ADepth);
     void ParseStyleSheet(const String& AText);
     void LoadImage(TLumGraphicsSVGElement& AElement, const TXMLNode& ANode);
     void ExtendViewRect(const TLumGraphicsSVGElement& AElement, const TRectF& ARect);

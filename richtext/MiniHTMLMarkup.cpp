@@ -206,12 +206,36 @@ String DecodeEntities(StringView s, std::span<const TLooseEntity> loose, bool ro
     return out;
 }
 
+namespace {
+// The names the drawing reads in any letter case: those PrepareHTMLText
+// decodes first and those each piece decodes after it.
+constexpr TLooseEntity MarkupEscapes[] = { { u"&amp;", u"&&" }, { u"&quot;", u"\"" } };
+constexpr TLooseEntity PieceEscapes[] = { { u"&lt;", u"<" }, { u"&gt;", u">" } };
+} // namespace
+
+std::size_t DecodedReferenceLength(StringView s, std::size_t at)
+{
+    if (at >= s.size() || s[at] != u'&')
+        return 0;
+    for (const auto& Names : { std::span<const TLooseEntity>(MarkupEscapes), std::span<const TLooseEntity>(PieceEscapes) })
+        for (const TLooseEntity& e : Names)
+            if (s.size() - at >= e.Name.size() && FindNoCase(s.substr(at, e.Name.size()), e.Name) == 0)
+                return e.Name.size();
+    if (const THTMLEntity* row = EntityRowAt(s, at))
+        return std::char_traits<char16_t>::length(row->Name);
+    String replacement;
+    std::size_t consumed = 0;
+    if (at + 1 < s.size() && s[at + 1] == u'#'
+        && ReadNumericReference(s, at, s.find(u';', at) != StringView::npos, replacement, consumed))
+        return consumed;
+    return 0;
+}
+
 String ConvertPieceEntities(StringView piece)
 {
     if (piece.find(u'&') == StringView::npos)
         return String(piece);
-    static constexpr TLooseEntity loose[] = { { u"&lt;", u"<" }, { u"&gt;", u">" } };
-    return DecodeEntities(piece, loose, true, true);
+    return DecodeEntities(piece, PieceEscapes, true, true);
 }
 
 String PrepareHTMLText(StringView markup)
@@ -220,8 +244,7 @@ String PrepareHTMLText(StringView markup)
     // "&&" so that the prefix-processing text output shows one ampersand.
     // The names that escape markup are read in any letter case, the rows of
     // accented letters and signs only in their own.
-    static constexpr TLooseEntity loose[] = { { u"&amp;", u"&&" }, { u"&quot;", u"\"" } };
-    String s = markup.find(u'&') == StringView::npos ? String(markup) : DecodeEntities(markup, loose, true, true);
+    String s = markup.find(u'&') == StringView::npos ? String(markup) : DecodeEntities(markup, MarkupEscapes, true, true);
     // 2. "<#...>" shows its text without the brackets: each "<" before "#"
     // goes (a run of them too), and with each the first ">" after it.
     String shown;

@@ -46,6 +46,12 @@ String DecodeEntities(StringView s, std::span<const TLooseEntity> loose, bool ro
 // The working row whose name starts at s[at] in its exact case; null when none.
 const THTMLEntity* EntityRowAt(StringView s, std::size_t at);
 
+// The length of the character reference the engine reads as one character
+// at s[at] when it draws the text: "&amp;", "&quot;", "&lt;" and "&gt;" in
+// any letter case, a working row's name in its own, or a numeric reference
+// ("&#38;", "&#x26;"); 0 when none starts there.
+std::size_t DecodedReferenceLength(StringView s, std::size_t at);
+
 // Entity conversion of one text piece before it is measured or drawn.
 String ConvertPieceEntities(StringView piece);
 // Entities, "<#...>", numeric character references and line ends, before layout.

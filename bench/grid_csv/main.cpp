@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "bench/GridDoubling.h"
 #include "bench/ListingRows.h"
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/FloatingFooter.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
@@ -225,6 +227,49 @@ void Doubling()
         benchgrid::Measure("LoadFromCSVStream, line breaks in quotes", S, Written(true), Read);
 }
 
+// AppendToCSV reads the file it appends to whole (the line break its
+// records end with, the footer's marked line at its end) and writes its
+// bytes again ahead of the new lines: two rows and the footer's line
+// appended to the grid's own CSV of n rows under the last-row footer.
+void AppendDoubling()
+{
+    const auto Footed = [](TDedOzovedUrad& G) {
+        G.SetFixedRows(0);
+        G.SetFixedCols(0);
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+    };
+    std::map<long, std::string> Older;
+    const auto OlderBytes = [&](long n) -> const std::string& {
+        std::string& Bytes = Older[n];
+        if (Bytes.empty()) {
+            TDedOzovedUrad G(nullptr);
+            benchgrid::FillShape(G, benchgrid::TShape::Rows, n);
+            G.SetRowCount(int(n) + 1);
+            Footed(G);
+            Bytes = benchgrid::WrittenBytes(u"older.csv", [&](const String& File) { G.SaveToCSV(File, true); });
+        }
+        return Bytes;
+    };
+    TDedOzovedUrad Added(nullptr);
+    benchgrid::FillShape(Added, benchgrid::TShape::Rows, 2);
+    Added.SetRowCount(3);
+    Footed(Added);
+    const auto FileOf = [](long n) { return GetPrivateTempDirectory() + u"append" + IntToStr(int(n)) + u".csv"; };
+    const long N = 20000;
+    const auto D = benchdoubling::MeasureFresh(
+        "AppendToCSV after the grid's own file, rows", N,
+        [&](long n) {
+            const std::string& Bytes = OlderBytes(n);
+            std::ofstream(StringToUtf8(FileOf(n)), std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
+            return FileOf(n);
+        },
+        [&](const String& Name) { Added.AppendToCSV(Name, true); });
+    benchdoubling::Print(D);
+    DeleteFile(FileOf(N));
+    DeleteFile(FileOf(2 * N));
+}
+
 } // namespace
 
 int main()
@@ -270,5 +315,6 @@ int main()
     DeleteFile(Utf8ToString(RefFile));
 
     Doubling();
+    AppendDoubling();
     return 0;
 }

@@ -4,8 +4,8 @@
 // flattened to one polygon. Transform lists: a "transform" attribute of
 // 200,000 functions read into one matrix, against a plain scan that reads
 // every number of the same text. Doubling: whole documents (many groups,
-// many paths, gradients naming each other, classes with their style rules),
-// path data and transform lists, each loaded at n and 2n.
+// many paths, gradients naming each other, classes with their style rules)
+// on a used heap, path data and transform lists, each loaded at n and 2n.
 
 #include <benchmark/benchmark.h>
 
@@ -128,7 +128,10 @@ BENCHMARK(BM_ParseTransformList)->Arg(50000)->Arg(200000)->Iterations(1)->Unit(b
 // Documents of tens of megabytes once parsed: both sizes lie well beyond the
 // processor's caches (100,000 groups take 1.95 times the instructions of
 // 50,000; at 25,000 only the smaller size stayed in the caches, and the ratio
-// was 2.2 to 2.6).
+// was 2.2 to 2.6). A program that shows pictures loads many, so documents
+// are measured on a used heap: after documents of other sizes, with the
+// allocator as the program has it. These run before the path data and
+// transform lists, whose doubling keeps freed memory for the process.
 
 // A document of n repeats of Body (its "%d" the repeat's number), after Head.
 String Document(long N, const char* Head, const char* Body, const char* Tail = "")
@@ -156,8 +159,8 @@ void DoubleDocument(benchmark::State& state, const char* Name, long N, const cha
     const char* Tail = "")
 {
     for (auto _ : state) {
-        benchdoubling::Report(state,
-            benchdoubling::Measure(Name, N, [&](long n) { return Document(n, Head, Body, Tail); }, LoadDocument));
+        benchdoubling::Report(state, benchdoubling::MeasureOnUsedHeap(Name, N,
+            [&](long n) { return Document(n, Head, Body, Tail); }, LoadDocument));
     }
 }
 
@@ -180,7 +183,7 @@ void BM_DoublingGradients(benchmark::State& state)
 void BM_DoublingClasses(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchdoubling::Report(state, benchdoubling::Measure("classes", 10000, [](long n) {
+        benchdoubling::Report(state, benchdoubling::MeasureOnUsedHeap("classes", 10000, [](long n) {
             std::string Sheet, Defs, Shapes;
             char Piece[256];
             for (long i = 0; i < n; ++i) {

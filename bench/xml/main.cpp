@@ -9,7 +9,9 @@
 // attributes (XML DOM and libxml2's streaming reader, as the workbook
 // reader uses it), at the bounds of attributes of each, in the scope of as
 // many namespace declarations and given as many default attributes as are
-// read; elements of three attributes in encodings read through a converter
+// read, and in an entity declared in a parameter entity's text (counted as
+// the parser declares it); elements of three attributes in encodings read
+// through a converter
 // (EBCDIC, and UTF-7 after an ASCII declaration), decoded before they are
 // counted.
 
@@ -73,6 +75,17 @@ std::string ThreeEachInEbcdic(long N)
 std::string ThreeEachInUtf7(long N)
 {
     return "<?xml version='1.0' encoding='UTF-7'?>\n" + testsupport::Iconv(ThreeEach(N), "UTF-7");
+}
+
+// N elements of three attributes in the text of an entity declared in the
+// text of a parameter entity (counted as the parser declares it), used
+// once. libxml2 takes a literal of at most 10 MB: 2n makes one of 5 MB.
+std::string ThroughParameterEntity(long N)
+{
+    std::string Text = "<!DOCTYPE r [<!ENTITY % p '<!ENTITY e \"";
+    for (long i = 0; i < N; ++i)
+        Text += "<e a0=&#39;v0&#39; a1=&#39;v1&#39; a2=&#39;v2&#39;/>";
+    return Text + "\">'>%p;]><r>&e;</r>";
 }
 
 // N empty elements given as many default attributes as a document type may.
@@ -212,6 +225,9 @@ BENCHMARK_CAPTURE(Double, UnderNamespacesDOM, "elements under 1000 namespace dec
     UnderNamespaces, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Double, WithDefaultsDOM, "elements given 32 default attributes, XML DOM", 100000, WithDefaults,
     LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, ThroughParameterEntityDOM,
+    "elements of three attributes in an entity declared in a parameter entity's text, XML DOM", 50000,
+    ThroughParameterEntity, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Double, EbcdicDOM, "elements of three attributes in EBCDIC, XML DOM", 100000, ThreeEachInEbcdic,
     LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Double, Utf7DOM, "elements of three attributes in UTF-7, XML DOM", 100000, ThreeEachInUtf7, LoadDOM)

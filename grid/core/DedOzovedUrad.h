@@ -973,6 +973,9 @@ public:
     // row takes the height at once.
     void SetRowHeights(int ARow, int Value);
     bool SuppressedByView(TDisplayRow Row);
+    // Every row SuppressedByView holds, in one walk down the rows (asked
+    // row by row, each walks up to its node).
+    std::vector<int> RowsSuppressedByView();
     GRID_PUBLIC_INT bool IsSuppressedColumn(int ColIndex) const;
     int NumSuppressedRows() const;
     TIntList* GetSuppressColSizes() const { return FSuppressColSizes.get(); }
@@ -2981,6 +2984,9 @@ private:
     // selected, before the selected lines are cleared one at a time.
     void SplitAreasSelectedWhole(bool Rows);
     void ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols);
+    // The cell's object is the row's place among the others, not its
+    // content: a clear keeps it with the row.
+    bool KeptThroughClear(TRealCol Col, TDisplayRow Row);
     void UnGroupBeforeClearing();
 public:
     // Every stored cell of the rows in view; counts, sizes, hidden columns
@@ -4206,6 +4212,11 @@ private:
     // count; a count set on its own moves the footer row's with its row and
     // drops the cut rows'.
     bool FRowStatesHeld { false };
+    // Set while a count a program asked for is being reached by a row
+    // operation (a cut through nodes or before rows out of view): the
+    // request fired OnRowCountChange once, and the counts the operation
+    // passes through on its way are none of the program's.
+    bool FRowCountChangeFired { false };
     void AfterCountChange();
     // Helpers of the cell views (DedOzovedUradCells.cpp).
     // The stored column at original place c; -1 for the grouped column.
@@ -5061,6 +5072,10 @@ public:
     // edit is open.
     String GetEditedCell();
     void SetEditedCell(const String& Value);
+    // A date or time picker cancelled over a text that is no date or time
+    // (it showed the current date in its place): the store leaves the cell
+    // its text.
+    void KeepCellTextOnStore() { FKeepCellText = true; }
     // Runs a handler an edit fires (OnEditChange, OnComboChange, an
     // ellipsis click, OnGetEditText, OnCellValidate): what it changes ends
     // nothing while it runs; afterwards each open edit follows its cell to
@@ -5269,12 +5284,20 @@ private:
     std::optional<TGridEditSession> FFixedSession;
     std::optional<TGridEditSession> FFormSession;
     TGridCoord FCellSessionShown { -1, -1 };
+    // Where the text of the cell edit's cell (its area's base) lies in the
+    // store: stored column, row in view.
+    TGridCoord FCellSessionBase { -1, -1 };
+    void NoteCellSessionPlace(TGridCoord Shown);
+    bool FKeepCellText { false };
     // The "GridEditDone" messages posted and not handled yet, in order:
     // each names the record and field its edit was on, so its handler
     // reports where they stand then.
     struct TPendingEditDone {
         int ColTag;
         int RowTag;
+        // Where the lines stood: almost always where they still stand.
+        TRealCol Col;
+        TRealRow Row;
         bool ShownCol;
     };
     std::vector<TPendingEditDone> FPendingEditDone;

@@ -10,6 +10,7 @@
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/rtl/SysUtils.h"
 #include "richtext/MiniHTML.h"
+#include "richtext/MiniHTMLMarkup.h"
 
 namespace {
 
@@ -41,47 +42,28 @@ std::size_t PosOf(const String& Sub, const String& S)
     return p == String::npos ? 0 : p + 1;
 }
 
-bool IsAsciiDigit(Char c) { return c >= u'0' && c <= u'9'; }
-bool IsAsciiLetter(Char c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsAsciiHexDigit(Char c) { return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
-
-// The end of the character reference ("&amp;", "&#38;", "&#x26;") starting
-// at Text[At], or npos when none starts there.
-std::size_t EntityEnd(StringView Text, std::size_t At)
-{
-    std::size_t p = At + 1;
-    const bool Numeric = p < Text.size() && Text[p] == u'#';
-    const bool Hex = Numeric && p + 1 < Text.size() && (Text[p + 1] == u'x' || Text[p + 1] == u'X');
-    p += std::size_t(Numeric) + std::size_t(Hex);
-    const std::size_t First = p;
-    const auto Belongs = [&](Char c) {
-        return Hex ? IsAsciiHexDigit(c) : Numeric ? IsAsciiDigit(c) : IsAsciiLetter(c) || IsAsciiDigit(c);
-    };
-    // No reference is longer; a text of many bare "&" is walked once.
-    constexpr std::size_t Longest = 32;
-    while (p < Text.size() && p - At < Longest && Belongs(Text[p]))
-        ++p;
-    if (p == First || p >= Text.size() || Text[p] != u';' || (!Numeric && !IsAsciiLetter(Text[First])))
-        return StringView::npos;
-    return p + 1;
-}
-
 // Every occurrence replaced in a run of marked-up text between two tags,
-// its character references kept whole: each is one character of what
-// shows, and its name no text of the cell's.
+// the character references the markup reads kept whole: each is one
+// character of what shows, and its name no text of the cell's. Any other
+// "&Name;" shows as it is written, and is replaced as any text; so is a
+// name after "&&", which the markup draws as one "&".
 String ReplaceOutsideEntities(StringView Run, const String& From, const String& To, TReplaceFlags Flags)
 {
     String Out;
     std::size_t Start = 0;
     for (std::size_t p = Run.find(u'&'); p != StringView::npos; p = Run.find(u'&', p)) {
-        const std::size_t End = EntityEnd(Run, p);
-        if (End == StringView::npos) {
+        if (p + 1 < Run.size() && Run[p + 1] == u'&') {
+            p += 2;
+            continue;
+        }
+        const std::size_t Length = VovHTMLE::DecodedReferenceLength(Run, p);
+        if (Length == 0) {
             ++p;
             continue;
         }
         Out += StringReplace(Run.substr(Start, p - Start), From, To, Flags);
-        Out.append(Run.substr(p, End - p));
-        Start = p = End;
+        Out.append(Run.substr(p, Length));
+        Start = p = p + Length;
     }
     return Out + StringReplace(Run.substr(Start), From, To, Flags);
 }

@@ -695,8 +695,23 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
         if (G.GetNumCellControls() > 0)
             G.CellControlsUpdate(false);
     }
-    if (p >= 0)
-        SetLevel(At, LevelOf(p));
+    if (p < 0)
+        return;
+    // A node inside p whose span takes the new row's place (a sub-group
+    // the row lands in) holds it too, and grows with p: its span counts
+    // stored rows, so left as it was it would cover the new row and lose
+    // its own last row, an outline its rows' levels do not carry (and a
+    // file that keeps the levels brings back another). Such nodes nest, so
+    // each one adds a level to the row's.
+    int Level = LevelOf(p);
+    const int NewRow = Real(At);
+    for (int R = Real(p) + 1; R < NewRow; ++R)
+        if (TCellNodeData* Node = NodeAtStored(R); Node && Node->Span > 0 && R + Node->Span > NewRow) {
+            Node->Span += 1;
+            Node->SubNodes += 1;
+            ++Level;
+        }
+    SetLevel(At, Level);
 }
 
 void TGridDataViews::RemoveChildRow(TRealRow ARow)

@@ -178,7 +178,7 @@ TXMLExcess TXMLAttributeLimit::TMarkup::TagEnded(bool AEmpty)
     // An element is in the scope of what it and the elements around it
     // declare.
     Peak = std::max(Peak, InScope + Declarations);
-    const bool over = Inherited + InScope + Declarations > MaxXMLNamespaces;
+    const bool over = InScope + Declarations > MaxXMLNamespaces;
     if (!AEmpty) {
         ++Depth;
         if (Declarations) {
@@ -606,78 +606,33 @@ bool TXMLAttributeLimit::Character(unsigned AChar)
     using TState = TMarkup::TState;
     if (AChar == '\n')
         ++FLine;
-    if (FDocument.State == TState::Literal && AChar != FDocument.Quote)
-        return LiteralCharacter(AChar);
     const TState before = FDocument.State;
-    if (!Stepped(FDocument, AChar))
-        return false;
+    const TXMLExcess excess = FDocument.Step(AChar);
     const TState after = FDocument.State;
-    if (before == TState::Literal && after != TState::Literal) {
-        // An entity's text may be used inside any element, and inside the
-        // text of another entity used there.
-        FDocument.Inherited = std::min(FDocument.Inherited + FEntity.Peak, MaxXMLNamespaces + 1);
+    if (after == TState::Open && before != TState::Open)
+        FTagLine = FLine;
+    if (excess != TXMLExcess::None) {
+        FExcess = excess;
+        return false;
     }
     // "<!" at the top level that starts no comment or CDATA section.
     if ((before == TState::Bang && after != TState::BangDash && after != TState::CData)
         || (before == TState::BangDash && after != TState::Comment))
         FDocumentType = true;
-    if (after == TState::Literal && before != TState::Literal) {
-        // A declaration's literal: if it is an entity's value, it is parsed
-        // as markup where the entity is used.
-        FEntity = {};
-        FEntity.MaxAttributes = FDocument.MaxAttributes;
-        FReferenceSize = -1;
-    }
     return true;
 }
 
-bool TXMLAttributeLimit::Stepped(TMarkup& AMarkup, unsigned AChar)
+TXMLExcess TXMLAttributeLimit::CountEntityText(const char* AText, std::size_t ASize, int AMaxAttributes, int& APeak)
 {
-    const auto before = AMarkup.State;
-    const TXMLExcess excess = AMarkup.Step(AChar);
-    if (AMarkup.State == TMarkup::TState::Open && before != TMarkup::TState::Open)
-        FTagLine = FLine;
-    if (excess == TXMLExcess::None)
-        return true;
-    FExcess = excess;
-    return false;
-}
-
-bool TXMLAttributeLimit::LiteralCharacter(unsigned AChar)
-{
-    // Character references are replaced when the entity is declared, so
-    // "&#60;" and "&#34;" in its value are markup of its text; other
-    // references stay references.
-    if (FReferenceSize < 0) {
-        if (AChar == '&') {
-            FReferenceSize = 0;
-            return true;
-        }
-        return Stepped(FEntity, AChar);
+    TMarkup text;
+    text.MaxAttributes = AMaxAttributes;
+    TXMLExcess excess = TXMLExcess::None;
+    for (std::size_t i = 0; i < ASize && excess == TXMLExcess::None; ++i) {
+        const auto c = static_cast<unsigned char>(AText[i]);
+        excess = text.Step(c < 0x80 ? c : TMarkup::Other);
     }
-    if (AChar != ';') {
-        if (AChar < 0x80 && FReferenceSize < int(sizeof FReference) - 1)
-            FReference[FReferenceSize++] = char(AChar);
-        else
-            FReferenceSize = -1;
-        return true;
-    }
-    FReference[FReferenceSize] = 0;
-    FReferenceSize = -1;
-    if (FReference[0] != '#')
-        return true;
-    const bool hex = FReference[1] == 'x';
-    unsigned long code = 0;
-    for (const char* d = FReference + (hex ? 2 : 1); *d; ++d) {
-        const int digit = *d >= '0' && *d <= '9' ? *d - '0'
-            : hex && *d >= 'a' && *d <= 'f'     ? *d - 'a' + 10
-            : hex && *d >= 'A' && *d <= 'F'     ? *d - 'A' + 10
-                                                : -1;
-        if (digit < 0 || code > 0x10FFFF)
-            return true;
-        code = code * (hex ? 16 : 10) + unsigned(digit);
-    }
-    return Stepped(FEntity, code < 0x80 ? unsigned(code) : TMarkup::Other);
+    APeak = text.Peak;
+    return excess;
 }
 
 // ---- linking attributes
@@ -796,27 +751,63 @@ void StartElementLinear(void* ACtxt, const xmlChar* ALocalName, const xmlChar* A
 
 namespace {
 
-// The default attributes a document type gives each element type, on the
-// thread reading it.
-struct TDefaults {
-    std::unordered_map<std::string, int> Count;
+// What the parser declares while it reads a document type, counted on the
+// thread reading it: the default attributes each element type is given,
+// and the namespace declarations of the entities' texts, which count in
+// scope of the document's own elements.
+struct TDeclared {
+    std::unordered_map<std::string, int> Defaults;
+    int DocumentPeak { 0 }; // the most in scope of an element of the document's own markup
+    int EntityPeaks { 0 };  // the entities' texts' most, added up
+    TXMLExcess Refused { TXMLExcess::None };
     int RefusedLine { 0 };
 };
-thread_local TDefaults* GDefaults = nullptr;
+thread_local TDeclared* GDeclared = nullptr;
+
+// Stops the parser at a declaration past a bound, on the document's line
+// (the parser may be reading a parameter entity's text).
+void RefuseDeclaration(xmlParserCtxtPtr ACtxt, TXMLExcess AExcess)
+{
+    GDeclared->Refused = AExcess;
+    GDeclared->RefusedLine = ACtxt->inputNr > 0 && ACtxt->inputTab[0] ? ACtxt->inputTab[0]->line : 1;
+    ACtxt->wellFormed = 0;
+    xmlStopParser(ACtxt);
+}
 
 void AttributeDeclCounted(void* ACtxt, const xmlChar* AElement, const xmlChar* AName, int AType, int ADefault,
     const xmlChar* AValue, xmlEnumerationPtr AValues)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ACtxt);
-    if (GDefaults && AValue && ADefault != XML_ATTRIBUTE_IMPLIED && ADefault != XML_ATTRIBUTE_REQUIRED
-        && ++GDefaults->Count[reinterpret_cast<const char*>(AElement)] > MaxXMLDefaultAttributes) {
-        GDefaults->RefusedLine = ctxt->input ? ctxt->input->line : 1;
+    if (GDeclared && AValue && ADefault != XML_ATTRIBUTE_IMPLIED && ADefault != XML_ATTRIBUTE_REQUIRED
+        && ++GDeclared->Defaults[reinterpret_cast<const char*>(AElement)] > MaxXMLDefaultAttributes) {
         xmlFreeEnumeration(AValues);
-        ctxt->wellFormed = 0;
-        xmlStopParser(ctxt);
+        RefuseDeclaration(ctxt, TXMLExcess::DefaultAttributes);
         return;
     }
     xmlSAX2AttributeDecl(ACtxt, AElement, AName, AType, ADefault, AValue, AValues);
+}
+
+// A general entity's text is parsed as content where it is first used
+// (also with substitution off), so it is counted as the parser hands it
+// over, however it was written: in the document type, with character
+// references, or in the text of a parameter entity.
+void EntityDeclCounted(void* ACtxt, const xmlChar* AName, int AType, const xmlChar* APublicId,
+    const xmlChar* ASystemId, xmlChar* AContent)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ACtxt);
+    if (GDeclared && AContent && AType != XML_INTERNAL_PARAMETER_ENTITY && AType != XML_EXTERNAL_PARAMETER_ENTITY) {
+        int peak = 0;
+        TXMLExcess excess = TXMLAttributeLimit::CountEntityText(
+            reinterpret_cast<const char*>(AContent), std::size_t(xmlStrlen(AContent)), MaxXMLAttributes, peak);
+        GDeclared->EntityPeaks = std::min(GDeclared->EntityPeaks + peak, MaxXMLNamespaces + 1);
+        if (excess == TXMLExcess::None && GDeclared->DocumentPeak + GDeclared->EntityPeaks > MaxXMLNamespaces)
+            excess = TXMLExcess::Namespaces;
+        if (excess != TXMLExcess::None) {
+            RefuseDeclaration(ctxt, excess);
+            return;
+        }
+    }
+    xmlSAX2EntityDecl(ACtxt, AName, AType, APublicId, ASystemId, AContent);
 }
 
 } // namespace
@@ -929,21 +920,27 @@ TXMLDecoded DecodeXML(const char* AData, std::size_t ASize)
 
 namespace {
 
-TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions)
+// ADocumentPeak: the most namespace declarations in scope of an element of
+// the document's own markup, as counted before.
+TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char* AEncoding, int AOptions,
+    int ADocumentPeak)
 {
     xmlSAXHandler& sax = *ACtxt->sax;
     const auto startElement = std::exchange(sax.startElementNs, StartElementLinear);
     const auto attributeDecl = std::exchange(sax.attributeDecl, AttributeDeclCounted);
-    TDefaults defaults;
-    TDefaults* outer = std::exchange(GDefaults, &defaults);
+    const auto entityDecl = std::exchange(sax.entityDecl, EntityDeclCounted);
+    TDeclared declared;
+    declared.DocumentPeak = ADocumentPeak;
+    TDeclared* outer = std::exchange(GDeclared, &declared);
     TXMLTree tree;
     tree.Doc = xmlCtxtReadMemory(ACtxt, AData, ASize, nullptr, AEncoding, AOptions);
-    GDefaults = outer;
+    GDeclared = outer;
     sax.startElementNs = startElement;
     sax.attributeDecl = attributeDecl;
-    if (defaults.RefusedLine) {
+    sax.entityDecl = entityDecl;
+    if (declared.Refused != TXMLExcess::None) {
         xmlFreeDoc(tree.Doc);
-        return { nullptr, TXMLExcess::DefaultAttributes, defaults.RefusedLine, {} };
+        return { nullptr, declared.Refused, declared.RefusedLine, {} };
     }
     return tree;
 }
@@ -955,7 +952,7 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool 
     const std::size_t size = std::size_t(ASize > 0 ? ASize : 0);
     TXMLAttributeLimit limit(MaxXMLAttributes, AUtf8);
     if (limit.Scan(AData, size))
-        return Parse(ACtxt, AData, ASize, AUtf8 ? "UTF-8" : nullptr, AOptions);
+        return Parse(ACtxt, AData, ASize, AUtf8 ? "UTF-8" : nullptr, AOptions, limit.NamespacePeak());
     if (!limit.Undecoded())
         return { nullptr, limit.Excess(), limit.Line(), {} };
     // Counted and parsed as the UTF-8 libxml2 would read.
@@ -965,7 +962,8 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool 
     TXMLAttributeLimit again(MaxXMLAttributes, true);
     if (!again.Scan(decoded.Text.data(), decoded.Text.size()))
         return { nullptr, again.Excess(), again.Line(), {} };
-    TXMLTree tree = Parse(ACtxt, decoded.Text.data(), int(decoded.Text.size()), "UTF-8", AOptions);
+    TXMLTree tree
+        = Parse(ACtxt, decoded.Text.data(), int(decoded.Text.size()), "UTF-8", AOptions, again.NamespacePeak());
     if (tree.Doc) {
         // The document keeps the encoding it declares, as read from its bytes.
         xmlFree(const_cast<xmlChar*>(tree.Doc->encoding));

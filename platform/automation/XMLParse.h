@@ -16,8 +16,10 @@
 //   type gives an element with the element's other attributes, for every
 //   such element. None of this can be reached from outside the parser, so
 //   what makes it large is refused: TXMLAttributeLimit counts attributes
-//   and namespace declarations in the bytes before the parser reads them,
-//   ReadXMLTree counts the default attributes as they are declared.
+//   and namespace declarations in the document's bytes before the parser
+//   reads them; ReadXMLTree counts those of each entity's replacement text
+//   and the default attributes as the parser declares them, whatever
+//   declared them (the document type, or a parameter entity's text).
 // The counting has to read what libxml2 reads. It reads bytes as they stand
 // in UTF-8 and the other encodings whose bytes below 0x80 are ASCII, and
 // in UTF-16 and UCS-4; libxml2 reads an EBCDIC document, or the rest of one
@@ -53,14 +55,13 @@ String XMLExcessText(TXMLExcess AExcess, int AMaxAttributes = MaxXMLAttributes);
 
 // Counts the attributes of each start tag and the namespace declarations in
 // scope of each element in a document's bytes, fed in pieces as they are
-// read: the document's own markup and that of the replacement text of the
-// entities its document type declares (their character references decoded),
-// in the character width the document's first bytes show (UTF-8 and the
-// other encodings whose bytes below 0x80 are ASCII, UTF-16 and UCS-4 in
-// either byte order). The declarations in the text of every entity count
-// as in scope of every element of the document, as entities may nest
-// wherever they are used. The scan stops where libxml2 would read the
-// bytes through a converter (Undecoded).
+// read: the document's own markup (a document type's literals are passed
+// over), in the character width the document's first bytes show (UTF-8 and
+// the other encodings whose bytes below 0x80 are ASCII, UTF-16 and UCS-4 in
+// either byte order). The scan stops where libxml2 would read the bytes
+// through a converter (Undecoded). An entity's replacement text is counted
+// apart, as the parser declares it (CountEntityText): a declaration may
+// come from a parameter entity's text, which only the parser expands.
 class TXMLAttributeLimit {
 public:
     // AUtf8: the bytes are read as UTF-8 whatever they begin with or declare
@@ -71,9 +72,10 @@ public:
     // or from where the bytes are to be decoded.
     bool Scan(const char* AData, std::size_t ASize);
     TXMLExcess Excess() const { return FExcess; }
-    // The line of the start tag that passed a bound (lines counted in the
-    // document, also for a tag inside an entity's text).
+    // The line of the start tag that passed a bound.
     int Line() const { return FTagLine; }
+    // The most namespace declarations in scope of any element so far.
+    int NamespacePeak() const { return FDocument.Peak; }
     // Whether the bytes so far began a document type declaration.
     bool HasDocumentType() const { return FDocumentType; }
     // Whether the scan stopped where libxml2 goes on through a converter:
@@ -106,6 +108,15 @@ public:
         bool Decided() const { return At == TAt::Done; }
     };
 
+    // Counts the markup of an entity's replacement text as the parser
+    // declares it (UTF-8, character references replaced, parameter entity
+    // references expanded): Attributes for a start tag of more than
+    // AMaxAttributes, Namespaces for an element in the scope of more than
+    // MaxXMLNamespaces of the text's own declarations. APeak gets the most
+    // in scope of any of its elements: the text may be used inside any
+    // element, and inside the text of other entities used there.
+    static TXMLExcess CountEntityText(const char* AText, std::size_t ASize, int AMaxAttributes, int& APeak);
+
 private:
     // The markup of a document or of an entity's replacement text, one
     // character at a time (characters past ASCII as Other).
@@ -128,13 +139,11 @@ private:
         bool NameEnded { false };
         bool Slash { false };
         // Elements open and the declarations they made (nesting depth,
-        // count), and the sum of those; the most in scope of any element,
-        // and the declarations counted in scope of every element besides.
+        // count), and the sum of those; the most in scope of any element.
         int Depth { 0 };
         std::vector<std::pair<int, int>> Scopes;
         int InScope { 0 };
         int Peak { 0 };
-        int Inherited { 0 };
 
         TXMLExcess Step(unsigned AChar);
         TState Outside() const { return InSubset ? TState::Subset : TState::Text; }
@@ -164,8 +173,6 @@ private:
     bool Units(const unsigned char* AData, std::size_t ASize);
     const unsigned char* Skip(const unsigned char* AFrom, const unsigned char* AEnd);
     bool Character(unsigned AChar);
-    bool LiteralCharacter(unsigned AChar);
-    bool Stepped(TMarkup& AMarkup, unsigned AChar);
 
     unsigned char FHead[4] {};
     int FHeadSize { 0 };
@@ -187,9 +194,6 @@ private:
     TXMLExcess FExcess { TXMLExcess::None };
     bool FDocumentType { false };
     TMarkup FDocument;
-    TMarkup FEntity;     // the replacement text of the literal being read
-    char FReference[12] {};
-    int FReferenceSize { -1 }; // -1: not in a reference
 };
 
 // A document as libxml2 reads it, in UTF-8: in the encoding its first
@@ -206,7 +210,9 @@ TXMLDecoded DecodeXML(const char* AData, std::size_t ASize);
 struct TXMLTree {
     xmlDocPtr Doc { nullptr };  // null when refused or not well-formed; the caller frees it
     TXMLExcess Refused { TXMLExcess::None };
-    int RefusedLine { 0 };      // of the start tag or declaration refused
+    // Of the start tag or declaration refused; for an entity's text, of its
+    // declaration (where the parameter entity that declares it is used).
+    int RefusedLine { 0 };
     std::string Unreadable;     // the encoding of a document that cannot be decoded
 };
 

@@ -619,8 +619,9 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
         throw EXlsxError(u"The workbook has no file name; use SaveAs");
     // The package is written by name into a file of the save's own and put
     // in the target's place (the file a link leads to) when whole, with the
-    // target's mode: a folder, a pipe, a device or a file the user may not
-    // write is refused.
+    // target's owner, group and mode (or written into the target where it
+    // cannot have them, by TReplacementFile's rule): a folder, a pipe, a
+    // device or a file the user may not write is refused.
     TReplacementFile file;
     const int fd = file.Create(u8(fileName));
     if (fd == TReplacementFile::kNotARegularFile)

@@ -560,14 +560,17 @@ int WriteRefusal(const std::string& target)
 // with the sticky bit and the file there is another's.
 bool FolderRefuses(int err) { return err == EACCES || err == EPERM; }
 
-int SyncFile(const std::string& name)
+// Gives the file fd the owner and group of the file it is to replace:
+// 0 where it has them now, else the error (this user may give a file only
+// to themselves and to a group they belong to).
+int TakeOwnerOf(int fd, uid_t owner, gid_t group)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
         return errno;
-    const int err = ::fsync(fd) != 0 ? errno : 0;
-    ::close(fd);
-    return err;
+    if (st.st_uid == owner && st.st_gid == group)
+        return 0;
+    return ::fchown(fd, owner, group) == 0 ? 0 : errno;
 }
 
 // Writes the whole content of from into target in place, over its old
@@ -641,25 +644,35 @@ int TReplacementFile::Create(const std::string& path, unsigned newFileMode)
         errno = err;
         return -1;
     }
-    // A file that replaces another keeps its mode (given when it is whole,
-    // so it stays this user's to write and read back until then); a new one
-    // gets what open() gives it, so a user who keeps files private has them
-    // private.
-    int fd = CreateBeside(FTarget, exists ? 0600 : mode_t(newFileMode), FTemp);
-    if (fd >= 0) {
-        FBeside = true;
-        FReplacedMode = exists ? int(existing.st_mode & 07777) : -1;
-        return fd;
+    // A new file renamed over the old one is another file: it takes the old
+    // one's place only where it can have all the old one has, its owner and
+    // group as well as its mode, and no other name leads to the old one.
+    // A file that replaces another takes its mode when whole, so it stays
+    // this user's to write and read back until then; a new one gets what
+    // open() gives it, so a user who keeps files private has them private.
+    if (!exists || existing.st_nlink == 1) {
+        const int fd = CreateBeside(FTarget, exists ? 0600 : mode_t(newFileMode), FTemp);
+        const int err = fd < 0 ? errno : 0;
+        if (fd >= 0 && (!exists || TakeOwnerOf(fd, existing.st_uid, existing.st_gid) == 0)) {
+            FBeside = true;
+            if (exists)
+                FReplaced = TReplaced { existing.st_uid, existing.st_gid, unsigned(existing.st_mode & 07777) };
+            return fd;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(FTemp.c_str());
+        }
+        FTemp.clear();
+        if (fd < 0 && (!exists || !FolderRefuses(err))) {
+            errno = err;
+            return -1;
+        }
     }
-    const int err = errno;
-    FTemp.clear();
-    if (!exists || !FolderRefuses(err)) {
-        errno = err;
-        return -1;
-    }
-    // A file the user may write in a folder that takes no new file: its new
-    // content is made whole elsewhere and then written into it.
-    fd = CreatePrivateTemp("save-", "", FTemp);
+    // A file of another user's or group's, one with other names, or one in
+    // a folder that takes no new file: its new content is made whole
+    // elsewhere and then written into it, so it stays the same file.
+    int fd = CreatePrivateTemp("save-", "", FTemp);
     if (fd < 0)
         FTemp.clear();
     return fd;
@@ -668,26 +681,44 @@ int TReplacementFile::Create(const std::string& path, unsigned newFileMode)
 int TReplacementFile::Commit(bool synced)
 {
     if (FBeside) {
-        // Flushed before the rename, so a crash leaves the old file or the
-        // new one whole.
-        if (const int err = synced ? 0 : SyncFile(FTemp))
-            return err;
-        if (FReplacedMode >= 0 && ::chmod(FTemp.c_str(), mode_t(FReplacedMode)) != 0)
-            return errno;
-        if (::rename(FTemp.c_str(), FTarget.c_str()) == 0) {
+        int err = TakeReplacedsPlace(synced);
+        if (err == 0) {
             FTemp.clear();
             return 0;
         }
-        const int err = errno;
         if (!FolderRefuses(err))
             return err;
-        // A shared folder made the file but does not let it replace another
-        // user's: that one is written in place, as a stream would.
+        // The file could not have the old one's owner or group after all (a
+        // package written by name is a new file again), or the folder does
+        // not let it replace the old one: that one is written in place, as
+        // a stream would.
         ::chmod(FTemp.c_str(), 0600);
     }
     const int err = CopyInto(FTemp, FTarget, FNewFileMode);
     ::unlink(FTemp.c_str());
     FTemp.clear();
+    return err;
+}
+
+int TReplacementFile::TakeReplacedsPlace(bool synced)
+{
+    // Opened again by name: a library that wrote a package by name may
+    // have put a new file there.
+    const int fd = ::open(FTemp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // Flushed before the rename, so a crash leaves the old file or the new
+    // one whole. The owner goes first: a change of owner clears the set-id
+    // bits of the mode.
+    int err = !synced && ::fsync(fd) != 0 ? errno : 0;
+    if (!err && FReplaced) {
+        err = TakeOwnerOf(fd, FReplaced->Owner, FReplaced->Group);
+        if (!err && ::fchmod(fd, mode_t(FReplaced->Mode)) != 0)
+            err = errno;
+    }
+    ::close(fd);
+    if (!err && ::rename(FTemp.c_str(), FTarget.c_str()) != 0)
+        err = errno;
     return err;
 }
 

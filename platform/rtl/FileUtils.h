@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/DateUtils.h"
@@ -95,18 +96,21 @@ int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written
 // Every save that replaces a file follows one rule (TReplacementFile):
 // - a file the user may not write (its owner made it read-only) is refused
 //   with the error a file stream gives for it, and stays as it was;
-// - a file the user may write is replaced whole: its new content goes to a
-//   temporary file beside it, flushed to disk and renamed over it, so a
-//   crash leaves either the old or the new file. Where its folder takes no
-//   new name (the user may not write the folder, or it is shared with the
-//   sticky bit and the file is another's), the new content is made whole
-//   in the private temporary folder first and then written into the file
-//   in place, which keeps its owner, mode and links;
-// - a new file needs a folder the user may write, as for a file stream.
-// A replaced file keeps its mode; a new one gets newFileMode less the umask
-// (or the folder's default access list), as open() gives it. A name that
-// is a link replaces the file it leads to (the link itself when it leads
-// nowhere).
+// - a file the user may write keeps its owner, group, mode and links, as
+//   with a file stream. It is replaced whole where a new file can have all
+//   of them: its new content goes to a temporary file beside it, given the
+//   old one's owner, group and mode, flushed to disk and renamed over it,
+//   so a crash leaves either the old or the new file. Where it cannot (the
+//   file is another user's, or of a group the user is not in, or has other
+//   names; or its folder takes no new name: the user may not write the
+//   folder), the new content is made whole in the private temporary folder
+//   first and then written into the file in place, which stays the same
+//   file;
+// - a new file needs a folder the user may write, as for a file stream, and
+//   gets newFileMode less the umask (or the folder's default access list),
+//   as open() gives it.
+// A name that is a link replaces the file it leads to (the link itself when
+// it leads nowhere).
 
 // Replaces a file's content as one step, by the rule above. An existing
 // target that is no regular file (a device, a pipe) is written in place,
@@ -140,11 +144,20 @@ public:
     int Commit(bool synced = false);
 
 private:
+    // Gives FTemp what the file it replaces has and renames it over that one.
+    int TakeReplacedsPlace(bool synced);
+
     std::string FTarget;
     std::string FTemp;
     unsigned FNewFileMode { 0666 };
-    int FReplacedMode { -1 };  // the mode of the file replaced, given to FTemp when whole
-    bool FBeside { false };    // FTemp is beside FTarget, to be renamed over it
+    // What the file replaced has, given to FTemp when whole.
+    struct TReplaced {
+        unsigned Owner;
+        unsigned Group;
+        unsigned Mode;
+    };
+    std::optional<TReplaced> FReplaced;
+    bool FBeside { false };  // FTemp is beside FTarget, to be renamed over it
 };
 
 // WriteFileAtomically in two steps, for a save that builds its content

@@ -97,7 +97,13 @@ void CoreWebView2::Navigate(const String& uri)
                 }
                 impl.Pending->Status = status;
             }
-            impl.LoaderKnown(id, reply.Result.value("loaderId", std::string()));
+            // Only a move within the document shown (to a fragment of it)
+            // names no document to load.
+            const std::string loaderId = reply.Result.value("loaderId", std::string());
+            if (error.empty() && loaderId.empty())
+                impl.StaysInDocument(id);
+            else
+                impl.LoaderKnown(id, loaderId);
         });
     });
 }
@@ -138,9 +144,11 @@ void NavigateHistory(CoreWebView2::Impl& impl, int step)
     int index = impl.HistoryIndex + step;
     if (impl.HistoryIndex < 0 || index < 0 || index >= int(impl.History.size()))
         return;
-    int entryId = impl.History[std::size_t(index)].Id;
-    impl.StartOwnNavigation(Utf16(impl.History[std::size_t(index)].Url), [entryId](CoreWebView2::Impl& me, std::uint64_t) {
-        me.Send("Page.navigateToHistoryEntry", { { "entryId", entryId } });
+    const CoreWebView2::Impl::HistoryEntry entry = impl.History[std::size_t(index)];
+    impl.StartOwnNavigation(Utf16(entry.Url), [entry](CoreWebView2::Impl& me, std::uint64_t id) {
+        if (me.Pending && me.Pending->Id == id)
+            me.Pending->HistoryUrl = entry.Url;
+        me.Send("Page.navigateToHistoryEntry", { { "entryId", entry.Id } });
     });
 }
 

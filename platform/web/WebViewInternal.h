@@ -75,6 +75,14 @@ struct CoreWebView2::Impl {
         // taken for it (an earlier page's events may still be unread).
         bool AwaitingLoader { false };
         std::string LoaderId;
+        // The browser answered that the address stays in the document shown
+        // (a fragment of it): no page commits for it, the document's move to
+        // it ends it. The move may come before the answer.
+        bool SameDocument { false };
+        bool MovedWithinDocument { false };
+        // A move through the history to this address, which may lie in the
+        // document shown.
+        std::string HistoryUrl;
     };
 
     // The document the main frame committed last, and whether it has loaded.
@@ -138,6 +146,7 @@ struct CoreWebView2::Impl {
     void OnEvent(const std::string& method, const Json& params);
     void OnRequestPaused(const Json& params);
     void OnFrameNavigated(const Json& frame);
+    void OnNavigatedWithinDocument(const std::string& url);
     void SetTitle(const std::string& title);
     void OnBinding(const Json& params);
 
@@ -149,6 +158,12 @@ struct CoreWebView2::Impl {
     void CompleteLoaded();
     // The browser named the loader of an address the view asked for.
     void LoaderKnown(std::uint64_t id, const std::string& loaderId);
+    // The browser answered that an address the view asked for stays in the
+    // document shown.
+    void StaysInDocument(std::uint64_t id);
+    // The pending navigation has moved within the document shown: completes
+    // it once the history is read.
+    void CompleteWithinDocument();
     void StartOwnNavigation(const String& uri, std::function<void(Impl&, std::uint64_t)> send);
     void RefreshHistory(std::function<void()> then = {});
     void SetSource(const std::string& url);

@@ -344,10 +344,8 @@ void CoreWebView2::Impl::OnEvent(const std::string& method, const Json& params)
     } else if (method == "Page.frameNavigated") {
         OnFrameNavigated(params.value("frame", Json::object()));
     } else if (method == "Page.navigatedWithinDocument") {
-        if (params.value("frameId", std::string()) == TargetId) {
-            SetSource(params.value("url", std::string()));
-            RefreshHistory();
-        }
+        if (params.value("frameId", std::string()) == TargetId)
+            OnNavigatedWithinDocument(params.value("url", std::string()));
     } else if (method == "Page.domContentEventFired") {
         RefreshHistory();
     } else if (method == "Page.loadEventFired") {
@@ -428,6 +426,24 @@ void CoreWebView2::Impl::OnFrameNavigated(const Json& frame)
     RefreshHistory();
 }
 
+void CoreWebView2::Impl::OnNavigatedWithinDocument(const std::string& url)
+{
+    SetSource(url);
+    // The pending navigation ends here when it is this move: an address the
+    // browser said stays in the document (an answer still awaited decides),
+    // or a move through the history to this very entry. Any other is the
+    // page's own (a script setting the fragment), and the pending one goes on.
+    if (Pending && !Pending->Committed) {
+        if (Pending->AwaitingLoader)
+            Pending->MovedWithinDocument = true;
+        else if (Pending->SameDocument || (!Pending->HistoryUrl.empty() && Pending->HistoryUrl == url)) {
+            CompleteWithinDocument();
+            return;
+        }
+    }
+    RefreshHistory();
+}
+
 void CoreWebView2::Impl::SetTitle(const std::string& text)
 {
     String title = Utf16(text);
@@ -457,8 +473,11 @@ bool CoreWebView2::Impl::BeginNavigation(const String& uri, bool userInitiated, 
 {
     if (Pending && !redirected)
         CompleteNavigation(Pending->Id, false, WebErrorStatus::OperationCanceled);
-    if (!Pending || !redirected)
-        Pending = Navigation { ++LastNavigationId };
+    if (!Pending || !redirected) {
+        Navigation next;
+        next.Id = ++LastNavigationId;
+        Pending = std::move(next);
+    }
     id = Pending->Id;
     NavigationStartingEventArgs args;
     args.Uri = uri;
@@ -510,6 +529,24 @@ void CoreWebView2::Impl::LoaderKnown(std::uint64_t id, const std::string& loader
         if (LastCommit.Loaded)
             CompleteLoaded();
     }
+}
+
+void CoreWebView2::Impl::StaysInDocument(std::uint64_t id)
+{
+    if (!Pending || Pending->Id != id || !Pending->AwaitingLoader)
+        return;
+    Pending->AwaitingLoader = false;
+    Pending->SameDocument = true;
+    if (Pending->MovedWithinDocument)
+        CompleteWithinDocument();
+}
+
+void CoreWebView2::Impl::CompleteWithinDocument()
+{
+    // No request goes out for it, so the next one is not the view's.
+    ExpectingOwnRequest = false;
+    Pending->Committed = true;
+    CompleteLoaded();
 }
 
 void CoreWebView2::Impl::StartOwnNavigation(const String& uri, std::function<void(Impl&, std::uint64_t)> send)

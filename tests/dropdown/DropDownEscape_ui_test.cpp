@@ -41,6 +41,10 @@ struct EscapeFamily {
     // (nullptr where the edit takes no typing, or has no entries).
     const char16_t* TypedNoEntry { nullptr };
     const char16_t* TypedEntry { nullptr };
+    // The start of entry 3 that the edit completes (nullptr: none completes).
+    const char16_t* TypedStart { nullptr };
+    // Escape in the closed edit takes the one entry its text names.
+    bool EscapeTakesNamedEntry { false };
 };
 
 template<class T>
@@ -48,8 +52,9 @@ T* EditorAs(TLumCustomDropDown* D) { return static_cast<T*>(D); }
 
 String IndexAndText(int Index, const String& Text) { return IntToStr(Index) + u" " + Text; }
 
-// Entry 2 repeats entry 0's text, so only the index tells them apart.
-const char16_t* const Fruits[] = { u"Apple", u"Banana", u"Apple", u"Cherry" };
+// Entry 2 repeats entry 0's text, so only the index tells them apart; entry
+// 4's text starts entry 1's.
+const char16_t* const Fruits[] = { u"Apple", u"Banana", u"Apple", u"Cherry", u"Ban" };
 
 const EscapeFamily EscapeFamilies[] = {
     { "memo",
@@ -80,7 +85,7 @@ const EscapeFamily EscapeFamilies[] = {
         },
         [](TLumCustomDropDown* D, int n) { EditorAs<TLumDetailDropDown>(D)->SetItemIndex(n); },
         [](TLumCustomDropDown* D) { return IndexAndText(EditorAs<TLumDetailDropDown>(D)->GetItemIndex(), D->GetText()); },
-        true, false, u"Durian", u"Banana" },
+        true, false, u"Durian", u"Banana", u"Ch", true },
     { "multi-column",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new LumMultiColumnDropDown::TLumMultiColumnDropDown(F);
@@ -95,7 +100,7 @@ const EscapeFamily EscapeFamilies[] = {
         [](TLumCustomDropDown* D) {
             return IndexAndText(EditorAs<LumMultiColumnDropDown::TLumMultiColumnDropDown>(D)->GetItemIndex(), D->GetText());
         },
-        true, false, u"Durian", u"Banana" },
+        true, false, u"Durian", u"Banana", u"Ch" },
     { "grid",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new DuzEzirezUderArirOver::TLumRirEvozDropDown(F);
@@ -110,7 +115,7 @@ const EscapeFamily EscapeFamilies[] = {
         [](TLumCustomDropDown* D) {
             return IndexAndText(EditorAs<DuzEzirezUderArirOver::TLumRirEvozDropDown>(D)->GetItemIndex(), D->GetText());
         },
-        true, false, u"Durian", u"Banana" },
+        true, false, u"Durian", u"Banana", u"Ch", true },
     { "colour picker",
         [](TForm* F) -> TLumCustomDropDown* {
             auto* P = new TLumColorPickerDropDown(F);
@@ -160,17 +165,116 @@ const EscapeFamily EscapeFamilies[] = {
         [](TLumCustomDropDown* D) { return D->GetText(); }, false, false, u"123.5" },
 };
 
+void Pump() { Application->ProcessMessages(); }
+
+void Key(WORD K)
+{
+    Headless::Key(K);
+    Pump();
+}
+
+void Focus(TLumCustomDropDown* D)
+{
+    D->SetFocus();
+    Pump();
+    ASSERT_TRUE(D->Focused());
+}
+
+// What the edit's own Backspace leaves of its text: the selection, else the
+// character before the caret.
+String Backspaced(TLumCustomDropDown* D)
+{
+    String Text = D->GetEditText();
+    const std::size_t Start = std::size_t(D->GetSelStart()), Length = std::size_t(D->GetSelLength());
+    if (Length > 0)
+        Text.erase(Start, Length);
+    else if (Start > 0)
+        Text.erase(Start - 1, 1);
+    return Text;
+}
+
+// A way the edit comes to its text.
+struct Way {
+    const char* Name;
+    // False where the way is not one this editor has.
+    std::function<bool(const EscapeFamily&, TLumCustomDropDown*)> Reach;
+    // The entry the text then names that is not the chosen one (-1: none).
+    int Names { -1 };
+};
+
+// Typed over a value chosen before, whose entry the text may not name.
+std::function<bool(const EscapeFamily&, TLumCustomDropDown*)> Typing(const char16_t* EscapeFamily::*Text)
+{
+    return [Text](const EscapeFamily& F, TLumCustomDropDown* D) {
+        if (!(F.*Text))
+            return false;
+        F.Set(D, 1);
+        Focus(D);
+        D->SelectAll();
+        Headless::Type(F.*Text);
+        Pump();
+        EXPECT_EQ(D->GetText(), F.*Text);
+        return true;
+    };
+}
+
+const Way Ways[] = {
+    { "set by the program", [](const EscapeFamily& F, TLumCustomDropDown* D) { F.Set(D, 1); return true; } },
+    { "typed, naming no entry", Typing(&EscapeFamily::TypedNoEntry) },
+    { "typed, naming an entry", Typing(&EscapeFamily::TypedEntry) },
+    { "completed",
+        [](const EscapeFamily& F, TLumCustomDropDown* D) {
+            if (!F.TypedStart)
+                return false;
+            F.Set(D, 3);
+            const String Entry = D->GetText();
+            F.Set(D, 1);
+            Focus(D);
+            D->SelectAll();
+            Headless::Type(F.TypedStart);
+            Pump();
+            EXPECT_EQ(D->GetText(), Entry);
+            EXPECT_GT(D->GetSelLength(), 0) << "the completed tail is selected";
+            return true;
+        } },
+    { "chosen from the list",
+        [](const EscapeFamily& F, TLumCustomDropDown* D) {
+            if (!F.ChosenByKeys)
+                return false;
+            F.Set(D, 2);
+            const String Third = F.Get(D);
+            F.Set(D, 0);
+            D->ShowDropDown();
+            Pump();
+            EXPECT_TRUE(D->GetDroppedDown());
+            Key(VK_DOWN);
+            Key(VK_DOWN);
+            Key(VK_RETURN);
+            EXPECT_FALSE(D->GetDroppedDown());
+            EXPECT_EQ(F.Get(D), Third) << "entry 2 chosen";
+            return true;
+        } },
+    // Backspace completes nothing, so the text comes to name another entry.
+    { "shortened to name another entry",
+        [](const EscapeFamily& F, TLumCustomDropDown* D) {
+            if (!F.TypedEntry)
+                return false;
+            F.Set(D, 1);
+            Focus(D);
+            Key(VK_END);
+            for (int i = 0; i < 3; ++i)
+                Key(VK_BACK);
+            EXPECT_EQ(D->GetText(), u"Ban");
+            return true;
+        },
+        4 },
+};
+
 struct DropDownEscape : ::testing::Test {
     THeadlessSession Session;
     std::unique_ptr<TForm> Form;
 
     void SetUp() override { InstallDeviceContextFactory(); }
-    static void Pump() { Application->ProcessMessages(); }
-    static void Key(WORD K)
-    {
-        Headless::Key(K);
-        Pump();
-    }
     TLumCustomDropDown* Make(const EscapeFamily& F)
     {
         Form = std::make_unique<TForm>(nullptr);
@@ -183,11 +287,11 @@ struct DropDownEscape : ::testing::Test {
         Pump();
         return D;
     }
-    static void Focus(TLumCustomDropDown* D)
+    // The value entry n gives, read from the drop-down being tested.
+    static String ValueOf(const EscapeFamily& F, TLumCustomDropDown* D, int n)
     {
-        D->SetFocus();
-        Pump();
-        ASSERT_TRUE(D->Focused());
+        F.Set(D, n);
+        return F.Get(D);
     }
 };
 
@@ -253,67 +357,33 @@ TEST_F(DropDownEscape, AClosedEditKeepsItsValueAndAnOpenWindowGivesBackItsOpenin
 }
 
 // However the edit came to its value (a program, typing that names an entry
-// or none, a pick from the list of an entry whose text an earlier entry
-// has), Escape gives back exactly what the edit showed: in the closed edit
-// it changes nothing, in the open window it undoes the moves made there, and
-// so does losing the activation where that cancels.
+// or none, a completion, a pick from the list of an entry whose text an
+// earlier entry has, Backspaces), Escape gives back what the edit showed: in
+// the closed edit it changes nothing, but for taking the one entry the text
+// names where the drop-down keeps its entry with its text; in the open window
+// it undoes the moves made there, and so does losing the activation where
+// that cancels. OnDropUp sees the value the close leaves.
 TEST_F(DropDownEscape, GivesBackTheTextAndEntryTheEditShowedHoweverItCameThere)
 {
-    struct Way {
-        const char* Name;
-        std::function<bool(const EscapeFamily&, TLumCustomDropDown*)> Reach;  // false: not for this editor
-    };
-    // Typed over a value chosen before, whose entry the text may not name.
-    const auto Typing = [](const char16_t* EscapeFamily::*Text) {
-        return [Text](const EscapeFamily& F, TLumCustomDropDown* D) {
-            if (!(F.*Text))
-                return false;
-            F.Set(D, 1);
-            Focus(D);
-            D->SelectAll();
-            Headless::Type(F.*Text);
-            Pump();
-            EXPECT_EQ(D->GetText(), F.*Text);
-            return true;
-        };
-    };
-    const Way Ways[] = {
-        { "set by the program", [](const EscapeFamily& F, TLumCustomDropDown* D) { F.Set(D, 1); return true; } },
-        { "typed, naming no entry", Typing(&EscapeFamily::TypedNoEntry) },
-        { "typed, naming an entry", Typing(&EscapeFamily::TypedEntry) },
-        { "chosen from the list",
-            [](const EscapeFamily& F, TLumCustomDropDown* D) {
-                if (!F.ChosenByKeys)
-                    return false;
-                F.Set(D, 2);
-                const String Third = F.Get(D);
-                F.Set(D, 0);
-                D->ShowDropDown();
-                Pump();
-                EXPECT_TRUE(D->GetDroppedDown());
-                Key(VK_DOWN);
-                Key(VK_DOWN);
-                Key(VK_RETURN);
-                EXPECT_FALSE(D->GetDroppedDown());
-                EXPECT_EQ(F.Get(D), Third) << "entry 2 chosen";
-                return true;
-            } },
-    };
-
     for (const EscapeFamily& F : EscapeFamilies) {
         if (F.NeedsGdiplus && !EnsureGdiplusStarted())
             continue;
         for (const Way& W : Ways) {
             SCOPED_TRACE(std::string(F.Name) + ", " + W.Name);
             TLumCustomDropDown* D = Make(F);
+            const String Named = W.Names >= 0 ? ValueOf(F, D, W.Names) : String();
             if (!W.Reach(F, D)) {
                 Form.reset();
                 continue;
             }
-            const String Before = F.Get(D);
+            String Before = F.Get(D);
+            String AtDropUp;
+            D->OnDropUp = [&](TObject*, bool) { AtDropUp = F.Get(D); };
 
             Focus(D);
             Key(VK_ESCAPE);
+            if (W.Names >= 0 && F.EscapeTakesNamedEntry)
+                Before = Named;
             EXPECT_EQ(F.Get(D), Before) << "Escape in the closed edit";
 
             // Moves in the open window: the arrows in a list, the program
@@ -324,17 +394,21 @@ TEST_F(DropDownEscape, GivesBackTheTextAndEntryTheEditShowedHoweverItCameThere)
                 ASSERT_TRUE(D->GetDroppedDown());
                 if (F.ChosenByKeys) {
                     Key(VK_DOWN);
+                    if (F.Get(D) == Before)
+                        Key(VK_UP);  // the last entry
                 } else {
                     F.Set(D, 2);
                     if (F.Get(D) == Before)
                         F.Set(D, 0);
                 }
                 ASSERT_NE(F.Get(D), Before) << "the move changed nothing";
+                AtDropUp = u"no OnDropUp";
             };
             OpenAndMove();
             Key(VK_ESCAPE);
             EXPECT_FALSE(D->GetDroppedDown());
             EXPECT_EQ(F.Get(D), Before) << "Escape in the open window";
+            EXPECT_EQ(AtDropUp, Before) << "OnDropUp of Escape";
 
             OpenAndMove();
             if (D->GetDropDownForm()->GetCancelOnDeActivate()) {
@@ -342,6 +416,7 @@ TEST_F(DropDownEscape, GivesBackTheTextAndEntryTheEditShowedHoweverItCameThere)
                 Pump();
                 EXPECT_FALSE(D->GetDroppedDown());
                 EXPECT_EQ(F.Get(D), Before) << "the window losing the activation";
+                EXPECT_EQ(AtDropUp, Before) << "OnDropUp of losing the activation";
             }
             Form.reset();
         }
@@ -350,18 +425,108 @@ TEST_F(DropDownEscape, GivesBackTheTextAndEntryTheEditShowedHoweverItCameThere)
 
 // Return in the closed edit takes the entry its text names, and a chosen
 // entry is that entry even where an earlier one has the same text.
-TEST_F(DropDownEscape, ReturnKeepsAChosenEntryBesideAnEarlierOneOfTheSameText)
+TEST_F(DropDownEscape, ReturnTakesTheEntryTheTextNamesAndKeepsAChosenTwin)
 {
     for (const EscapeFamily& F : EscapeFamilies) {
         if (!F.TypedEntry)
             continue;
-        SCOPED_TRACE(F.Name);
-        TLumCustomDropDown* D = Make(F);
-        F.Set(D, 2);
-        const String Chosen = F.Get(D);
-        Focus(D);
-        Key(VK_RETURN);
-        EXPECT_EQ(F.Get(D), Chosen);
-        Form.reset();
+        for (const Way& W : Ways) {
+            SCOPED_TRACE(std::string(F.Name) + ", " + W.Name);
+            TLumCustomDropDown* D = Make(F);
+            const String Named = W.Names >= 0 ? ValueOf(F, D, W.Names) : String();
+            if (W.Reach(F, D)) {
+                const String Before = F.Get(D);
+                Focus(D);
+                Key(VK_RETURN);
+                EXPECT_EQ(F.Get(D), W.Names >= 0 ? Named : Before);
+            }
+            Form.reset();
+        }
+    }
+}
+
+// Backspace takes from what the edit shows what an edit's Backspace takes
+// (the selection, else the character before the caret), however the text
+// came there. Typed in an open list, it takes the last character (there the
+// edit's selection is what a pick left, not the user's); Escape then gives
+// the opening text back.
+TEST_F(DropDownEscape, BackspaceTakesOneCharacterOfWhatTheEditShows)
+{
+    for (const EscapeFamily& F : EscapeFamilies) {
+        if (F.NeedsGdiplus && !EnsureGdiplusStarted())
+            continue;
+        for (const Way& W : Ways) {
+            SCOPED_TRACE(std::string(F.Name) + ", " + W.Name);
+            TLumCustomDropDown* D = Make(F);
+            if (!D->GetEditorEnabled() || !W.Reach(F, D)) {
+                Form.reset();
+                continue;
+            }
+            Focus(D);
+            const auto Backspace = [&](const char* Where) {
+                const String Expected = Backspaced(D);
+                Key(VK_BACK);
+                EXPECT_EQ(D->GetEditText(), Expected) << Where;
+            };
+            Backspace("as the way left the edit");
+            Key(VK_END);
+            Backspace("at the end");
+            Backspace("at the end again");
+
+            if (F.ChosenByKeys) {
+                Key(VK_END);
+                const String Opening = D->GetEditText();
+                D->ShowDropDown();
+                Pump();
+                ASSERT_TRUE(D->GetDroppedDown());
+                const String Shown = D->GetEditText();
+                Key(VK_BACK);
+                EXPECT_TRUE(D->GetDroppedDown());
+                EXPECT_EQ(D->GetEditText(), Shown.substr(0, Shown.size() - 1)) << "in the open list";
+                Key(VK_ESCAPE);
+                EXPECT_EQ(D->GetEditText(), Opening) << "Escape after it";
+            }
+            Form.reset();
+        }
+    }
+}
+
+// Escape in the closed edit takes the entry the text names when it names
+// just one (the detail drop-down announces it); a text that names none, or
+// an entry and its twin, leaves the entry and the text as they are.
+TEST_F(DropDownEscape, EscapeTakesTheOneEntryTheTextNames)
+{
+    struct Case {
+        const char16_t* Text;
+        int Entry;  // after Escape; entry 1 is chosen before
+        int Selects;
+    };
+    const Case Cases[] = {
+        { u"Ban", 4, 1 },
+        { u"Cherry", 3, 1 },
+        { u"Banana", 1, 0 },
+        { u"Durian", 1, 0 },  // names none
+        { u"Apple", 1, 0 },   // entries 0 and 2
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(StringToUtf8(C.Text));
+        for (const EscapeFamily& F : EscapeFamilies) {
+            if (!F.EscapeTakesNamedEntry)
+                continue;
+            SCOPED_TRACE(F.Name);
+            TLumCustomDropDown* D = Make(F);
+            F.Set(D, 1);
+            int Selects = 0;
+            if (auto* P = dynamic_cast<TLumDetailDropDown*>(D))
+                P->OnSelect = [&](TObject*) { ++Selects; };
+            D->SetText(C.Text);
+            Focus(D);
+            Key(VK_ESCAPE);
+            EXPECT_EQ(F.Get(D), IndexAndText(C.Entry, C.Text));
+            if (dynamic_cast<TLumDetailDropDown*>(D)) {
+                EXPECT_EQ(Selects, C.Selects);
+            }
+            Form.reset();
+        }
     }
 }

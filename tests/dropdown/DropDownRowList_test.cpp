@@ -52,3 +52,56 @@ TEST(DropDownRowList, NavigationStepsStayInsideTheRows)
     EXPECT_EQ(WholeRowsHeight(200, 0, 25, 22, 6), 185);
     EXPECT_EQ(WholeRowsHeight(200, 0, 25, 0, 6), 200);
 }
+
+// The one line a text names, compared as the list's IndexOf compares; none
+// when no line or several lines are the text.
+TEST(DropDownRowList, TheOneLineATextNames)
+{
+    TStringList Lines;
+    for (const char16_t* L : { u"Apple", u"Banana", u"apple", u"Ban" })
+        Lines.Add(L);
+    struct Case {
+        const char16_t* Text;
+        bool CaseSensitive;
+        int Expected;
+    };
+    const Case Cases[] = {
+        { u"Ban", false, 3 },
+        { u"BANANA", false, 1 },
+        { u"Apple", false, -1 },  // "apple" is its twin without case
+        { u"Apple", true, 0 },
+        { u"apple", true, 2 },
+        { u"Cherry", false, -1 },
+        { u"", false, -1 },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(StringToUtf8(C.Text) + (C.CaseSensitive ? " exact" : ""));
+        Lines.SetCaseSensitive(C.CaseSensitive);
+        EXPECT_EQ(OnlyLineOfText(&Lines, C.Text), C.Expected);
+    }
+}
+
+// Backspace typed in an open list takes the tail the lookup completed, or
+// else one character, never the text for the lookup word.
+TEST(DropDownRowList, BackspaceInAnOpenListTakesTheCompletedTailOrOneCharacter)
+{
+    struct Case {
+        const char* Name;
+        String Text;
+        int SelectedTail;
+        String Word, Left, WordAfter;
+    };
+    const Case Cases[] = {
+        { "a completed tail", u"Banana", 3, u"ban", u"Ban", u"ban" },
+        { "the typed word", u"Ban", 0, u"ban", u"Ba", u"ba" },
+        { "a value nobody typed", u"Apricot", 0, u"", u"Aprico", u"" },
+        { "a whole value selected, nothing typed", u"Apricot", 7, u"", u"Aprico", u"" },
+        { "an empty text", u"", 0, u"", u"", u"" },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        String Word = C.Word;
+        EXPECT_EQ(BackspaceInList(C.Text, C.SelectedTail, Word), C.Left);
+        EXPECT_EQ(Word, C.WordAfter);
+    }
+}

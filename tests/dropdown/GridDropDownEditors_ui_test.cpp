@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -231,6 +232,103 @@ TEST_F(GridDropDowns, EachKindLoadsTheCellReturnStoresThePickEscKeepsTheCell)
         Grid->SetCells(1, 2, String());
         Grid->SetColors(1, 2, clNone);
         Grid->RemoveImageIdx(1, 2);
+    }
+}
+
+// The kinds whose value is the text typed in them, on the cell of CaseAt:
+// what Backspace, typing, a completion and the open list's keys leave there.
+struct TextCase {
+    TEditorType Kind;
+    // End where the list is closed (the editor opens with the text selected),
+    // Backspace, Return.
+    const char16_t* Backspaced;
+    // Typed over the value, then Return (nullptr: the typing goes to the
+    // list, which opens with the editor).
+    const char16_t* Typed;
+    // What "Ba" typed completes (nullptr: nothing completes).
+    const char16_t* Completed;
+    // The open list moves with Page Down, Up and Down, to "Banana".
+    bool ListKeys;
+};
+
+const TextCase TextCases[] = {
+    { edCalculatorDropDown, u"1", u"7", nullptr, false },
+    { edDetailDropDown, u"Aprico", u"Durian", u"Banana", true },
+    { edGridDropDown, u"Aprico", nullptr, u"Banana", true },
+    { edControlDropDown, u"ab", u"Durian", nullptr, false },
+    { edRirEvozDropDown, u"Aprico", u"Durian", u"Banana", true },
+};
+
+TEST_F(GridDropDowns, TypedTextBackspaceAndTheOpenListReachTheCell)
+{
+    std::vector<String> Changes;
+    Grid->OnEditChange = [&](TObject*, int, int, const String& Value) { Changes.push_back(Value); };
+    for (const TextCase& T : TextCases) {
+        const Case& C = CaseAt(int(std::find(std::begin(Kinds), std::end(Kinds), T.Kind) - std::begin(Kinds)));
+        SCOPED_TRACE(C.Name);
+        C.Fill(Grid);
+        const auto Start = [&] {
+            Grid->SetCells(1, 2, C.Before);
+            auto* E = Open<TLumCustomDropDown>(C.Kind);
+            EXPECT_TRUE(Grid->EditMode);
+            return E;
+        };
+        const auto Typing = [&](const char16_t* Text) {
+            Headless::Type(Text);
+            Headless::PumpUntilIdle();
+        };
+
+        TLumCustomDropDown* E = Start();
+        ASSERT_NE(E, nullptr);
+        if (!E->GetDroppedDown())
+            Press(VK_END);
+        Press(VK_BACK);
+        EXPECT_TRUE(Grid->EditMode);
+        Press(VK_RETURN);
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(C.Value(Grid), T.Backspaced) << "Backspace at the end";
+
+        for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            SCOPED_TRACE(Key == VK_RETURN ? "Return" : "Esc");
+            if (T.Typed) {
+                Start();
+                Typing(T.Typed);
+                Press(Key);
+                EXPECT_FALSE(Grid->EditMode);
+                EXPECT_EQ(C.Value(Grid), Key == VK_RETURN ? T.Typed : C.Before) << "typed";
+            }
+            if (T.Completed) {
+                Start();
+                Typing(u"Ba");
+                Press(Key);
+                EXPECT_FALSE(Grid->EditMode);
+                EXPECT_EQ(C.Value(Grid), Key == VK_RETURN ? T.Completed : C.Before) << "completed";
+            }
+            if (T.ListKeys) {
+                E = Start();
+                if (!E->GetDroppedDown())
+                    Headless::Key(VK_DOWN, false, false, true);
+                Headless::PumpUntilIdle();
+                ASSERT_TRUE(E->GetDroppedDown());
+                for (WORD Move : { WORD(VK_NEXT), WORD(VK_UP), WORD(VK_DOWN) }) {
+                    Press(Move);
+                    EXPECT_TRUE(Grid->EditMode) << Move;
+                    EXPECT_TRUE(E->GetDroppedDown()) << Move;
+                }
+                EXPECT_EQ(E->GetText(), u"Banana");
+                Changes.clear();
+                Press(Key);
+                EXPECT_FALSE(Grid->EditMode);
+                EXPECT_FALSE(E->GetDroppedDown());
+                EXPECT_EQ(C.Value(Grid), Key == VK_RETURN ? u"Banana" : C.Before) << "moved in the open list";
+                // What the cancel put back is all the grid hears after Esc.
+                if (Key == VK_ESCAPE) {
+                    for (const String& Change : Changes)
+                        EXPECT_EQ(Change, C.Before);
+                }
+            }
+        }
+        Grid->SetCells(1, 2, String());
     }
 }
 

@@ -167,8 +167,12 @@ TEST_F(RirEvozDropDown, ClicksOnTheHeaderOrACheckBoxPickNothing)
     EXPECT_EQ(D->GetText(), u"Cherry");
 }
 
+// A close keeps the wheel's row only when Return confirms it; OnDropUp sees
+// the value the close leaves, text and entry.
 TEST_F(RirEvozDropDown, TheWheelMovesWithoutConfirming)
 {
+    String AtDropUp;
+    D->OnDropUp = [&](TObject*, bool) { AtDropUp = IntToStr(D->GetItemIndex()) + u" " + D->GetText(); };
     struct Case {
         const char* Name;
         bool ByReturn;
@@ -201,6 +205,7 @@ TEST_F(RirEvozDropDown, TheWheelMovesWithoutConfirming)
         Pump();
         EXPECT_FALSE(D->GetDroppedDown());
         EXPECT_EQ(D->GetText(), Expected);
+        EXPECT_EQ(AtDropUp, IntToStr(D->GetItemIndex()) + u" " + Expected);
         D->SetFocus();
         Pump();
     }

@@ -4,13 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
+#include "platform/automation/XMLParse.h"
 #include "platform/gdi/Codecs.h"
 
 #include "platform/rtl/Base64.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/XMLEncodings.h"
 
 namespace {
 
@@ -297,6 +304,111 @@ TEST(LumSVGParser, MalformedInputGivesClearErrorsOrEmptyPictures)
     svg.LoadFromText(Svg("<rect width='1' height='1'/>"));
     EXPECT_THROW(svg.LoadFromText(u"<svg><rect>"), EXMLDocumentError);
     EXPECT_FALSE(svg.HasElements());
+}
+
+// What libxml2's parser would spend the square of an element's attributes
+// or namespace declarations on is refused as malformed, written out or in
+// an entity, also one declared inside a parameter entity's text, which the
+// document's bytes do not show.
+TEST(LumSVGParser, XMLBoundsHoldInEveryEntity)
+{
+    auto tag = [](int attributes, int declarations) {
+        std::string text = "<rect width='1' height='1'";
+        for (int i = 2; i < attributes; ++i)
+            text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        for (int i = 0; i < declarations; ++i)
+            text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text + "/>";
+    };
+    const std::string root = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>";
+    auto written = [&](const std::string& ATag) { return root + ATag + "</svg>"; };
+    auto entity = [&](const std::string& ATag) {
+        return "<!DOCTYPE svg [<!ENTITY e \"" + ATag + "\">]>" + root + "&e;</svg>";
+    };
+    auto declared = [&](const std::string& ATag) {
+        return testsupport::EntityThroughParameterEntity("svg", ATag) + root + "&e;</svg>";
+    };
+    const String attributes = u"The XML document has an element with more than 10000 attributes (line 1)";
+    const String namespaces
+        = u"The XML document has an element in the scope of more than 1000 namespace declarations (line 1)";
+    struct Case {
+        const char* Name;
+        std::string Text;
+        String Refused; // empty when it loads
+    };
+    const Case cases[] = {
+        { "attributes at the bound", written(tag(MaxXMLAttributes, 0)), {} },
+        { "attributes past it", written(tag(MaxXMLAttributes + 1, 0)), attributes },
+        { "attributes past it in an entity", entity(tag(MaxXMLAttributes + 1, 0)), attributes },
+        { "attributes at the bound in a declared entity", declared(tag(MaxXMLAttributes, 0)), {} },
+        { "attributes past it in a declared entity", declared(tag(MaxXMLAttributes + 1, 0)), attributes },
+        // The root's own declaration is in scope of the entity's element.
+        { "namespace declarations at the bound in a declared entity", declared(tag(2, MaxXMLNamespaces - 1)), {} },
+        { "namespace declarations past it in a declared entity", declared(tag(2, MaxXMLNamespaces)), namespaces },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLumGraphicsSVGImport svg;
+        try {
+            svg.LoadFromText(Utf8ToString(c.Text));
+            EXPECT_TRUE(c.Refused.empty()) << "loaded";
+        } catch (const EXMLDocumentError& e) {
+            EXPECT_EQ(e.Message, c.Refused);
+            EXPECT_FALSE(svg.HasElements());
+        }
+    }
+}
+
+// Element objects share slots the program keeps between documents: pictures
+// loaded and freed on several threads at once, some freed on another
+// thread than the one that loaded them, keep their trees whole.
+TEST(LumSVGParser, DocumentsOnSeveralThreadsKeepTheirElements)
+{
+    auto document = [](int AGroups) {
+        std::string body;
+        for (int i = 0; i < AGroups; ++i)
+            body += "<g id='g" + std::to_string(i) + "'><rect width='" + std::to_string(i + 1)
+                + "' height='1'/><text>t</text></g>";
+        return Svg(body.c_str());
+    };
+    constexpr int Threads = 4, Rounds = 30;
+    std::vector<std::unique_ptr<TLumGraphicsSVGImport>> handed(Threads);
+    std::mutex hand;
+    std::vector<std::string> faults(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < Rounds && faults[std::size_t(t)].empty(); ++round) {
+                const int groups = 50 + (round * 37 + t * 11) % 200;
+                auto svg = std::make_unique<TLumGraphicsSVGImport>();
+                svg->LoadFromText(document(groups));
+                if (svg->ElementCount() != groups) {
+                    faults[std::size_t(t)] = "element count";
+                    break;
+                }
+                for (int i = 0; i < groups; ++i) {
+                    TLumGraphicsSVGElement* g = svg->GetElementList()[i];
+                    if (g->GetID() != u"g" + IntToStr(i) || g->GetElements()->GetCount() != 2
+                        || g->GetElements()->GetItem(0)->GetWidth() != float(i + 1)
+                        || g->GetElements()->GetItem(1)->GetText() != u"t")
+                        faults[std::size_t(t)] = "group " + std::to_string(i);
+                }
+                // Every other document is freed by the next thread, which
+                // frees the one handed to it from the thread before.
+                if (round % 2) {
+                    std::unique_ptr<TLumGraphicsSVGImport> received;
+                    {
+                        std::lock_guard lock(hand);
+                        handed[std::size_t((t + 1) % Threads)] = std::move(svg);
+                        received = std::move(handed[std::size_t(t)]);
+                    }
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(faults[std::size_t(t)], "") << t;
 }
 
 TEST(LumSVGParser, ImagesNeverReachTheNetwork)

@@ -126,6 +126,26 @@ TEST(MiniHTMLMarkup, PreparationOfTheText)
     }
 }
 
+// The length of the reference the drawing reads as one character, from the
+// same rules as the preparation above: the escapes in any case, the rows
+// in their own, numbers with their terminator; 0 for any other "&".
+TEST(MiniHTMLMarkup, ReferenceLengthsFollowThePreparation)
+{
+    const struct {
+        const char16_t* Text;
+        std::size_t Length;
+    } cases[] = {
+        { u"&amp;x", 5 }, { u"&AMP;", 5 }, { u"&quot;", 6 }, { u"&LT;", 4 }, { u"&gt;b", 4 },
+        { u"&eacute;", 8 }, { u"&EACUTE;", 0 }, { u"&Otilde x", 7 }, { u"&Jerry;", 0 }, { u"&amp", 0 },
+        { u"&#38;", 5 }, { u"&#x26;", 6 }, { u"&#65 xyzw;", 5 }, { u"&#65", 0 }, { u"&#;", 0 },
+        { u"&#xD800;", 0 }, { u"&", 0 }, { u"a&amp;", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Text));
+        EXPECT_EQ(DecodedReferenceLength(c.Text, 0), c.Length);
+    }
+}
+
 TEST(MiniHTMLMarkup, ColoursAndNumbers)
 {
     const struct {

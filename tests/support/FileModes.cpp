@@ -36,12 +36,15 @@ void TScopedUmask::Set(unsigned mask) { ::umask(mode_t(mask)); }
 
 namespace {
 
-constexpr unsigned kUnprivileged = 65534;
+constexpr unsigned kUnprivileged = TUnprivilegedCase::kUser;
 
-// In a child process: becomes the unprivileged user for good.
-bool BecomeUnprivileged()
+// In a child process: becomes the unprivileged user for good, a member of
+// the other group too where inOtherGroup is set.
+bool BecomeUnprivileged(bool inOtherGroup = false)
 {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(kUnprivileged)) == 0 && ::setuid(uid_t(kUnprivileged)) == 0;
+    const gid_t other = gid_t(TUnprivilegedCase::kOtherGroup);
+    return ::setgroups(inOtherGroup ? 1 : 0, &other) == 0 && ::setgid(gid_t(kUnprivileged)) == 0
+        && ::setuid(uid_t(kUnprivileged)) == 0;
 }
 
 std::string OutcomeOf(const std::function<void()>& action)
@@ -128,12 +131,12 @@ void TUnprivilegedCase::Give(const std::filesystem::path& path) const
         throw std::runtime_error("cannot hand " + path.string() + " to the user 65534");
 }
 
-std::string TUnprivilegedCase::Run(const std::function<void()>& action) const
+std::string TUnprivilegedCase::Run(const std::function<void()>& action, bool inOtherGroup) const
 {
     if (!m_asChild)
-        return OutcomeOf(action);
+        return inOtherGroup ? "only root makes the user a member of another group" : OutcomeOf(action);
     return InChild([&]() -> std::string {
-        if (!BecomeUnprivileged())
+        if (!BecomeUnprivileged(inOtherGroup))
             return std::string("cannot become the user 65534: ") + std::strerror(errno);
         // Its temporary files go where it may write them and where they are
         // removed with the test's folder.
@@ -147,6 +150,7 @@ TCaseFiles::TCaseFiles(const TUnprivilegedCase& user, const std::filesystem::pat
     : Folder(dir / "case")
     , File(Folder / "file")
     , Link(dir / "link")
+    , Second(Folder / "second")
     , m_hasLink(link)
 {
     std::filesystem::create_directory(Folder);
@@ -163,6 +167,28 @@ TCaseFiles::TCaseFiles(const TUnprivilegedCase& user, const std::filesystem::pat
     if (!others)
         user.Give(Folder);
     std::filesystem::permissions(Folder, std::filesystem::perms(folderMode));
+}
+
+void TCaseFiles::MakeWhose(TWhose whose) const
+{
+    if (whose == TWhose::User)
+        return;
+    const bool roots = whose == TWhose::Root || whose == TWhose::RootOfGroupJoined;
+    const unsigned owner = roots ? 0 : TUnprivilegedCase::kUser;
+    const unsigned group = whose == TWhose::Root ? 0 : TUnprivilegedCase::kOtherGroup;
+    if (::chown(File.c_str(), uid_t(owner), gid_t(group)) != 0)
+        throw std::runtime_error("cannot hand " + File.string() + " over: " + std::strerror(errno));
+}
+
+void TCaseFiles::AddSecondName() const
+{
+    // The folder may be one its user (the test's, where it is not root) may
+    // not write.
+    namespace fs = std::filesystem;
+    const fs::perms mode = fs::status(Folder).permissions();
+    fs::permissions(Folder, fs::perms::owner_write, fs::perm_options::add);
+    fs::create_hard_link(File, Second);
+    fs::permissions(Folder, mode);
 }
 
 TCaseFiles::~TCaseFiles()

@@ -131,4 +131,14 @@ std::string XMLInEncoding(const TXMLEncoding& AEncoding, const std::string& ABod
     return AEncoding.Mark + head + body;
 }
 
+std::string EntityThroughParameterEntity(const std::string& ARoot, const std::string& AMarkup)
+{
+    // Quotes as references: "'" is replaced as the parameter entity is
+    // declared, '"' as "e" is.
+    std::string text;
+    for (const char c : AMarkup)
+        text += c == '\'' ? std::string("&#39;") : c == '"' ? std::string("&#38;#34;") : std::string(1, c);
+    return "<!DOCTYPE " + ARoot + " [<!ENTITY % p '<!ENTITY e \"" + text + "\">'>%p;]>";
+}
+
 } // namespace testsupport

@@ -32,4 +32,10 @@ std::string XMLInEncoding(const TXMLEncoding& AEncoding, const std::string& ABod
 // not found.
 std::vector<std::string> IconvEncodings();
 
+// A document type for the root ARoot that declares the general entity "e"
+// of the text AMarkup inside the text of the parameter entity "p": the
+// markup is in no literal of the document's own, only the parser expanding
+// "%p;" declares it. AMarkup holds no "&" or "%".
+std::string EntityThroughParameterEntity(const std::string& ARoot, const std::string& AMarkup);
+
 } // namespace testsupport

@@ -34,8 +34,16 @@ void TDedOzovedUrad::BeginCellSession()
 {
     FCellSession.emplace(*this, TEditSessionKind::Cell, DisplayToRealCol(ShownColOf(GetCol())),
         RealRowIndex(ShownRowOf(GetRow())));
-    FCellSessionShown = TGridCoord { GetCol(), GetRow() };
+    NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
+    FKeepCellText = false;
     NoteEditOpen();
+}
+
+void TDedOzovedUrad::NoteCellSessionPlace(TGridCoord Shown)
+{
+    FCellSessionShown = Shown;
+    const TStoredCell Base = BaseCell(DisplayToRealCol(ShownColOf(Shown.X)), ShownRowOf(Shown.Y));
+    FCellSessionBase = TGridCoord { Base.Col.Value, Base.Row.Value };
 }
 
 TGridEditSession& TDedOzovedUrad::CellSession()
@@ -96,16 +104,10 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
             m_guardEdits = false;
         return;
     }
-    // The edit's own writes (the cell following the typing, the store)
-    // are made inside its steps.
-    if (InEditStep() || TBaseGrid::IsDestroying())
-        return;
-    TDisplayCol Col;
-    TDisplayRow Row;
-    if (!EditedShownCell(Col, Row))
-        return;
-    const TStoredCell Base = BaseCell(DisplayToRealCol(Col), Row);
-    if (Base.Col.Value != ACol || Base.Row.Value != ARow)
+    // Other cells first, at the cost of a comparison: a program may fill
+    // many while the user types. The edit's own writes (the cell following
+    // the typing, the store) are made inside its steps.
+    if (ACol != FCellSessionBase.X || ARow != FCellSessionBase.Y || InEditStep() || TBaseGrid::IsDestroying())
         return;
     // The program's text is the cell's text from now on: what a cancel
     // gives back and what the edit's undo entry takes back to.
@@ -161,9 +163,6 @@ void TDedOzovedUrad::EndEdits()
     TValueGuard Forced(FForceSel, false);
     TValueGuard Blocked(FBlockCellChanging, false);
     if (EditMode || GetEditorMode()) {
-        // A list, calendar or pop-up the editor opened closes without a
-        // pick: the change, not the user, ends the edit.
-        CloseEditorWindows(EditorControlOf(EditControl));
         HideInplaceEdit();
         // A refused text gave the cell its old text back and opened the
         // editor on it again: the grid changes under it, so it closes
@@ -187,8 +186,11 @@ void TDedOzovedUrad::EndEdits()
         if (ComboTrans && ComboTrans->GetVisible())
             ComboTrans->SetVisible(false);
     }
-    if (FCtrlEditing)
+    if (FCtrlEditing) {
+        if (FComboControl && FComboControl->GetDroppedDown())
+            FComboControl->SetDroppedDown(false);
         StopFormControlEdit();
+    }
     SettleQueuedEditMessages(Open);
     EndSessionsThatEnded();
     if (!AnyEditOpen())
@@ -382,7 +384,7 @@ void TDedOzovedUrad::SettleEditSessions()
             } else if (Shown) {
                 // The handler moved the focus elsewhere, or the cell's line
                 // lost its size: the edit ends into its cell.
-                FCellSessionShown = TGridCoord { Col.Value, Row.Value };
+                NoteCellSessionPlace(TGridCoord { Col.Value, Row.Value });
                 EndEdits();
             } else {
                 EndCellEditOutOfView(FCellSession->Place());
@@ -446,7 +448,7 @@ void TDedOzovedUrad::FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayR
 {
     const TGridCoord Now { Col.Value, Row.Value };
     if (FCellSessionShown.X == Was.X && FCellSessionShown.Y == Was.Y)
-        FCellSessionShown = Now;
+        NoteCellSessionPlace(Now);
     if (Was.X == Now.X && Was.Y == Now.Y)
         return;
     if (m_current.X == Was.X && m_current.Y == Was.Y) {
@@ -553,7 +555,8 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell)
     }
     if (Cell && HasText) {
         SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
-        if (Text != FOldCellText && GetUndoRedo())
+        // A validation that ran registered the change already.
+        if (FEditing && Text != FOldCellText && GetUndoRedo())
             GetUndoRedo()->RegisterChange(Cell->Col, Cell->Row, FOldCellText, Text, ukText);
     }
     if (FFocusHelper->GetEnabled())
@@ -577,7 +580,7 @@ void TDedOzovedUrad::PostEditDone(int ACol, int ARow, bool ShownCol)
         return;
     const TRealCol Col = ShownCol ? DisplayToRealCol(ShownColOf(ACol)) : StoredColOf(ACol);
     const TRealRow Row = RealRowIndex(ShownRowOf(ARow));
-    FPendingEditDone.push_back(TPendingEditDone { UndoColTag(Col), UndoRowTag(Row), ShownCol });
+    FPendingEditDone.push_back(TPendingEditDone { UndoColTag(Col), UndoRowTag(Row), Col, Row, ShownCol });
     PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
 }
 
@@ -589,8 +592,10 @@ bool TDedOzovedUrad::TakeEditDonePlace(int& ACol, int& ARow)
     FPendingEditDone.erase(FPendingEditDone.begin());
     if (Done.RowTag == 0 || Done.ColTag == 0)
         return true;
-    const std::optional<TRealRow> Row = RowOfUndoTag(Done.RowTag);
-    const std::optional<TRealCol> Col = ColOfUndoTag(Done.ColTag);
+    const std::optional<TRealRow> Row
+        = UndoRowTagAt(Done.Row) == Done.RowTag ? std::optional<TRealRow>(Done.Row) : RowOfUndoTag(Done.RowTag);
+    const std::optional<TRealCol> Col
+        = UndoColTagAt(Done.Col) == Done.ColTag ? std::optional<TRealCol>(Done.Col) : ColOfUndoTag(Done.ColTag);
     const int Shown = Row ? ViewRowOf(*Row) : -1;
     if (Shown < 0 || !Col || (Done.ShownCol && IsHiddenColumn(*Col)))
         return false;

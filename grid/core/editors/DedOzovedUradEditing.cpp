@@ -8,6 +8,8 @@
 // nothing and stores nothing: the cell keeps its text and EditMode ends
 // with the next store.
 
+#include <utility>
+
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/EditLink.h"
 #include "grid/core/editors/GridDropDownRules.h"
@@ -371,9 +373,11 @@ void TDedOzovedUrad::HideInplaceEdit()
         EndCellEditOutOfView(FCellSession->Place());
         return;
     }
-    // Ended from outside the editor (the cell query of a program's focus
-    // move, a change), its list, calendar or pop-up closes without a pick
-    // first, as EndEdits closes them.
+    // Ended from outside the editor (a program's change, the focus moved
+    // by the grid), a list, calendar or pop-up the editor opened closes
+    // without a pick before its value is read; the editor's own keys close
+    // theirs as they pick. A closing window may end the edit itself (a
+    // link's pop-up form whose exit stores): then nothing is left to do.
     if (!EditorHandlesMessage()) {
         CloseEditorWindows(EditorControlOf(EditControl));
         if (!EditMode)
@@ -481,7 +485,8 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     case edDateEditUpDown:
     case edTimeEdit:
         if (auto* Picker = dynamic_cast<TDateTimePicker*>(FEditDate)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
+            if (!std::exchange(FKeepCellText, false))
+                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
             Done(Picker);
         }
         break;
@@ -491,7 +496,8 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
             String Text;
             if (Picker->PickerChecked())
                 Text = GridDateTimeEditing::CellText(Picker->PickerDateTime());
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
+            if (!std::exchange(FKeepCellText, false))
+                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
             Done(FEditDateTime);
         }
         break;

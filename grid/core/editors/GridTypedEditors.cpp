@@ -1366,7 +1366,7 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift)
         return;
     }
     if (Key == VK_ESCAPE) {
-        const String Text = FGrid->GetCurrentCell();
+        const String Text = FGrid->GetEditedCell();
         TDateTime V = 0;
         const bool Ok = GetKind() == dtkTime ? TryStrToTime(Text, V) : TryStrToDate(Text, V);
         try {
@@ -1374,6 +1374,10 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift)
         } catch (const Exception&) {
             // Outside the picker's range: it keeps its value.
         }
+        // A text that is no date stays: the date the picker showed for it
+        // was none of the cell's.
+        if (!Ok)
+            FGrid->KeepCellTextOnStore();
     }
     if (Key == VK_RETURN) {
         // The field being typed is taken before the value is read.
@@ -1459,14 +1463,18 @@ bool KeyDown(TDedOzovedUrad* Grid, IGridDateTimePicker& Picker, WORD& Key, TShif
     if (!Grid)
         return false;
     switch (Key) {
-    case VK_ESCAPE:
+    case VK_ESCAPE: {
         // The whole value of the edit's start comes back, time of day
-        // included.
+        // included; a cell whose text was no date and time keeps it.
         Picker.PickerSetDateTime(Grid->GetOriginalDateTime());
+        TDateTime V = 0;
+        if (!TryStrToDateTime(Grid->GetEditedCell(), V))
+            Grid->KeepCellTextOnStore();
         Grid->HideInplaceEdit();
         FocusTypedGrid(Grid);
         Key = 0;
         return true;
+    }
     case VK_RETURN:
         Grid->HideInplaceEdit();
         FocusTypedGrid(Grid);

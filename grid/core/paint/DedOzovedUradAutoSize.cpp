@@ -580,8 +580,16 @@ void TDedOzovedUrad::RowHeightsChanged()
             if (r != Rowclicked)
                 SetRowHeights(r, int(RoundHalfEven(double(GetRowHeights(r)) * Sized / Rowclickedsize)));
         const int FocusRow = GetRow();
-        if (FixedRows < GetRowCount())
-            SetDefaultRowHeight(GetRowHeights(FixedRows));
+        // The first normal row's height: a row without height (a
+        // suppressing filter's, a contracted node's) is passed over as a
+        // row out of view is, or the default would give every row none. It
+        // stays out (SetDefaultRowHeight) with its own height, as a hidden
+        // row does.
+        int First = FixedRows;
+        while (First < GetRowCount() && GetRowHeights(First) == 0)
+            ++First;
+        if (First < GetRowCount())
+            SetDefaultRowHeight(GetRowHeights(First));
         for (int r = 0; r < int(FixedHeights.size()); ++r)
             SetRowHeights(r, FixedHeights[std::size_t(r)]);
         if (FocusRow < GetRowCount())

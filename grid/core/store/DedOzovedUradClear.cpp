@@ -77,22 +77,24 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 delete Props->GetCellObject();
                 Props->SetCellObject(nullptr);
             }
-            if (Props && !FClearTextOnly && !FNilObjects && !Destroying && GetCellType(Col, Row) == ctNode) {
+            if (Props && !FClearTextOnly && !FNilObjects && !Destroying && KeptThroughClear(Col, Row)) {
                 // The looks go, the node stays: it is the row's place among
                 // the others, not the cell's content, and the node count
                 // and a contracted node's rows out of view rest on it (a
                 // node goes by RemoveNode, or with every node before a
-                // whole grid is cleared). A merged area wholly
+                // whole grid is cleared). So does a group's summary mark,
+                // the place its subtotal goes and the row ungrouping takes
+                // away with the group. A merged area wholly
                 // cleared goes here as in its other cells, which lose
                 // their properties: kept, the node's cell alone would
                 // still claim a part in an area no other cell is in.
                 const bool AreaGoes
                     = IsMergedCell(Col, Row) && WhollyInside(FullCell(Col, Row)) && IsAreaWhollyInView(Col, Row);
-                TObject* Node = Props->GetGraphicObject();
+                TObject* Mark = Props->GetGraphicObject();
                 const bool Owned = Props->GetOwnsGraphicObject();
                 ResetCellProperties(Col, Row);
                 Props = PropertiesAt(Col, Row);
-                Props->SetGraphicObject(Node, Owned);
+                Props->SetGraphicObject(Mark, Owned);
                 if (AreaGoes) {
                     Props->SetIsBaseCell(true);
                     Props->SetCellSpanX(-1);
@@ -165,6 +167,14 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
     // are placed by the move that did it.)
     if (!Destroying && !FNilObjects && FControlList->Count() > 0)
         CellControlsUpdate(false);
+}
+
+// A node, and a summary mark while the groups it closes stand (every node
+// gone, as Clear takes them, the row is a row of data as its header is).
+bool TDedOzovedUrad::KeptThroughClear(TRealCol Col, TDisplayRow Row)
+{
+    const TCellType Kind = GetCellType(Col, Row);
+    return Kind == ctNode || (Kind == ctSummary && HasNodes());
 }
 
 // A grouped grid's headers are nodes, which clearing takes away: without

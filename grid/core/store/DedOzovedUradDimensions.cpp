@@ -31,6 +31,15 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 
 void TDedOzovedUrad::SetRowCount(int Value)
 {
+    // A lower count may be reached by a row operation below, whose own
+    // counts on the way (rows of a span brought into view, then the rows
+    // cut) are no counts the program asked for: the handler hears the
+    // request once, (current count, Value), and sees the grid as it was.
+    // A grid being destroyed stays silent: its form may be half gone.
+    const auto Announce = [&] {
+        if (OnRowCountChange && Value != GetRowCount() && !FRowCountChangeFired && !TBaseGrid::IsDestroying())
+            OnRowCountChange(this, GetRowCount(), Value);
+    };
     // With nodes the cut goes the removal's road too: the spans holding cut
     // rows count only the rows that stay, and a node row cut takes its
     // span's rows along (CutRowsWithNodes).
@@ -38,6 +47,8 @@ void TDedOzovedUrad::SetRowCount(int Value)
         const int Cut = GetRowCount() - Value;
         const int First = DataRowEnd() - Cut;
         if (First >= GetFixedRows() && CutReachesNodes(First, Cut)) {
+            Announce();
+            const GridGuards::TValueGuard<bool> Fired(FRowCountChangeFired, true);
             CutRowsWithNodes(First, Cut);
             return;
         }
@@ -54,6 +65,8 @@ void TDedOzovedUrad::SetRowCount(int Value)
         // road above does not take, while an operation holds the node
         // rows): the count then goes down as it always did.
         if (First >= GetFixedRows() && HiddenRowsAfter(RealRowIndex(ShownRowOf(First))) && !RunCutsNode(First, Cut)) {
+            Announce();
+            const GridGuards::TValueGuard<bool> Fired(FRowCountChangeFired, true);
             DeleteRowsCore(ShownRowOf(First), Cut);
             return;
         }
@@ -62,10 +75,7 @@ void TDedOzovedUrad::SetRowCount(int Value)
     const int OldAll = GetAllRowCount();
     const int OldRow = GetRow();
     const int LastHeight = OldCount > 0 ? GetRowHeights(OldCount - 1) : GetDefaultRowHeight();
-    // The handler sees the grid as it was. A grid being destroyed stays
-    // silent: its form may be half gone.
-    if (OnRowCountChange && Value != OldCount && !TBaseGrid::IsDestroying())
-        OnRowCountChange(this, OldCount, Value);
+    Announce();
     if (OldCount == GetFixedRows() && FFixedRowAlways && IsSelectionHidden())
         UnHideSelection();
     // A focus cell outside the grid comes back to the first normal cell.
@@ -491,7 +501,18 @@ void TDedOzovedUrad::SetFixedCols(int Value)
 
 void TDedOzovedUrad::SetDefaultRowHeight(int Value)
 {
-    TBaseGrid::SetDefaultRowHeight(Value);
+    // Every row in view takes the height. A row a suppressing filter or a
+    // contracted node keeps out stays out, with the height it comes back
+    // with, as a row a hiding filter took out keeps its own in the store.
+    const std::vector<int> KeptOut = RowsSuppressedByView();
+    if (KeptOut.empty()) {
+        TBaseGrid::SetDefaultRowHeight(Value);
+    } else {
+        m_rows.SetDefaultSize(Value);
+        for (const int r : KeptOut)
+            m_rows.SetSize(r, 0);
+        RowHeightsChanged();
+    }
     if (IsDesigning() && !IsLoading())
         SetFixedRowHeight(Value);
     FFloatingFooter->SetHeight(Value);

@@ -750,6 +750,27 @@ bool TDedOzovedUrad::SuppressedByView(TDisplayRow Row)
     return false;
 }
 
+std::vector<int> TDedOzovedUrad::RowsSuppressedByView()
+{
+    std::vector<int> Rows;
+    if (FFilterType != ftSuppress)
+        return Rows;
+    const bool Nodes = HasNodes();
+    // The stored ends of the contracted nodes around the row, the innermost
+    // last (spans nest).
+    std::vector<int> Closed;
+    for (const TDisplayRow Row : ShownRows(*this).From(ShownRowOf(GetFixedRows()))) {
+        const TRealRow Real = RealRowIndex(Row);
+        while (!Closed.empty() && Real.Value >= Closed.back())
+            Closed.pop_back();
+        if (GetRowHeights(Row.Value) == 0 && (!Closed.empty() || FFilteredRows.Get(Real)))
+            Rows.push_back(Row.Value);
+        if (Nodes && FDataViews->IsNode(Row) && FDataViews->GetNodeState(Row))
+            Closed.push_back(Real.Value + FDataViews->GetNodeSpan(Row));
+    }
+    return Rows;
+}
+
 void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
 {
     for (TDisplayRow r : IndexRange(FromRow, ToRow))

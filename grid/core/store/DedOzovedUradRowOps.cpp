@@ -437,7 +437,9 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         FDataViews->NodeRowsLeaving(RealRemoved);
 
     TValueGuard Entered(FEntered, false);
-    if (GetFixedRows() < GetRowCount() && GetFixedCols() < GetColCount())
+    // The focus cell's query ends an edit as it runs; an edit whose own
+    // handler removes the rows goes on, following its record, instead.
+    if (GetFixedRows() < GetRowCount() && GetFixedCols() < GetColCount() && !(AnyEditOpen() && InEditStep()))
         SelectCell(ShownColOf(std::clamp(GetCol(), GetFixedCols(), GetColCount() - 1)),
             ShownRowOf(std::clamp(GetRow(), GetFixedRows(), GetRowCount() - 1)));
     {

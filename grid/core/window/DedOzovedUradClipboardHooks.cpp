@@ -79,18 +79,22 @@ void TDedOzovedUrad::ExpandSelectionToMerges()
 {
     TGridRect Sel = GridRectOf(ShownSelection());
     bool Changed = false;
-    // The areas at the corners, in shown columns.
-    const TGridRect First = ShownFullCell(ShownColOf(Sel.Left), ShownRowOf(Sel.Top));
-    if (First.Left < Sel.Left || First.Top < Sel.Top) {
-        Sel.Left = std::min(Sel.Left, First.Left);
-        Sel.Top = std::min(Sel.Top, First.Top);
-        Changed = true;
-    }
-    const TGridRect Last = ShownFullCell(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
-    if (Last.Right > Sel.Right || Last.Bottom > Sel.Bottom) {
-        Sel.Right = std::max(Sel.Right, Last.Right);
-        Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);
-        Changed = true;
+    // The areas at the corners, in shown columns, each held whole: grown
+    // only to an area's base, the selection would hold the base of an area
+    // reaching past it, which a copy then carries as plain cells (the
+    // covered cells it holds showing the area's text) and a paste writes
+    // as no area. A corner the growth moves into another area grows again.
+    for (bool Grew = true; Grew;) {
+        Grew = false;
+        for (const TGridRect Area : { ShownFullCell(ShownColOf(Sel.Left), ShownRowOf(Sel.Top)),
+                 ShownFullCell(ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom)) })
+            if (Area.Left < Sel.Left || Area.Top < Sel.Top || Area.Right > Sel.Right || Area.Bottom > Sel.Bottom) {
+                Sel.Left = std::min(Sel.Left, Area.Left);
+                Sel.Top = std::min(Sel.Top, Area.Top);
+                Sel.Right = std::max(Sel.Right, Area.Right);
+                Sel.Bottom = std::max(Sel.Bottom, Area.Bottom);
+                Grew = Changed = true;
+            }
     }
     if (Changed)
         SetSelection(Sel);

@@ -9,6 +9,7 @@
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/views/GridDataViewsImpl.h"
+#include "grid/views/io/GridLoadLastRow.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/MathUtils.h"
 
@@ -27,14 +28,12 @@ constexpr Char DelimiterCandidates[] = { u',', u';', u'#', u'\t', u'|', u'@', u'
 constexpr Char GuessedCharacters[] = u";#\t|@*-+&'";
 
 // The line the grid writes before the last-row footer's line, alone on its
-// line: the record separator of ASCII, which no text program writes into
-// a CSV file of its own, and which the writer encloses wherever a cell
-// holds it. An empty line would be no mark: files written elsewhere hold
-// empty lines (a blank line before a totals line), and their last record
-// went into the footer's row. Another program reads the mark as a record
-// with one character no one sees, where it read the empty line as an
-// empty record.
-constexpr Char FooterMark = u'\x1E';
+// line (GridLoadLastRow.h). An empty line would be no mark: files written
+// elsewhere hold empty lines (a blank line before a totals line), and
+// their last record went into the footer's row. Another program reads the
+// mark as a record with one character no one sees, where it read the empty
+// line as an empty record.
+constexpr Char FooterMark = FooterLineMark;
 bool IsFooterMark(StringView Line) { return Line.size() == 1 && Line[0] == FooterMark; }
 
 // Physical lines; CR, LF and CR LF each end one. A break at the very end
@@ -105,7 +104,8 @@ std::vector<String> BytesToLines(const std::uint8_t* Data, std::size_t Size)
 
 // The line after the record that starts at line i: while a record holds an
 // odd number of double quotes, a quoted field runs on into the next line.
-std::size_t RecordEnd(const std::vector<String>& Lines, std::size_t i)
+template<class TLines>
+std::size_t RecordEnd(const TLines& Lines, std::size_t i)
 {
     int Quotes = CountCharOccurrences(Quote, Lines[i++]);
     while (Quotes % 2 != 0 && i < Lines.size())
@@ -229,17 +229,75 @@ bool EndsWithFooterLine(const std::vector<String>& Lines)
     return Lines.size() >= 2 && IsFooterMark(Lines[Lines.size() - 2]);
 }
 
-// How many lines at the end of a file hold the last-row footer's marked
-// line, its mark included, as a load reads them (records joined when
-// JoinQuoted); 0 when the file does not end so.
-std::size_t MarkedFooterLines(const std::vector<String>& Lines, bool JoinQuoted)
+// One physical line of a text, as SplitLines cuts it: where it starts, its
+// length and the length of the line break that ends it (0 for a last line
+// without one).
+struct TLineSpan {
+    std::size_t Start, Size, Break;
+};
+
+std::vector<TLineSpan> LineSpans(StringView Text)
 {
-    std::size_t Before = Lines.size(), Last = Lines.size();
-    for (std::size_t i = 0; i < Lines.size(); i = JoinQuoted ? RecordEnd(Lines, i) : i + 1) {
-        Before = Last;
-        Last = i;
+    std::vector<TLineSpan> Spans;
+    std::size_t Start = 0;
+    const std::size_t n = Text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Char c = Text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const std::size_t Break = c == u'\r' && i + 1 < n && Text[i + 1] == u'\n' ? 2 : 1;
+        Spans.push_back({ Start, i - Start, Break });
+        i += Break - 1;
+        Start = i + 1;
     }
-    return Before < Lines.size() && IsFooterMark(Lines[Before]) ? Lines.size() - Before : 0;
+    if (Start < n)
+        Spans.push_back({ Start, n - Start, 0 });
+    return Spans;
+}
+
+// What an append keeps of the file it appends to, and how it goes on.
+struct TAppendPoint {
+    // The characters kept: all of them, or those before the last-row
+    // footer's marked line at the end.
+    std::size_t Kept;
+    // The line break the file's records end with (empty when none ends
+    // with one), and whether the kept text ends inside a line.
+    String LineBreak;
+    bool OpenLine;
+};
+
+// Where an append to Old goes on. Records are read as a load reads them
+// (their lines joined when JoinQuoted), so a line break inside a quoted
+// field is no record's end. With CutFooter the file's last record goes when
+// it is the grid's marked footer's line, and its mark with it.
+TAppendPoint AppendPointOf(StringView Old, bool JoinQuoted, bool CutFooter)
+{
+    const std::vector<TLineSpan> Spans = LineSpans(Old);
+    std::vector<StringView> Lines;
+    Lines.reserve(Spans.size());
+    for (const TLineSpan& L : Spans)
+        Lines.push_back(Old.substr(L.Start, L.Size));
+    // The first line of each record.
+    std::vector<std::size_t> Firsts;
+    for (std::size_t i = 0; i < Lines.size(); i = JoinQuoted ? RecordEnd(Lines, i) : i + 1)
+        Firsts.push_back(i);
+    std::size_t KeptLines = Lines.size();
+    if (CutFooter && Firsts.size() >= 2 && IsFooterMark(Lines[Firsts[Firsts.size() - 2]]))
+        KeptLines = Firsts[Firsts.size() - 2];
+    TAppendPoint Point { KeptLines < Spans.size() ? Spans[KeptLines].Start : Old.size(), String(), false };
+    // The break of the last record kept that ends with one.
+    for (std::size_t k = Firsts.size(); k-- > 0;) {
+        const std::size_t End = k + 1 < Firsts.size() ? Firsts[k + 1] : Lines.size();
+        if (End > KeptLines || End == 0)
+            continue;
+        const TLineSpan& Last = Spans[End - 1];
+        if (Last.Break > 0) {
+            Point.LineBreak = String(Old.substr(Last.Start + Last.Size, Last.Break));
+            break;
+        }
+    }
+    Point.OpenLine = KeptLines > 0 && Spans[KeptLines - 1].Break == 0;
+    return Point;
 }
 
 bool HoldsLineBreak(StringView Text) { return Text.find_first_of(u"\r\n") != StringView::npos; }
@@ -716,32 +774,39 @@ void TDedOzovedUrad::WriteCSVFile(const String& FileName, bool Append, TEncoding
 void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect, bool Append, TEncoding* AEncoding)
 {
     TEncoding* Enc = AEncoding ? AEncoding : TEncoding::Default();
-    const String LineBreak = GetCSVLineBreak().empty() ? String(u"\r\n") : GetCSVLineBreak();
+    String LineBreak = GetCSVLineBreak().empty() ? String(u"\r\n") : GetCSVLineBreak();
 
+    // An append adds bytes after the file's own and changes none of them:
+    // its lines keep their line breaks (a lone LF in a quoted field too),
+    // its byte-order mark stays or stays away.
     String Out;
-    if (Append && FileExists(FileName)) {
-        const TBytes Bytes = ReadFileBytes(FileName);
-        TEncoding* Source = nullptr;
-        const int Preamble = TEncoding::GetBufferEncoding(Bytes, Source);
-        const String Old = Source->GetString(Bytes, std::size_t(Preamble), Bytes.size() - std::size_t(Preamble));
-        // The older lines are written again: when they are not text in the
-        // encoding they were read in, or the target encoding cannot hold
-        // them, that would damage them, so the file stays as it is.
-        const bool Readable = Source->GetBytes(Old) == TBytes(Bytes.begin() + Preamble, Bytes.end());
-        if (!Readable || Enc->GetString(Enc->GetBytes(Old)) != Old)
-            throw ERirEvozError(u"The lines of \"" + FileName + u"\" cannot be written again in the encoding "
-                + Enc->EncodingName() + u"; nothing was appended");
-        std::vector<String> Lines = SplitLines(Old);
+    TBytes Older;
+    TEncoding* Source = nullptr;
+    if (Append && FileExists(FileName))
+        Older = ReadFileBytes(FileName);
+    const bool Appending = !Older.empty();
+    if (Appending) {
+        const int Preamble = TEncoding::GetBufferEncoding(Older, Source);
+        const String Old = Source->GetString(Older, std::size_t(Preamble), Older.size() - std::size_t(Preamble));
+        // Bytes that are no text in the encoding the file is read in (a
+        // file of another code page) say nothing of what new lines after
+        // them should be written in: the file stays as it is.
+        if (Source->GetBytes(Old) != TBytes(Older.begin() + Preamble, Older.end()))
+            throw ERirEvozError(u"The lines of \"" + FileName + u"\" are no text in the encoding "
+                + Source->EncodingName() + u"; nothing was appended");
         // Under the last-row footer the footer's line goes after the rows
         // appended, marked anew: the old one would read back as a record
         // amid the others. Only a line the grid marked goes: a file
         // written elsewhere keeps every line.
-        if (FooterLineInFiles())
-            Lines.resize(Lines.size() - MarkedFooterLines(Lines, GetCSVMultilineCellImport()));
-        for (const String& Line : Lines) {
-            Out += Line;
+        const TAppendPoint Point = AppendPointOf(Old, GetCSVMultilineCellImport(), FooterLineInFiles());
+        if (Point.Kept < Old.size())
+            Older.resize(Older.size() - Source->GetBytes(StringView(Old).substr(Point.Kept)).size());
+        // The new lines end as the file's own records do; a file whose
+        // last line has no break gets one before them.
+        if (!Point.LineBreak.empty())
+            LineBreak = Point.LineBreak;
+        if (Point.OpenLine)
             Out += LineBreak;
-        }
     }
 
     BeginUpdate();
@@ -843,5 +908,17 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
         }
     }
     ExportNotification(esExportDone, -1);
-    ReplaceFile(FileName, Enc->GetPreamble(), Enc->GetBytes(Out));
+    if (!Appending) {
+        ReplaceFile(FileName, Enc->GetPreamble(), Enc->GetBytes(Out));
+        return;
+    }
+    // The new lines in the encoding asked for where the file reads them as
+    // that encoding does (US-ASCII after UTF-8), else in the file's own, so
+    // that the file stays one text (UTF-8 lines after UTF-16 ones were
+    // none).
+    TBytes Added = Enc->GetBytes(Out);
+    if (Enc->CodePage() != Source->CodePage() && Source->GetString(Added) != Enc->GetString(Added))
+        Added = Source->GetBytes(Out);
+    Older.insert(Older.end(), Added.begin(), Added.end());
+    WriteFileAtomically(FileName, Older);
 }

@@ -472,6 +472,11 @@ void TGridDataViews::PasteSelectionFromClipboard() { G.PasteSelectionFromClipboa
 
 String TDedOzovedUrad::BuildSelectionText(const TGridRect& R, bool HonourDisjunct)
 {
+    // Every copy holds the rows in the user's sight, as every paste writes
+    // them and every save of the range leaves a filter's rows out: a row
+    // without height (a suppressing filter's, a contracted node's) goes as
+    // a hidden row does, whoever copies.
+    const GridGuards::TValueGuard<bool> Seen(FSeenRowsOnly, true);
     FClipTopLeft = TPoint(R.Left, R.Top);
     // Lines end with a break when the rectangle holds several rows the
     // user sees.
@@ -570,24 +575,24 @@ void TDedOzovedUrad::CopyRTFCell(TDisplayCol ShownCol, TDisplayRow ShownRow)
 
 void TDedOzovedUrad::CopyCellsFormat(const TGridRect& R, bool HonourDisjunct)
 {
+    // The rows in sight, as the text holds them (BuildSelectionText): an
+    // area over a row without height is whole when the copy holds its rows
+    // in sight.
+    const GridGuards::TValueGuard<bool> Seen(FSeenRowsOnly, true);
     TMemoryStream M;
     const bool RowDisjunct
         = HonourDisjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect();
     const bool ColDisjunct = HonourDisjunct && FMouseActions->GetDisjunctColSelect();
-    if (RowDisjunct || ColDisjunct || FSeenRowsOnly) {
-        // The selected rows, or the selected columns, side by side as the
-        // text has them; the rows in sight alone for a user's key.
-        std::vector<int> Cols, Rows;
-        for (int c = std::max(R.Left, 0); c <= R.Right && c < GetColCount(); ++c)
-            if (!ColDisjunct || IsCellColSelected(DisplayToRealCol(ShownColOf(c))))
-                Cols.push_back(c);
-        for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
-            if ((!RowDisjunct || IsCellRowSelected(SelRowOf(ShownRowOf(r)))) && !OutOfSight(r))
-                Rows.push_back(r);
-        WriteBinStream(Cols, Rows, M, false);
-    } else {
-        SaveRectToBinStream(TRect(R.Left, R.Top, R.Right, R.Bottom), M, false);
-    }
+    // The selected rows, or the selected columns, side by side as the text
+    // has them.
+    std::vector<int> Cols, Rows;
+    for (int c = std::max(R.Left, 0); c <= R.Right && c < GetColCount(); ++c)
+        if (!ColDisjunct || IsCellColSelected(DisplayToRealCol(ShownColOf(c))))
+            Cols.push_back(c);
+    for (int r = std::max(R.Top, 0); r <= R.Bottom && r < GetRowCount(); ++r)
+        if ((!RowDisjunct || IsCellRowSelected(SelRowOf(ShownRowOf(r)))) && !OutOfSight(r))
+            Rows.push_back(r);
+    WriteBinStream(Cols, Rows, M, false);
     // No cells (no row selected): no block that a paste could not read.
     if (M.GetSize() == 0)
         return;
@@ -616,7 +621,6 @@ void TDedOzovedUrad::CopyToClipBoard()
 
 void TDedOzovedUrad::CopySelectionToClipboard()
 {
-    const GridGuards::TValueGuard<bool> Seen(FSeenRowsOnly, true);
     GrowRangeOverMerges();
     if (FMouseActions->GetDisjunctRowSelect()) {
         // The selected rows, in both formats: a cut empties exactly them.
@@ -645,19 +649,32 @@ void TDedOzovedUrad::CutToClipboard()
     CopySelectionFormats(R, false);
     const bool Always = FNavigation->GetAllowClipboardAlways();
     // The last-row footer's row is copied with the rest but is no data: a
-    // paste gives it nothing back, so the cut leaves it as it is.
+    // paste gives it nothing back, so the cut leaves it as it is. The cut
+    // empties what the copy took: a row without height keeps its cells.
     const int Bottom = std::min(R.Bottom, GetRowCount() - GetRowsBelowData() - 1);
-    for (int r = R.Top; r <= Bottom; ++r)
+    std::vector<int> Cut;
+    for (int r = std::max(R.Top, 0); r <= Bottom; ++r)
+        if (GetRowHeights(r) > 0)
+            Cut.push_back(r);
+    for (const int r : Cut)
         for (int c = R.Left; c <= R.Right; ++c) {
             const TRealCol RC = DisplayToRealCol(ShownColOf(c));
             if (Always || IsEditable(RC, ShownRowOf(r)))
                 SetCellEx(RC, ShownRowOf(r), String());
         }
     if (GetShowModified()->GetEnabled())
-        for (int r = R.Top; r <= Bottom; ++r)
+        for (const int r : Cut)
             SetRowModified(RealRowIndex(ShownRowOf(r)), true);
-    if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect))
-        RemoveRows(ShownRowOf(R.Top), Bottom - R.Top + 1);
+    if (FNavigation->GetClipboardCutAction() == caRemove && GetOptions().Contains(goRowSelect)) {
+        if (int(Cut.size()) == Bottom - R.Top + 1) {
+            RemoveRows(ShownRowOf(R.Top), Bottom - R.Top + 1);
+        } else {
+            TIntList Rows;
+            for (const int r : Cut)
+                Rows.Add(r);
+            RemoveRowList(&Rows);
+        }
+    }
     FClipLastOp = coCut;
 }
 

@@ -206,6 +206,25 @@ String SheetText(String Text)
 // a sheet from elsewhere reads as the empty cell it is.
 const String SheetEndMark = u"'";
 
+// Whether row Index of a block read from a sheet (counted from its first)
+// holds the grid's footer mark alone: the mark in its first cell, every
+// other cell empty.
+bool IsFooterMarkRow(const Variant& Block, int Index)
+{
+    const int RowLow = Block.LowBound(1), ColLow = Block.LowBound(2);
+    const int Row = RowLow + Index;
+    if (Row > Block.HighBound(1))
+        return false;
+    for (int Col = ColLow; Col <= Block.HighBound(2); ++Col) {
+        const Variant Element = Block.GetElement({ Row, Col });
+        const String* Text = Element.StringValue();
+        const bool Empty = Element.IsEmpty() || (Text && Text->empty());
+        if (Col == ColLow ? !Text || *Text != String(1, FooterLineMark) : !Empty)
+            return false;
+    }
+    return true;
+}
+
 // A sheet's LF line breaks in the grid's own form, CR LF, so a text saved
 // from the grid comes back as it was; null when the text has none.
 const String* GridLineBreaks(const String& Text, String& Converted)
@@ -353,7 +372,12 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
     // lines the last-row footer's row stays out (read back, it would come in
     // as a record and the footer's row would sum it), and a preview footer's
     // spare row holds nothing.
-    const int Rows = GetSaveEndRow() - StartRow + 1;
+    // With the fixed lines the last-row footer's row goes as the block's
+    // last row, after a row holding the grid's mark alone, so that a read
+    // takes a sheet's last row for the footer's only where the grid wrote it
+    // there: in a sheet from elsewhere the last row is a record.
+    const int FooterAt = FooterLineInFiles() && GetRowCount() - 1 >= StartRow ? GetRowCount() - 1 - StartRow : -1;
+    const int Rows = GetSaveEndRow() - StartRow + 1 + (FooterAt >= 0 ? 1 : 0);
     const int Cols = GetColCount() - StartCol;
     if (Cols > MaxSheetColumns || Rows > MaxSheetRows)
         throw ERirEvozError(u"The grid's " + IntToStr(std::max(Rows, 0)) + u" rows and " + IntToStr(std::max(Cols, 0))
@@ -382,9 +406,16 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
         BlockRows = std::make_shared<TSaveRangeRows>(Rows,
             [=, this, LastColumnUsed = false, FirstColumnUsed = false](
                 int Index, std::vector<Variant>& Elements) mutable {
-                const int r = StartRow + Index;
-                ExportNotification(esExportNextRow, r);
                 Elements.reserve(std::size_t(Cols));
+                if (Index == FooterAt) {
+                    Elements.emplace_back(String(1, FooterLineMark));
+                    Elements.resize(std::size_t(Cols), Variant(String()));
+                    FirstColumnUsed = true;
+                    LastColumnUsed = LastColumnUsed || Cols == 1;
+                    return;
+                }
+                const int r = StartRow + Index - (FooterAt >= 0 && Index > FooterAt ? 1 : 0);
+                ExportNotification(esExportNextRow, r);
                 bool RowUsed = false, LastUsed = false;
                 for (int c = StartCol; c < StartCol + Cols; ++c) {
                     String Text = SheetText(SaveCell(DisplayToRealCol(ShownColOf(c)), ShownRowOf(r)));
@@ -474,6 +505,10 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         }
         if (!Single && (!Block.IsArray() || Block.DimCount() != 2))
             throw Incorrect();
+        // The row the grid marks its footer's line with, second to last:
+        // no grid reads it as a record.
+        const int MarkRow = !Single && SheetRows >= 2 && IsFooterMarkRow(Block, SheetRows - 2) ? SheetRows - 2 : -1;
+        const int RowsRead = SheetRows - (MarkRow >= 0 ? 1 : 0);
 
         BeginUpdate();
         struct TEndUpdate {
@@ -481,9 +516,10 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             ~TEndUpdate() { Grid.EndUpdate(); }
         } EndBlock { *this };
         // The footer's row, or a preview footer's spare row, stays below
-        // the rows read; with the fixed lines the sheet holds the footer's
-        // row as its last row, and that row goes back there.
-        const int Below = GetSaveFixedCells() || GetSaveFixedRows() ? FooterSpareRows() : GetRowsBelowData();
+        // the rows read; the last-row footer's line of the grid's own sheet
+        // (with the fixed lines, after its mark) goes back to the footer's
+        // row. A sheet from elsewhere keeps its last row among the records.
+        const int Below = FooterLineInFiles() && MarkRow >= 0 ? FooterSpareRows() : RowsBelowLoad();
         const TLoadLastRowFlags LastRow(*this, Below < GetRowsBelowData());
 
         const int OldFixedCols = GetFixedCols();
@@ -491,8 +527,8 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const int ColOffset = GetSaveFixedCells() || GetSaveFixedCols() ? 0 : OldFixedCols;
         const int RowOffset = GetSaveFixedCells() || GetSaveFixedRows() ? 0 : OldFixedRows;
         SetColCount(SheetCols + ColOffset);
-        CutLoadedRows(ShownRowOf(SheetRows + RowOffset), DataRowEnd());
-        SetRowCount(SheetRows + RowOffset + Below);
+        CutLoadedRows(ShownRowOf(RowsRead + RowOffset), DataRowEnd());
+        SetRowCount(RowsRead + RowOffset + Below);
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())
@@ -520,7 +556,10 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             const int BlockRows = std::min(Block.HighBound(1) - RowLow + 1, SheetRows);
             const int BlockCols = std::min(Block.HighBound(2) - ColLow + 1, SheetCols);
             String Converted;
-            for (int i = 0; i < BlockRows; ++i)
+            for (int i = 0; i < BlockRows; ++i) {
+                if (i == MarkRow)
+                    continue;
+                const int Row = i - (MarkRow >= 0 && i > MarkRow ? 1 : 0) + RowOffset;
                 for (int j = 0; j < BlockCols; ++j) {
                     Variant Element;
                     // Texts, most of a listing, go in without a copy of their own.
@@ -537,8 +576,9 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
                         continue;
                     const String& Read = Held ? *Held : Text;
                     const String* Broken = GridLineBreaks(Read, Converted);
-                    DoLoadCell(SheetColumn(j), ShownRowOf(i + RowOffset), Broken ? *Broken : Read);
+                    DoLoadCell(SheetColumn(j), ShownRowOf(Row), Broken ? *Broken : Read);
                 }
+            }
         }
     }
     DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));

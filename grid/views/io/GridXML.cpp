@@ -358,9 +358,9 @@ struct TXMLWalk {
         return !OwnFile ? UnescapeOldAmp(Text) : Controls ? DecodeControls(Text) : Text;
     }
 
-    // The records below the document element.
+    // The marks the grid's writer puts on the document element.
     template<class TDOM>
-    void ParseRecords(const typename TDOM::TNode& Root)
+    void ReadMarks(const typename TDOM::TNode& Root)
     {
         const auto Attrs = TDOM::Attributes(Root);
         const String Mark = Utf8ToString(OwnFileMark);
@@ -373,6 +373,12 @@ struct TXMLWalk {
                 ControlsMarked = true;
             }
         Controls = OwnFile && ControlsMarked;
+    }
+
+    // The records below the document element.
+    template<class TDOM>
+    void ParseRecords(const typename TDOM::TNode& Root)
+    {
         const auto Records = TDOM::Children(Root);
         const int N = TDOM::Count(Records);
         for (int i = 0; i < N; ++i) {
@@ -572,26 +578,33 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
             + IntToStr(DispGet(ParseError, u"line").AsInteger()));
 
     const int Held = DataRowEnd();
-    const TLoadLastRowFlags LastRow(*this, FooterLineInFiles());
+    const Variant Root = DispGet(Dom, u"documentElement");
+    const TXMLNode Typed = XMLDOMServerNode(Root);
     TXMLWalk Walk { *this };
+    Walk.QuoteEmpty = GetQuoteEmptyCells();
+    if (!Typed.IsNull())
+        Walk.ReadMarks<TTypedDOM>(Typed);
+    else
+        Walk.ReadMarks<TLateBoundDOM>(Root);
+    // The footer's row, or a preview footer's spare row, stays below the
+    // rows read. With the fixed lines the grid's own file holds the
+    // footer's row as its last record (a save writes it so), and that
+    // record goes back there; a file from elsewhere, which carries none of
+    // the grid's marks, keeps its last record among the others.
+    Walk.FooterLast = FooterLineInFiles() && Walk.OwnFile;
+    const TLoadLastRowFlags LastRow(*this, Walk.FooterLast);
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;
     Walk.HeaderNames = GetSaveFixedCells() || GetSaveFixedRows();
-    Walk.QuoteEmpty = GetQuoteEmptyCells();
     Walk.StartCol = GetSaveStartCol();
     Walk.StartRow = (Walk.HeaderNames && !LoadFieldDescr) ? 0 : GetFixedRows();
     Walk.MaxCol = Walk.StartCol;
     Walk.MaxRow = Walk.StartRow;
     Walk.Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
     Walk.ShownFields = !GetSaveHiddenCells() && NumHiddenColumns() > 0;
-    // The footer's row, or a preview footer's spare row, stays below the
-    // rows read. With the fixed lines the file holds the footer's row as
-    // its last record (a save writes it so), and that record goes back there.
-    Walk.FooterLast = FooterLineInFiles();
     Walk.Below = RowsBelowLoad();
 
-    const Variant Root = DispGet(Dom, u"documentElement");
-    if (const TXMLNode Typed = XMLDOMServerNode(Root); !Typed.IsNull())
+    if (!Typed.IsNull())
         Walk.ParseRecords<TTypedDOM>(Typed);
     else
         Walk.ParseRecords<TLateBoundDOM>(Root);

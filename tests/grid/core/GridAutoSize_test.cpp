@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "GridTestAccess.h"
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/util/IntList.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -533,6 +536,50 @@ TEST(GridAutoSize, SizingOneRowWithAllRowSizeScalesTheOthers)
     G.SetRowHeights(3, 30);
     EXPECT_EQ(G.GetRowHeights(4), 44);
     EXPECT_EQ(G.GetRowHeights(3), 30);
+}
+
+// Rows a suppressing filter keeps out stay out when the user sizes a row
+// with AllRowSize on or a program sets DefaultRowHeight, and come back with
+// their own height, as rows a hiding filter took out do. With the first
+// normal row among them the new default is the first row's in sight.
+// (The default's reset showed every such row; with the first normal row
+// kept out it gave every row no height.)
+TEST(GridAutoSize, RowsAFilterKeepsOutStayOutThroughANewRowHeight)
+{
+    const auto AllRowSize = [](TDedOzovedUrad& G) {
+        G.GetMouseActions()->SetAllRowSize(true);
+        TDedOzovedUradTestAccess::MouseSized(G, false, 2, 22);
+        G.SetRowHeights(2, 44);
+    };
+    const struct {
+        const char* Name;
+        std::vector<int> KeptOut;
+        std::function<void(TDedOzovedUrad&)> Size;
+        int Height, Fixed; // of the normal rows in sight and of the fixed row
+    } Cases[] = {
+        { "AllRowSize", { 4, 6 }, AllRowSize, 44, 22 },
+        { "AllRowSize, the first normal row kept out", { 1, 4, 6 }, AllRowSize, 44, 22 },
+        { "DefaultRowHeight", { 4, 6 }, [](TDedOzovedUrad& G) { G.SetDefaultRowHeight(30); }, 30, 30 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetRowCount(10);
+        G.SetRowHeights(6, 36); // a height of its own
+        G.SetFilterType(ftSuppress);
+        TIntList Rows;
+        for (int r : C.KeptOut)
+            Rows.Add(r);
+        G.HideRowList(&Rows);
+        C.Size(G);
+        const auto Out = [&](int r) { return std::find(C.KeptOut.begin(), C.KeptOut.end(), r) != C.KeptOut.end(); };
+        for (int r = 1; r < 10; ++r)
+            EXPECT_EQ(G.GetRowHeights(r), Out(r) ? 0 : C.Height) << r;
+        EXPECT_EQ(G.GetRowHeights(0), C.Fixed);
+        G.UnSuppressAllRows();
+        for (int r = 1; r < 10; ++r)
+            EXPECT_EQ(G.GetRowHeights(r), !Out(r) ? C.Height : r == 6 ? 36 : 22) << r;
+    }
 }
 
 TEST(GridAutoSize, SizingOneColumnWithAllColumnSizeScalesTheOthers)

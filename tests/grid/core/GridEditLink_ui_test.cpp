@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -400,5 +401,45 @@ TEST_F(LinkGrid, StoringAsksTheKindAgainUnderDropDownAlwaysVisible)
         EXPECT_EQ(Grid->GetCells(2, 3), u"typed");
         EXPECT_EQ(AskedWhileStoring, AlwaysVisible ? std::vector<TEditorType> { edCustom } : std::vector<TEditorType> {});
         EXPECT_EQ(Done, AlwaysVisible ? 0 : 1);
+    }
+}
+
+// A link that ends its edit when its control is left, as the base class's
+// exit handler does: once the grid ended the edit (for a program's change,
+// or the program ended it), the link's exit writes nothing more, into
+// whatever cell the focus stands on then.
+TEST_F(LinkGrid, ALinkWhoseEditEndedStoresNothingAsItsControlIsLeft)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+    } Changes[] = {
+        { "InsertRows above", [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "HideInplaceEdit, then the focus to another row",
+            [](TDedOzovedUrad& G) {
+                G.HideInplaceEdit();
+                G.SetRow(5);
+            } },
+    };
+    for (const auto& C : Changes) {
+        SCOPED_TRACE(C.Name);
+        Link = std::make_unique<TEditBoxLink>(nullptr);
+        delete Grid;
+        Grid = MakeGrid(10);
+        Open(2, 3);
+        ASSERT_NE(Link->Edit, nullptr);
+        Link->Edit->OnExit = [this](TObject* Sender) { Link->EditExit(Sender); };
+        Link->Edit->SetText(u"typed");
+        C.Change(*Grid);
+        // The user clicks into the grid: the link's control is left.
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        int Typed = 0;
+        for (int r = 0; r < Grid->GetRowCount(); ++r)
+            Typed += Grid->GetCells(2, r) == u"typed";
+        EXPECT_EQ(Typed, 1);
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            if (Grid->GetCells(0, r) == u"c0r3")
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(2, r)), "typed");
     }
 }

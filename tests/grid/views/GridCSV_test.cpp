@@ -582,24 +582,89 @@ TEST_F(CsvGrid, SaveHandlerRaisingLeavesTheFileAsItWas)
     EXPECT_THROW(G.SaveToCSV(P(Dir / "no" / "such" / "folder.csv"), false), EFCreateError);
 }
 
-TEST_F(CsvGrid, AppendKeepsOlderLinesOrRefusesToDamageThem)
+// An append adds bytes after the file's own and changes none of them: the
+// new lines go in the encoding asked for where the file reads them so
+// (US-ASCII after UTF-8: "?" for what it lacks), else in the file's own
+// (UTF-16 after UTF-16, whatever was asked). A file of bytes that are no
+// text in the encoding it is read in is left alone.
+TEST_F(CsvGrid, AppendKeepsOlderBytesOrRefusesAFileItCannotRead)
 {
     const fs::path File = Dir / "append.csv";
     WriteBytes(File, "\xEF\xBB\xBF" "\"Zürich\",1\r\n");
-    Fill({ { u"Bern", u"2" } });
-    EXPECT_THROW(G.AppendToCSV(P(File), false), ERirEvozError);
-    EXPECT_EQ(ReadBytes(File), "\xEF\xBB\xBF" "\"Zürich\",1\r\n");
+    Fill({ { u"Genève", u"2" } });
+    G.AppendToCSV(P(File), false);
+    EXPECT_EQ(ReadBytes(File), "\xEF\xBB\xBF" "\"Zürich\",1\r\nGen?ve,2\r\n");
 
     G.AppendToCSV(P(File), true);
-    EXPECT_EQ(ReadBytes(File), "\xEF\xBB\xBF" "\"Zürich\",1\r\nBern,2\r\n");
+    EXPECT_EQ(ReadBytes(File), "\xEF\xBB\xBF" "\"Zürich\",1\r\nGen?ve,2\r\nGenève,2\r\n");
+
+    const std::string Utf16 = std::string("\xFF\xFE" "a\0,\0" "1\0\n\0", 10);
+    WriteBytes(File, Utf16);
+    G.AppendToCSV(P(File), TEncoding::UTF8());
+    const TBytes Bytes = TEncoding::Unicode()->GetBytes(u"Genève,2\n");
+    EXPECT_EQ(ReadBytes(File), Utf16 + std::string(Bytes.begin(), Bytes.end()));
 
     // Bytes that are no text in the encoding they are read in.
     WriteBytes(File, "Z\xFCrich,1\r\n");
     EXPECT_THROW(G.AppendToCSV(P(File), TEncoding::UTF8()), ERirEvozError);
     EXPECT_EQ(ReadBytes(File), "Z\xFCrich,1\r\n");
 
+    // A new file, and an empty one, are written as a save writes them.
     G.AppendToCSV(P(Dir / "new.csv"), false);
-    EXPECT_EQ(ReadBytes(Dir / "new.csv"), "Bern,2\r\n");
+    EXPECT_EQ(ReadBytes(Dir / "new.csv"), "Gen?ve,2\r\n");
+    WriteBytes(File, "");
+    G.AppendToCSV(P(File), true);
+    EXPECT_EQ(ReadBytes(File), "\xEF\xBB\xBF" "Genève,2\r\n");
+}
+
+// The older lines stay byte for byte, their line breaks too (a lone LF
+// inside a quoted field of a CR LF file among them), and the new lines end
+// as the file's records end (LF after LF, CR after CR); a file whose last
+// line has no break gets one first. Under the last-row footer the grid's
+// own marked footer's line at the end goes, and the bytes before it stay.
+TEST(GridLoads, AnAppendAddsBytesAfterTheFilesOwn)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "older.csv";
+    const struct {
+        const char* Name;
+        bool Footed;
+        std::string Older;
+        std::string Added;
+        std::size_t KeptBytes = std::string::npos; // of Older, when not all
+    } Cases[] = {
+        { "LF lines", false, "a,1\nb,2\n", "d,4\n" },
+        { "a lone LF in a quoted field, CR LF lines", false, "h1,h2\r\na,\"x\ny\"\r\nb,c\r\n", "d,4\r\n" },
+        { "a lone LF in a quoted field, LF lines", false, "h1,h2\na,\"x\ny\"\nb,c\n", "d,4\n" },
+        { "a CR LF in a quoted field of the last record, LF lines", false, "a,1\nb,\"x\r\ny\"\n", "d,4\n" },
+        { "no break after the last line", false, "a,1\nb,2", "\nd,4\n" },
+        { "one line and no break", false, "a,1", "\r\nd,4\r\n" },
+        { "CR lines", false, "a,1\rb,2\r", "d,4\r" },
+        { "a byte-order mark", false, "\xEF\xBB\xBF" "a,1\n", "d,4\n" },
+        { "a file written elsewhere under the footer", true, "a,\"x\ny\"\nsum,9\n", "d,4\n\x1e\ntotal,4.00\n" },
+        { "the grid's own LF file under the footer", true, "a,1\n\x1e\ntotal,1.00\n", "d,4\n\x1e\ntotal,4.00\n", 4 },
+        { "its footer's line over two lines", true, "a,1\n\x1e\n\"sum\nof\",1.00\n", "d,4\n\x1e\ntotal,4.00\n", 4 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad G(nullptr);
+        G.SetFixedRows(0);
+        G.SetFixedCols(0);
+        G.SetColCount(2);
+        G.SetRowCount(C.Footed ? 2 : 1);
+        G.SetCellEx(0, 0, u"d");
+        G.SetCellEx(1, 0, u"4");
+        if (C.Footed) {
+            G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+            G.GetFloatingFooter()->SetVisible(true);
+            G.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+            G.SetCellEx(0, 1, u"total");
+            G.CalcFooter(-1);
+        }
+        WriteBytes(File, C.Older);
+        G.AppendToCSV(P(File), false);
+        EXPECT_EQ(ReadBytes(File), C.Older.substr(0, C.KeptBytes) + C.Added);
+    }
 }
 
 TEST_F(CsvGrid, ProgressInPercentAndInsertingAfterTheLastRow)
@@ -754,9 +819,12 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
             }
 }
 
-// With the fixed lines the file's last line is the footer's row's: a
-// longer file fills the data rows with its other lines, each in its own
-// row, and its last line lands in the footer's row at the new end.
+// With the fixed lines the last line of a file of the grid's own is the
+// footer's row's: a longer file fills the data rows with its other lines,
+// each in its own row, and its last line lands in the footer's row at the
+// new end. A workbook's last row goes there only after the row the grid
+// marks it with, which a grid without the footer does not write: read
+// under the footer, that sheet's last row is a record like any other.
 TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
 {
     testsupport::TempDir Dir;
@@ -764,12 +832,13 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
     const struct {
         const char* Name;
         TTrip How;
+        bool LastIsRecord { false };
     } Cases[] = {
         { "XML", TTrip::XML },
         { "fixed width", TTrip::FixedWidth },
         { "text file", TTrip::TextFile },
         { "cell file", TTrip::CellFile },
-        { "workbook", TTrip::Workbook },
+        { "workbook", TTrip::Workbook, true },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -787,7 +856,7 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
         G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
         G.GetFloatingFooter()->SetVisible(true);
         SaveAndLoad(C.How, Other, G, File);
-        ASSERT_EQ(G.GetRowCount(), 7);
+        ASSERT_EQ(G.GetRowCount(), C.LastIsRecord ? 8 : 7);
         for (int r = 0; r < 7; ++r)
             EXPECT_EQ(G.GetCellEx(1, r), u"n" + IntToStr(r)) << r;
     }
@@ -1036,6 +1105,77 @@ TEST(GridLoads, OnlyTheLineTheGridMarkedGoesToTheFootersRow)
     ASSERT_EQ(One.GetRowCount(), 2);
     EXPECT_EQ(One.GetCellEx(0, 0), String(1, Char(0x1E)));
     EXPECT_EQ(One.GetCellEx(0, 1), u"end");
+}
+
+// A report under the last-row footer whose rows before the footer's row are
+// empty: its own CSV, read into a new grid set up as it is, brings back
+// every row, the empty ones in their places and the footer's texts in the
+// footer's row, under a decimal point or a decimal comma (the sum then
+// needs quotes), with the hidden cells or without, from a file or a stream.
+TEST(GridLoads, EmptyRowsBeforeTheFootersLineComeBack)
+{
+    testsupport::TempDir Dir;
+    const String File = Utf8ToString((Dir / "report.csv").string());
+    const struct {
+        const char* Name;
+        int FixedRows;
+        std::vector<String> Amounts; // the data rows' amounts, "" for an empty row
+    } Cases[] = {
+        { "an empty row before the footer's", 1, { u"2", u"5", u"" } },
+        { "two", 1, { u"2", u"", u"" } },
+        { "an empty row alone", 1, { u"" } },
+        { "no header row", 0, { u"2", u"" } },
+    };
+    for (const auto& C : Cases)
+        for (const bool Comma : { false, true })
+            for (const bool Hidden : { false, true })
+                for (const bool FromStream : { false, true }) {
+                    SCOPED_TRACE(std::string(C.Name) + (Comma ? ", decimal comma" : "")
+                        + (Hidden ? ", hidden cells" : "") + (FromStream ? ", stream" : ""));
+                    const struct TLocaleBack {
+                        TFormatSettings Saved { ProcessFormatSettings() };
+                        ~TLocaleBack() { ProcessFormatSettings() = Saved; }
+                    } LocaleBack;
+                    if (Comma) {
+                        ProcessFormatSettings().DecimalSeparator = u',';
+                        ProcessFormatSettings().ThousandSeparator = u'.';
+                    }
+                    const int Rows = C.FixedRows + int(C.Amounts.size()) + 1;
+                    const auto Report = [&](TDedOzovedUrad& G) {
+                        G.SetRowCount(Rows);
+                        G.SetFixedRows(C.FixedRows);
+                        G.SetSaveHiddenCells(Hidden);
+                        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+                        G.GetFloatingFooter()->SetVisible(true);
+                        G.GetFloatingFooter()->SetColumnCalc(2, acSUM);
+                    };
+                    TDedOzovedUrad O(nullptr), G(nullptr);
+                    Report(O);
+                    Report(G);
+                    G.SetRowCount(C.FixedRows + 2);
+                    if (C.FixedRows > 0) {
+                        O.SetCells(1, 0, u"Item");
+                        O.SetCells(2, 0, u"Amount");
+                    }
+                    for (std::size_t k = 0; k < C.Amounts.size(); ++k)
+                        if (!C.Amounts[k].empty()) {
+                            O.SetCells(1, C.FixedRows + int(k), u"item" + IntToStr(int(k)));
+                            O.SetCells(2, C.FixedRows + int(k), C.Amounts[k]);
+                        }
+                    O.SetCells(1, Rows - 1, u"Total");
+                    O.CalcFooter(-1);
+                    O.SaveToCSV(File, true);
+                    if (FromStream) {
+                        TFileStream S(File, fmOpenRead | fmShareDenyNone);
+                        G.LoadFromCSVStream(S);
+                    } else {
+                        G.LoadFromCSV(File);
+                    }
+                    ASSERT_EQ(G.GetRowCount(), Rows);
+                    for (int r = 0; r < Rows; ++r)
+                        for (int c = 0; c < O.GetColCount(); ++c)
+                            EXPECT_EQ(G.GetCells(c, r), O.GetCells(c, r)) << c << ", " << r;
+                }
 }
 
 // An append under the last-row footer writes the footer's line, marked,

@@ -402,6 +402,67 @@ TEST_F(GridClipboard, DisjunctRowsAndMergedCorners)
     EXPECT_EQ(S.Bottom, 2);
 }
 
+// A selection whose corner lies in a merged area grows over that area
+// whole before it is copied, also where the area reaches past the other
+// corner, and again where the growth moves a corner into another area: a
+// copy in the grid's own format then holds every such area, and a paste
+// elsewhere makes each one again over the cells that came, the covered
+// cells' own texts under it. (Grown only to an area's base, the copy cut
+// the area: pasted, its covered cells took the area's text as their own
+// and no area was made.)
+TEST_F(GridClipboard, ACopyGrowsOverTheAreasAtItsCornersWhole)
+{
+    struct TArea {
+        int Left, Top, Right, Bottom;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TArea> Areas;
+        TGridRect Selected, Grown;
+    } Cases[] = {
+        { "the first corner's area reaching past the last corner", { { 1, 1, 2, 3 } }, Rect(2, 2, 3, 2),
+            Rect(1, 1, 3, 3) },
+        { "the last corner's area reaching before the first corner", { { 1, 1, 3, 2 } }, Rect(2, 2, 2, 3),
+            Rect(1, 1, 3, 3) },
+        { "a corner moved into another area", { { 1, 1, 1, 3 }, { 3, 3, 4, 4 } }, Rect(1, 2, 3, 2),
+            Rect(1, 1, 4, 4) },
+    };
+    const auto Own = [](int c, int r) { return u"c" + IntToStr(c) + u"r" + IntToStr(r); };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTable Cells(6, std::vector<String>(6));
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c)
+                Cells[std::size_t(r)][std::size_t(c)] = Own(c, r);
+        G.SplitAllCells();
+        Fill(G, Cells);
+        for (const TArea& A : C.Areas)
+            G.MergeCells(A.Left, A.Top, A.Right - A.Left + 1, A.Bottom - A.Top + 1);
+        G.GetNavigation()->SetAllowFmtClipboard(true);
+        G.SetSelection(C.Selected);
+        G.CopySelectionToClipboard();
+        const TGridRect S = G.GetSelection();
+        EXPECT_EQ(std::vector<int>({ S.Left, S.Top, S.Right, S.Bottom }),
+            std::vector<int>({ C.Grown.Left, C.Grown.Top, C.Grown.Right, C.Grown.Bottom }));
+
+        TDedOzovedUrad Pasted { nullptr };
+        Prepare(Pasted);
+        Pasted.GetNavigation()->SetAllowFmtClipboard(true);
+        Fill(Pasted, TTable(6, std::vector<String>(6)));
+        Pasted.SetSelection(Rect(0, 0, 0, 0));
+        Pasted.PasteSelectionFromClipboard();
+        for (const TArea& A : C.Areas) {
+            const int L = A.Left - C.Grown.Left, T = A.Top - C.Grown.Top;
+            const int R = A.Right - C.Grown.Left, B = A.Bottom - C.Grown.Top;
+            EXPECT_TRUE(Pasted.IsMergedCell(L, T)) << L << "," << T;
+            EXPECT_EQ(Pasted.GetCellEx(R, B), Own(A.Left, A.Top));
+        }
+        Pasted.SplitAllCells();
+        for (const TArea& A : C.Areas)
+            EXPECT_EQ(Pasted.GetCellEx(A.Right - C.Grown.Left, A.Bottom - C.Grown.Top), Own(A.Right, A.Bottom));
+    }
+}
+
 // A copy of selected columns holds those columns alone: no field follows
 // the last one selected, so pasted back it writes no cell beside them.
 TEST_F(GridClipboard, SelectedColumnsCopyNoFieldAfterTheLast)
@@ -505,8 +566,10 @@ TEST_F(GridClipboard, RowsOfAnAreaOnAContractedNodeRowTravelAsTheyShow)
 
 // An area that reaches below a contracted node's row, one column wide or
 // two, with the node's rows out of view or in view without height: the
-// whole grid copied in the grid's own format pastes as it shows, the area
-// whole with its covered cells' own texts under it.
+// whole grid copied in the grid's own format pastes the rows as they show
+// (a row without height stays out, as a hidden one), and saved to a cell
+// stream loads every row of the range, the area whole either way with its
+// covered cells' own texts under it.
 TEST_F(GridClipboard, AnAreaReachingBelowAContractedNodeTravelsWhole)
 {
     const struct {
@@ -547,11 +610,15 @@ TEST_F(GridClipboard, AnAreaReachingBelowAContractedNodeTravelsWhole)
         Loaded.LoadAtPointFromBinStream(ShownColOf(0), ShownRowOf(0), M);
         for (TNoticeGrid* H : { &Pasted, &Loaded }) {
             SCOPED_TRACE(H == &Pasted ? "pasted" : "loaded");
+            std::vector<int> From;
             for (int r = 0; r < Rows; ++r)
+                if (H == &Loaded || G.GetRowHeights(r) > 0)
+                    From.push_back(r);
+            for (int k = 0; k < int(From.size()); ++k)
                 for (int c = 1; c < 4; ++c)
-                    EXPECT_EQ(H->GetCellEx(c, r), G.GetCellEx(c, r)) << c << "," << r;
+                    EXPECT_EQ(H->GetCellEx(c, k), G.GetCellEx(c, From[std::size_t(k)])) << c << "," << From[std::size_t(k)];
             H->SplitAllCells();
-            EXPECT_EQ(H->GetCellEx(2, Rows - 2), u"e2");
+            EXPECT_EQ(H->GetCellEx(2, int(From.size()) - 2), u"e2");
         }
         G.RemoveAllNodes();
         G.SplitAllCells();
@@ -2577,6 +2644,90 @@ TEST_F(GridClipboard, APasteLeavesARowWithoutHeightAsAHiddenRow)
                 if (std::string(Road.Name) != "a rich text")
                     EXPECT_EQ(Cells.find("c1r5|"), std::string::npos) << Cells;
                 Result[Filter == ftSuppress] = Cells;
+            }
+            EXPECT_EQ(Result[1], Result[0]);
+        }
+}
+
+// A program's copy and its paste agree, as the user's do: CopyToClipBoard,
+// CutToClipboard and GetSelectionAsText hold the rows in sight, which every
+// paste writes, so a row a suppressing filter took out travels as a hidden
+// row does: not at all. Copied from the grid of rows "r1" to "r5" with
+// "r3" taken out into one holding their ids alone under the same filter,
+// each line lands on its own record, "r3" keeps its cells on both sides
+// and no row is added, under either filter. (Copied whole, the row's line
+// went into the next row, every later line one down and a row more.)
+TEST_F(GridClipboard, AProgramsCopyAndPasteAgreeOverARowWithoutHeight)
+{
+    struct TRoad {
+        const char* Name;
+        // What the copy gives: the clipboard's text, or the text returned.
+        std::function<String(TDedOzovedUrad&)> Copy;
+        std::function<void(TDedOzovedUrad&, const String&)> Paste;
+    };
+    auto Rows = [](TDedOzovedUrad& G) { G.SetSelection(TGridRect { 0, ShownAt(G, u"r1"), 2, ShownAt(G, u"r5") }); };
+    auto FromClipboard = [](TDedOzovedUrad& G, const String&) { G.PasteFromClipboard(); };
+    const TRoad Roads[] = {
+        { "CopyToClipBoard, PasteFromClipboard", [](TDedOzovedUrad& G) { G.CopyToClipBoard(); return ClipText(); },
+            FromClipboard },
+        { "CutToClipboard, PasteFromClipboard", [](TDedOzovedUrad& G) { G.CutToClipboard(); return ClipText(); },
+            FromClipboard },
+        { "CopyToClipBoard, PasteFromClipboardFormats",
+            [](TDedOzovedUrad& G) {
+                G.CopyToClipBoard();
+                return ClipText();
+            },
+            [](TDedOzovedUrad& G, const String&) {
+                int Cols = 0, Lines = 0;
+                G.PasteFromClipboardFormats(0, 0, Cols, Lines);
+            } },
+        { "GetSelectionAsText, SetSelectionAsText",
+            [&](TDedOzovedUrad& G) {
+                Rows(G);
+                return G.GetSelectionAsText();
+            },
+            [](TDedOzovedUrad& G, const String& Text) {
+                G.SetSelection(TGridRect { 0, ShownAt(G, u"r1"), 0, ShownAt(G, u"r1") });
+                G.SetSelectionAsText(Text);
+            } },
+        { "GetSelectionAsText, PasteTextAt",
+            [&](TDedOzovedUrad& G) {
+                Rows(G);
+                return G.GetSelectionAsText();
+            },
+            [](TDedOzovedUrad& G, const String& Text) {
+                int Cols = 0, Lines = 0;
+                G.PasteTextAt(0, ShownAt(G, u"r1"), Text, Cols, Lines);
+            } },
+    };
+    const std::string Records = "r1|c1r1|c2r1|\nr2|c1r2|c2r2|\nr3|||\nr4|c1r4|c2r4|\nr5|c1r5|c2r5|\n";
+    for (const TRoad& Road : Roads)
+        for (const bool Own : { false, true }) {
+            SCOPED_TRACE(std::string(Road.Name) + (Own ? ", the grid's own format too" : ""));
+            std::string Result[2];
+            for (const TGridFilterType Filter : { ftHide, ftSuppress }) {
+                SCOPED_TRACE(Filter == ftHide ? "hiding" : "suppressing");
+                TForm Form(nullptr), Other(nullptr);
+                TDedOzovedUrad& From = RowOutOfSightGrid(
+                    Form, Filter, [&](TDedOzovedUrad& G) { G.GetNavigation()->SetAllowFmtClipboard(Own); });
+                TDedOzovedUrad& To = RowOutOfSightGrid(Other, Filter, [&](TDedOzovedUrad& G) {
+                    G.GetNavigation()->SetAllowFmtClipboard(Own);
+                    G.GetNavigation()->SetAllowClipboardRowGrow(true);
+                    for (int r = 1; r <= 5; ++r)
+                        for (int c = 1; c <= 2; ++c)
+                            G.SetCellEx(c, r, String());
+                });
+                const String Text = Road.Copy(From);
+                EXPECT_EQ(Text.find(u"r3"), String::npos) << StringToUtf8(Text);
+                Road.Paste(To, Text);
+                Application->ProcessMessages();
+                const std::string Pasted = StoredCells(To);
+                EXPECT_NE(Pasted.find(Records), std::string::npos) << Pasted;
+                EXPECT_EQ(To.GetRowCount(), 6);
+                // The cut empties the rows it copied; "r3" keeps its cells.
+                const std::string Source = StoredCells(From);
+                EXPECT_NE(Source.find("r3|c1r3|c2r3|"), std::string::npos) << Source;
+                Result[Filter == ftSuppress] = Pasted + "\n" + Source;
             }
             EXPECT_EQ(Result[1], Result[0]);
         }

@@ -432,6 +432,87 @@ TEST_F(ExcelGrid, AWorkbookReadBackKeepsItsRowsUnderTheLastRowFooter)
     }
 }
 
+// With the fixed lines the grid writes the last-row footer's row as its
+// sheet's last row after a row that holds the ASCII record separator alone
+// in its first cell, and a load takes a sheet's last row for the footer's
+// only after that row: a sheet from elsewhere keeps its last row among the
+// records, the footer's row (calculated again) below them. No grid reads
+// the mark as a record; a grid without the footer reads the footer's line
+// as the record it is. A row holding the mark among other texts is none.
+TEST_F(ExcelGrid, OnlyTheRowTheGridMarkedGoesToTheFootersRow)
+{
+    const auto Footed = [](TDedOzovedUrad& Grid) {
+        Grid.SetFixedRows(0);
+        Grid.SetFixedCols(0);
+        Grid.SetColCount(2);
+        Grid.SetRowCount(2);
+        Grid.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        Grid.GetFloatingFooter()->SetVisible(true);
+        Grid.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+    };
+    const auto Rows = [](TDedOzovedUrad& Grid) {
+        std::vector<std::pair<String, String>> Texts;
+        for (int r = 0; r < Grid.GetRowCount(); ++r)
+            Texts.push_back({ Grid.GetCellEx(0, r), Grid.GetCellEx(1, r) });
+        return Texts;
+    };
+    const Variant Mark(String(1, Char(0x1E)));
+    const struct {
+        const char* Name;
+        std::vector<std::pair<String, Variant>> Cells;
+        std::vector<std::pair<String, String>> Rows; // the footer's last
+    } Cases[] = {
+        { "a sheet from elsewhere",
+            { { u"A1", Variant(u"a") }, { u"B1", Variant(1.0) }, { u"A2", Variant(u"b") }, { u"B2", Variant(2.0) } },
+            { { u"a", u"1" }, { u"b", u"2" }, { u"", u"3.00" } } },
+        { "the mark before the last row", { { u"A1", Variant(u"a") }, { u"B1", Variant(1.0) }, { u"A2", Mark },
+            { u"A3", Variant(u"sum") }, { u"B3", Variant(9.0) } },
+            { { u"a", u"1" }, { u"sum", u"1.00" } } },
+        { "the mark with another text in its row", { { u"A1", Variant(u"a") }, { u"B1", Variant(1.0) },
+            { u"A2", Mark }, { u"B2", Variant(u"x") }, { u"A3", Variant(u"sum") }, { u"B3", Variant(9.0) } },
+            { { u"a", u"1" }, { String(1, Char(0x1E)), u"x" }, { u"sum", u"9" }, { u"", u"10.00" } } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const fs::path File = MakeBook("sheet.xlsx", { { u"Sheet1", C.Cells } });
+        TDedOzovedUrad Grid { nullptr };
+        Footed(Grid);
+        Grid.LoadFromXLS(P(File));
+        EXPECT_EQ(Rows(Grid), C.Rows);
+        fs::remove(File);
+    }
+
+    // The grid's own sheet: the mark, and the footer's line back in its row.
+    TDedOzovedUrad Own { nullptr };
+    Footed(Own);
+    Own.SetRowCount(3);
+    Own.SetCellEx(0, 0, u"a");
+    Own.SetCellEx(1, 0, u"4");
+    Own.SetCellEx(1, 1, u"5");
+    Own.SetCellEx(0, 2, u"total");
+    Own.CalcFooter(-1);
+    const fs::path File = Dir / "own.xlsx";
+    Own.SaveToXLS(P(File));
+    {
+        TOpened Book(File);
+        const Variant Sheet = Book.Active();
+        EXPECT_EQ(UsedAddress(Sheet), u"$A$1:$B$4");
+        EXPECT_EQ(Cell(Sheet, u"A3").AsString(), String(1, Char(0x1E)));
+        EXPECT_TRUE(Cell(Sheet, u"B3").IsEmpty() || Cell(Sheet, u"B3").AsString().empty());
+        EXPECT_EQ(Cell(Sheet, u"A4").AsString(), u"total");
+    }
+    Own.SetCellEx(1, 1, u"6");
+    Own.LoadFromXLS(P(File));
+    EXPECT_EQ(Rows(Own), (std::vector<std::pair<String, String>> { { u"a", u"4" }, { u"", u"5" }, { u"total", u"9.00" } }));
+
+    TDedOzovedUrad Plain { nullptr };
+    Plain.SetFixedRows(0);
+    Plain.SetFixedCols(0);
+    Plain.LoadFromXLS(P(File));
+    EXPECT_EQ(Rows(Plain),
+        (std::vector<std::pair<String, String>> { { u"a", u"4" }, { u"", u"5" }, { u"total", u"9.00" } }));
+}
+
 // The grid's own workbook read into it keeps every text in its place: a
 // sheet ends at its last used cell, so where the block's last row or column
 // is empty and the grid holds lines the sheet leaves out (rows out of view,
@@ -485,7 +566,7 @@ TEST_F(ExcelGrid, TheGridsOwnWorkbookKeepsItsTextsWhereItsLastLineIsEmpty)
                 Grid.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
                 Grid.GetFloatingFooter()->SetVisible(true);
             },
-            u"$A$1:$D$5", true, 4 },
+            u"$A$1:$D$6", true, 4 },
         { "every line in view empty, a hidden row's text in the last column", true,
             [&](TDedOzovedUrad& Grid) {
                 for (int r = 0; r < 5; ++r)

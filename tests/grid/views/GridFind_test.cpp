@@ -271,6 +271,18 @@ TEST_F(Find, ReplaceHonoursCaseAndEnds)
         { "a bare ampersand is text", { u"<b>a & amp &amp b</b>" }, u"amp", u"X", { fnIgnoreHTMLTags }, 1,
             { u"<b>a & X &X b</b>" } },
         { "no markup, no reference", { u"AT&amp;T" }, u"amp", u"and", { fnIgnoreHTMLTags }, 1, { u"AT&and;T" } },
+        // Only the references the markup reads are one character: its
+        // table's names (in their own case, the escapes in any) and
+        // numbers. Any other "&Name;" shows as written, and so does a
+        // name after "&&", which shows one "&".
+        { "a name the markup does not read is text", { u"<b>Tom&Jerry; show</b>" }, u"jerry", u"Spike",
+            { fnIgnoreHTMLTags }, 1, { u"<b>Tom&Spike; show</b>" } },
+        { "a name of the markup's table kept", { u"<b>caf&eacute; eacute</b>" }, u"eacute", u"X", { fnIgnoreHTMLTags },
+            1, { u"<b>caf&eacute; X</b>" } },
+        { "a table's name in another case is text", { u"<b>&EACUTE;</b>" }, u"eacute", u"X", { fnIgnoreHTMLTags }, 1,
+            { u"<b>&X;</b>" } },
+        { "a name after a drawn ampersand is text", { u"<b>a&&amp;b</b>" }, u"amp", u"X", { fnIgnoreHTMLTags }, 1,
+            { u"<b>a&&X;b</b>" } },
         { "tags as text", { u"<b>bob</b>" }, u"b", u"X", {}, 1, { u"<X>XoX</X>" } },
         { "empty pattern", { u"", u"a" }, u"", u"X", {}, 0, { u"", u"a" } },
     };

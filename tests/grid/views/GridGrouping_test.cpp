@@ -1878,6 +1878,53 @@ TEST_F(Grouping, ClearedRowsStayInTheirGroups)
     }
 }
 
+// A summary row cleared keeps its mark, as a header keeps its node: it is
+// the row's place in its group, not its content. The group's calculation
+// goes there again, the column's aggregates leave it out, and UnGroup
+// takes it away with its group. (Freed, the row became a record: no
+// subtotal for its group, counted in the averages, and an empty record
+// left between the groups.) A whole grid cleared takes every node away,
+// and the summary rows with them are rows of data.
+TEST_F(Grouping, AClearedSummaryRowStaysItsGroupsSummary)
+{
+    const struct {
+        const char* Name;
+        void (*Clear)(TDedOzovedUrad&, int);
+    } Cases[] = {
+        { "ClearRows", [](TDedOzovedUrad& G, int Row) { G.ClearRows(Row, 1); } },
+        { "ClearRect over the row", [](TDedOzovedUrad& G, int Row) { G.ClearRect(0, Row, G.GetColCount() - 1, Row); } },
+        { "ClearSelection of the whole row", [](TDedOzovedUrad& G, int Row) {
+             G.SetSelection(TGridRect { 0, Row, G.GetColCount() - 1, Row });
+             G.ClearSelection();
+         } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.RemoveAllNodes();
+        FillKeys({ u"a", u"a", u"b", u"b" });
+        G.GetGrouping()->SetSummary(true);
+        G.Group(1);
+        ASSERT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"S", u"H:b/3", u"30", u"40", u"S" }));
+        G.GroupSum(1);
+        C.Clear(G, 4);
+        EXPECT_EQ(Layout(1), (TTexts { u"H:a/3", u"10", u"20", u"S", u"H:b/3", u"30", u"40", u"S" }));
+        G.GroupCount(1);
+        EXPECT_EQ(G.GetGridCell(1, 4), u"2");
+        EXPECT_EQ(G.GetGridCell(1, 8), u"2");
+        EXPECT_DOUBLE_EQ(G.ColumnAvg(1, 1, G.GetRowCount() - 1), 25);
+        G.UnGroup();
+        EXPECT_EQ(Col(1), (TTexts { u"a", u"a", u"b", u"b" }));
+        EXPECT_EQ(Col(2), (TTexts { u"10", u"20", u"30", u"40" }));
+    }
+
+    G.GetGrouping()->SetSummary(true);
+    G.Group(1);
+    G.Clear();
+    EXPECT_EQ(G.GetNodeCount(), 0);
+    for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
+        EXPECT_FALSE(G.IsSummary(r)) << r;
+}
+
 // Rows a program puts above the first group's header stand in no group:
 // SubGroup gives them no sub-header (it gave the second of two one of its
 // own) and SubUnGroup leaves them as they were. With every group removed

@@ -341,7 +341,10 @@ TEST_F(Nodes, AChildRowOpensItsOwnNodeAlone)
 // A child row grows its node and every node around it, however many levels
 // deep and whether or not a node row stands right above its child node: a
 // node left short would end inside the node it holds, and contracting it
-// would hide part of that node and show the rest.
+// would hide part of that node and show the rest. A row that lands inside a
+// node nested in its own (a sub-group) joins that node too, at its level:
+// its levels carry the outline, so the whole-grid cell stream, which
+// rebuilds the spans from them, brings back the same spans.
 TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
 {
     const struct {
@@ -364,6 +367,12 @@ TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
         // The row above the node is a plain row of a sibling node.
         { "into the second of two siblings", { { 1, 6 }, { 2, 2 }, { 4, 2 } }, 4, 1,
             { { 1, 7 }, { 2, 2 }, { 4, 3 } }, 5, 2 },
+        // The node asked for is the outer one; the new row's place is
+        // inside a node nested in it.
+        { "from the outer node into a nested one", { { 1, 6 }, { 2, 3 } }, 1, 2, { { 1, 7 }, { 2, 4 } }, 3, 2 },
+        { "from the outer node two levels in", { { 1, 6 }, { 2, 4 }, { 3, 2 } }, 1, 3,
+            { { 1, 7 }, { 2, 5 }, { 3, 3 } }, 4, 3 },
+        { "from the outer node after a nested one", { { 1, 6 }, { 2, 2 } }, 1, 3, { { 1, 7 }, { 2, 2 } }, 4, 1 },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -382,6 +391,15 @@ TEST_F(Nodes, AChildRowGrowsEveryNodeAroundIt)
                     EXPECT_LE(m + G.GetNodeSpan(m), n + G.GetNodeSpan(n)) << "node " << m << " in node " << n;
                 }
             }
+        TMemoryStream M;
+        G.SaveToBinStream(M);
+        M.SetPosition(0);
+        TDedOzovedUrad H { nullptr };
+        H.LoadFromBinStream(M);
+        for (const auto& [Row, Span] : C.Spans) {
+            SCOPED_TRACE(Row);
+            EXPECT_EQ(H.GetNodeSpan(Row), Span);
+        }
         // Contracting the outer node takes the rest of its span out of view.
         G.ContractNode(1);
         EXPECT_EQ(Shown(), TTexts { u"r1" });
@@ -1226,6 +1244,26 @@ TEST_F(Nodes, UnSuppressingTheOpenRowsGivesAContractedNodeRowBack)
     }
 }
 
+// Under a suppressing filter a new default row height leaves the rows a
+// contracted node keeps out of view (inside an open node too) at no
+// height; they come back with their own when the node opens. A row a
+// program gave no height takes the default, as any row in view.
+TEST_F(Nodes, ANewDefaultRowHeightLeavesAContractedNodesRowsOut)
+{
+    G.SetFilterType(ftSuppress);
+    G.AddNode(1, 5); // r1 over r2 .. r5, open
+    G.AddNode(2, 3); // r2 over r3 and r4
+    G.ContractNode(2);
+    G.SetRowHeights(6, 0);
+    const int Own = G.GetDefaultRowHeight();
+    G.SetDefaultRowHeight(30);
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(G.GetRowHeights(r), r == 3 || r == 4 ? 0 : 30) << r;
+    G.ExpandNode(2);
+    EXPECT_EQ(G.GetRowHeights(3), Own);
+    EXPECT_EQ(G.GetRowHeights(4), Own);
+}
+
 // A contracted node given another span keeps exactly the rows of its new
 // span out of view.
 TEST_F(Nodes, AContractedNodeGivenASpanKeepsItsRowsOut)
@@ -1918,6 +1956,59 @@ TEST_F(Nodes, ALowerRowCountCutsSpansAndTakesACutNodesRowsAlong)
         EXPECT_EQ(C.Inner < 0 ? -1 : G.GetNodeSpan(2), C.Inner);
         EXPECT_EQ(G.GetNodeCount(), int(C.Outer > 0) + int(C.Inner > 0));
     }
+}
+
+// A lower row count is announced once, (count, new count), before any row
+// changes, whichever road the cut takes: through nodes (a contracted
+// node's rows come into view on the way, a count nobody asked for) or
+// before rows out of view (the cut rows emptied before the count went
+// down). The handler reads the last row as it was.
+TEST_F(Nodes, ALowerRowCountIsAnnouncedOnceBeforeAnyRowChanges)
+{
+    const struct {
+        const char* Name;
+        TGridFilterType Type;
+        std::function<void(TDedOzovedUrad&)> Before;
+        int Count;
+    } Cases[] = {
+        { "no node, no row out of view", ftHide, [](TDedOzovedUrad&) {}, 5 },
+        { "a row hidden after the cut", ftHide, [](TDedOzovedUrad& H) { H.HideRow(6); }, 4 },
+        { "a contracted node in the cut", ftHide,
+            [](TDedOzovedUrad& H) {
+                H.AddNode(5, 2);
+                H.ContractNode(5);
+            },
+            5 },
+        { "a contracted node in the cut, suppressed", ftSuppress,
+            [](TDedOzovedUrad& H) {
+                H.AddNode(5, 2);
+                H.ContractNode(5);
+            },
+            5 },
+        { "an open node through the cut", ftHide, [](TDedOzovedUrad& H) { H.AddNode(4, 3); }, 5 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G.OnRowCountChange = nullptr;
+        G.RemoveAllNodes();
+        G.UnHideRowsAll();
+        SetUp();
+        G.SetFilterType(C.Type);
+        C.Before(G);
+        const int Was = G.GetRowCount();
+        const String Last = G.GetGridCell(1, Was - 1);
+        ASSERT_FALSE(Last.empty());
+        std::vector<std::string> Calls;
+        G.OnRowCountChange = [&](TObject*, int From, int To) {
+            Calls.push_back(std::to_string(From) + ">" + std::to_string(To) + " at " + std::to_string(G.GetRowCount())
+                + " " + StringToUtf8(G.GetGridCell(1, G.GetRowCount() - 1)));
+        };
+        G.SetRowCount(C.Count);
+        EXPECT_EQ(G.GetRowCount(), C.Count);
+        EXPECT_EQ(Calls, std::vector<std::string>({ std::to_string(Was) + ">" + std::to_string(C.Count) + " at "
+                             + std::to_string(Was) + " " + StringToUtf8(Last) }));
+    }
+    G.OnRowCountChange = nullptr;
 }
 
 // Rows added after a span's last row, before the next node row or after

@@ -1,8 +1,12 @@
 // A program changes the grid while the user is editing a cell, a header or
-// a form control: the edit ends first, storing what the user typed into the
-// cell the user typed in, as if the program had ended it itself before its
-// call. The key the user presses afterwards (Enter, Esc) then reaches a grid
-// without an edit.
+// a form control. A change that would move, hide or remove the cell typed
+// in, and a member whose steps begin by ending the edit, end it first,
+// storing what the user typed into the cell the user typed in, as if the
+// program had ended it itself before its call; the key the user presses
+// afterwards (Enter, Esc) then reaches a grid without an edit. Any other
+// change (a write of a cell, a clear, a copy, a read) leaves the edit open:
+// the user goes on typing, and Enter stores it, Esc leaves the cell as the
+// program left it.
 
 #include <gtest/gtest.h>
 
@@ -143,10 +147,15 @@ struct OpenEdit : TShownGrid {
             static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(String());
             TypeKeys(u"typed");
             break;
+        case edCheckBox: Press(VK_SPACE); break;
+        case edDateEdit: static_cast<TDateTimePicker*>(Grid->GetDateTimePicker())->SetDate(EncodeDate(2031, 9, 7)); break;
         default: Grid->GetEditBtnEditor()->SetText(u"typed"); break;
         }
         Headless::PumpUntilIdle();
     }
+
+    // The text editor and the combo take the user's keys: more of them.
+    bool TypesKeys() const { return Where != TWhere::Cell || Kind == edNormal || Kind == edComboEdit; }
 
     void Press(WORD Key)
     {
@@ -219,6 +228,43 @@ struct OpenEdit : TShownGrid {
                 SCOPED_TRACE(std::string(Member.Name) + (Key == VK_RETURN ? ", then Enter" : ", then Esc"));
                 const std::string Ended = Play(Member, Key, true);
                 EXPECT_EQ(Play(Member, Key, false), Ended);
+            }
+    }
+
+    // The grid after the member ran while the user typed, the user typed on
+    // and pressed Key; or (FirstMember) after the member ran before the user
+    // began, then the same typing and Key. The two agree for a member that
+    // leaves the edit open: the program's text is the one the edit began
+    // with, the typing goes on into the editor.
+    std::string PlayOpen(const TMember& Member, WORD Key, bool FirstMember)
+    {
+        Build();
+        if (Member.Before)
+            Member.Before(*Grid);
+        if (FirstMember)
+            Member.During(*Grid);
+        EditRow3();
+        if (!FirstMember) {
+            Member.During(*Grid);
+            EXPECT_TRUE(EditorOpen());
+        }
+        Headless::PumpUntilIdle();
+        if (TypesKeys())
+            TypeKeys(u"2");
+        Press(Key);
+        const std::string After = Snapshot();
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        return After + "\nundone once:\n" + Snapshot();
+    }
+
+    void CheckMembersLeaveTheEditOpen(const std::vector<TMember>& Members)
+    {
+        for (const TMember& Member : Members)
+            for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+                SCOPED_TRACE(std::string(Member.Name) + (Key == VK_RETURN ? ", then Enter" : ", then Esc"));
+                const std::string First = PlayOpen(Member, Key, true);
+                EXPECT_EQ(PlayOpen(Member, Key, false), First);
             }
     }
 
@@ -331,7 +377,7 @@ TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
                 G.PutRowFlags(Flags, [](int r) { return r; });
                 G.SortByColumn(2);
             } },
-        { "Clear", None, [](TDedOzovedUrad& G) { G.Clear(); } },
+        { "Clear over a contracted node", Nodes(true), [](TDedOzovedUrad& G) { G.Clear(); } },
         { "ClearAll", [](TDedOzovedUrad& G) { G.HideRow(1); }, [](TDedOzovedUrad& G) { G.ClearAll(); } },
         { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
         { "RemoveCols before", None, [](TDedOzovedUrad& G) { G.RemoveCols(0, 1); } },
@@ -341,6 +387,75 @@ TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
         { "HideColumn before", None, [](TDedOzovedUrad& G) { G.HideColumn(0); } },
         { "SuppressColumn of the cell", None, [](TDedOzovedUrad& G) { G.SuppressColumn(1); } },
     });
+}
+
+// Members whose steps begin by ending the edit end it also where they then
+// change nothing: a column hidden already, one in view shown, a node
+// contracted already or a row without one.
+TEST_F(OpenEdit, MembersThatBeginByEndingTheEditEndItWhateverTheyChange)
+{
+    CheckEveryMember({
+        { "HideColumn of a hidden column", [](TDedOzovedUrad& G) { G.HideColumn(3); },
+            [](TDedOzovedUrad& G) { G.HideColumn(3); } },
+        { "UnHideColumn of a shown column", None, [](TDedOzovedUrad& G) { G.UnHideColumn(2); } },
+        { "ContractNode of a contracted node", Nodes(true), [](TDedOzovedUrad& G) { G.ContractNode(1); } },
+        { "ContractNode of a row without a node", None, [](TDedOzovedUrad& G) { G.ContractNode(5); } },
+    });
+}
+
+// Writes of cells, clears, reads, properties made on a read and looks
+// leave the edit open: the user goes on typing, Enter stores the whole
+// text, Esc leaves the cell as the program left it, as if the program had
+// called before the user began.
+TEST_F(OpenEdit, WritesReadsAndLooksLeaveTheEditOpen)
+{
+    for (TEditorType Editor : { edNormal, edComboEdit, edSpinEdit, edCheckBox, edDateEdit }) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Editor)));
+        Kind = Editor;
+        CheckMembersLeaveTheEditOpen({
+            { "SetCells of another cell", None, [](TDedOzovedUrad& G) { G.SetCells(3, 5, u"program"); } },
+            { "SetCells of another cell with its own text", None,
+                [](TDedOzovedUrad& G) { G.SetCells(3, 5, u"c3r5"); } },
+            { "SetCells of the cell", None, [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); } },
+            { "Clear", None, [](TDedOzovedUrad& G) { G.Clear(); } },
+            { "ClearRows of the row", None, [](TDedOzovedUrad& G) { G.ClearRows(3, 1); } },
+            { "CellProperties read of a cell without any", None,
+                [](TDedOzovedUrad& G) { G.GetCellProperties(StoredColOf(2), ShownRowOf(4)); } },
+            { "WordWraps read", None, [](TDedOzovedUrad& G) { (void)G.GetWordWraps(2, 4); } },
+            { "Colors of the cell", None, [](TDedOzovedUrad& G) { G.SetColors(1, 3, clRed); } },
+            { "an undo registration", None,
+                [this](TDedOzovedUrad& G) {
+                    G.SetCells(2, 5, u"x");
+                    Undo->RegisterChange(StoredColOf(2), StoredRowOf(5), u"b", u"x", ukText);
+                } },
+        });
+    }
+}
+
+// A copy reads the cells: the edit stays open, and the copy holds what is
+// typed in the editors whose value is a text.
+TEST_F(OpenEdit, ACopyLeavesTheEditOpenAndHoldsWhatIsTyped)
+{
+    const std::vector<TMember> Copies {
+        { "CopyToClipBoard", None, [](TDedOzovedUrad& G) { G.CopyToClipBoard(); } },
+        { "CopySelectionToClipboard", None, [](TDedOzovedUrad& G) { G.CopySelectionToClipboard(); } },
+        { "CopyCellsFormat", None, [](TDedOzovedUrad& G) { G.CopyCellsFormat(G.GetSelection()); } },
+    };
+    for (TEditorType Editor : { edNormal, edComboEdit }) {
+        Kind = Editor;
+        for (const TMember& Copy : Copies) {
+            SCOPED_TRACE(std::string(Copy.Name) + ", editor kind " + std::to_string(int(Editor)));
+            Build();
+            EditRow3();
+            Copy.During(*Grid);
+            EXPECT_TRUE(EditorOpen());
+            if (Copy.Name == std::string("CopyToClipBoard"))
+                EXPECT_NE(gridfiletest::ClipText().find(u"typed"), String::npos);
+            TypeKeys(u"2");
+            Press(VK_RETURN);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed2");
+        }
+    }
 }
 
 // A program that moves the focus ends the edit too, into the cell the
@@ -497,9 +612,9 @@ TEST_F(OpenEdit, EditorControlsEndFirstToo)
 }
 
 // A program that moves or covers the edited cell, fixes the lines it
-// stands on, writes it or takes it to the clipboard ends the edit first: a
-// swap or a merge then moves or covers the stored text, the cut takes it,
-// the copy holds it.
+// stands on, cuts it or replaces in it ends the edit first: a swap or a
+// merge then moves or covers the stored text, the cut takes it, the
+// replace reads it.
 TEST_F(OpenEdit, CellsMergesFixedLinesAndTheClipboardEndTheEditFirst)
 {
     for (TEditorType Editor : { edNormal, edComboEdit }) {
@@ -514,16 +629,31 @@ TEST_F(OpenEdit, CellsMergesFixedLinesAndTheClipboardEndTheEditFirst)
             { "MergeCells from the row before", None, [](TDedOzovedUrad& G) { G.MergeCells(0, 3, 2, 1); } },
             { "SetFixedRows over the row", None, [](TDedOzovedUrad& G) { G.SetFixedRows(4); } },
             { "SetFixedCols over the column", None, [](TDedOzovedUrad& G) { G.SetFixedCols(2); } },
-            { "SetCells of the cell", None, [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); } },
-            { "SetCells of another cell", None, [](TDedOzovedUrad& G) { G.SetCells(3, 5, u"program"); } },
             { "CutToClipboard", None,
                 [](TDedOzovedUrad& G) {
                     G.SetSelection(TGridRect { 1, 2, 1, 4 });
                     G.CutToClipboard();
                 } },
-            { "CopyToClipBoard", None, [](TDedOzovedUrad& G) { G.CopyToClipBoard(); } },
-            { "CopyCellsFormat", None, [](TDedOzovedUrad& G) { G.CopyCellsFormat(G.GetSelection()); } },
-            { "CopyRTFCell", None, [](TDedOzovedUrad& G) { G.CopyRTFCell(1, 3); } },
+            { "Replace reaching the cell", None,
+                [](TDedOzovedUrad& G) { G.Replace(u"typ", u"T", TFindParams {}); } },
+        });
+    }
+}
+
+// The editors whose value is no text the cell follows while it is picked
+// (a check box, a date picker) store it before a member that moves or
+// rewrites the cell reads it: the swap moves the picked value, the replace
+// reads it.
+TEST_F(OpenEdit, APickedValueIsStoredBeforeAMemberReadsIt)
+{
+    for (TEditorType Editor : { edCheckBox, edDateEdit }) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Editor)));
+        Kind = Editor;
+        CheckEveryMember({
+            { "SwapCells with the cell", None,
+                [](TDedOzovedUrad& G) { G.SwapCells(TGridCoord { 1, 3 }, TGridCoord { 2, 5 }); } },
+            { "Replace in the column", None, [](TDedOzovedUrad& G) { G.Replace(u"c1r", u"X", TFindParams {}); } },
+            { "MergeCols into the cell's column", None, [](TDedOzovedUrad& G) { G.MergeCols(1, 3, u" "); } },
         });
     }
 }
@@ -561,8 +691,8 @@ TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
 
 // The filter edit row's condition (in row 0, emptied when the row is
 // switched on) goes to its own column, wherever the change takes that; the
-// filter runs after the change, which meets the rows the program saw when
-// it made it.
+// filter runs before the change, as when the user ends the edit just
+// before the program's call, so the change meets the rows the filter left.
 TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
 {
     Where = TWhere::FilterRow;
@@ -573,8 +703,9 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
         const char* InView;
         const char* Gone;
     } Cases[] = {
-        { "InsertRows above", [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 3, "  id4", nullptr },
-        { "RemoveRows above", [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 3, "  id4", "id1" },
+        // The filter leaves id4 alone in view, at row 1.
+        { "InsertRows above", [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 3, "   id4", nullptr },
+        { "RemoveRows above", [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 3, " ", "id4" },
         { "InsertCols before", [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, "  id4", nullptr },
         { "MoveColumn", [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, "  id4", nullptr },
     };
@@ -599,6 +730,53 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
             EXPECT_EQ(Shot.find(Id + "|") != std::string::npos, !Gone) << Id << "\n" << Shot;
         }
     }
+}
+
+// A member that switches filtering off ends a filter edit row's edit
+// taking its condition, and no filter runs: every record stays in view and
+// a save holds them all. Clear clears every record the program saw.
+TEST_F(OpenEdit, SwitchingFilteringOffRunsNoFilterRowFilter)
+{
+    Where = TWhere::FilterRow;
+    const struct {
+        const char* Name;
+        TCall During;
+        bool ConditionKept;
+    } Cases[] = {
+        { "SetFilterActive(false)", [](TDedOzovedUrad& G) { G.SetFilterActive(false); }, true },
+        { "RemoveAllFilters", [](TDedOzovedUrad& G) { G.RemoveAllFilters(); }, false },
+        { "RemoveAllFilters, SetFilterActive(false)",
+            [](TDedOzovedUrad& G) {
+                G.RemoveAllFilters();
+                G.SetFilterActive(false);
+            },
+            false },
+        { "FilterEdit.Enabled off", [](TDedOzovedUrad& G) { G.GetFilterEdit()->SetEnabled(false); }, false },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build();
+        // A filter of the program's is on: id1 is out of view.
+        Grid->GetFilter()->Add(0, u"!id1", foNONE);
+        Grid->SetFilterActive(true);
+        EditRow3();
+        C.During(*Grid);
+        EXPECT_FALSE(EditorOpen());
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->GetFilter()->HasFilter(3), C.ConditionKept);
+        int InView = 0;
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            InView += Grid->GetRowHeights(r) > 0 && !Grid->GetCells(0, r).empty();
+        EXPECT_EQ(InView, 6);
+    }
+    Build();
+    EditRow3();
+    Grid->Clear();
+    Headless::PumpUntilIdle();
+    Grid->SetFilterActive(false);
+    for (int r = 0; r < Grid->TotalRowCount(); ++r)
+        for (int c = 0; c < Grid->GetAllColCount(); ++c)
+            EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)), "") << c << "," << r;
 }
 
 // The edit the change ended, and the events it raises ("GridEditDone"'s
@@ -671,6 +849,13 @@ TEST_F(OpenEdit, AValidationHandlerThatChangesRowsKeepsTheWrite)
         { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
         { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
         { "MoveRow from below to above", None, [](TDedOzovedUrad& G) { G.MoveRow(5, 1); } },
+        { "MoveColumn of the cell's column", None, [](TDedOzovedUrad& G) { G.MoveColumn(1, 3); } },
+        { "HideRow of the row", None, [](TDedOzovedUrad& G) { G.HideRow(3); } },
+        { "a filter hiding the record", None,
+            [](TDedOzovedUrad& G) {
+                G.GetFilter()->Add(0, u"!id3", foNONE);
+                G.SetFilterActive(true);
+            } },
     };
     for (const TMember& Member : Members) {
         SCOPED_TRACE(Member.Name);
@@ -683,13 +868,32 @@ TEST_F(OpenEdit, AValidationHandlerThatChangesRowsKeepsTheWrite)
         };
         EditRow3();
         Press(VK_RETURN);
-        for (int r = 1; r < Grid->GetRowCount(); ++r) {
-            const String Id = Grid->GetCells(0, r);
-            if (Id.empty())
+        Headless::PumpUntilIdle();
+        // Every stored record by its id, the field by its header.
+        int Edited = -1;
+        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
+            const String Id = Grid->GetCellsEx(0, r);
+            if (Id.rfind(u"id", 0) != 0)
                 continue;
-            SCOPED_TRACE(StringToUtf8(Id));
-            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), Id == u"id3" ? "typed!" : "c1r" + StringToUtf8(Id.substr(2)));
+            for (int c = 1; c < Grid->GetAllColCount(); ++c) {
+                const String Header = Grid->GetCellsEx(c, 0);
+                if (Header != u"H1" && Header != u"H3")
+                    continue;
+                SCOPED_TRACE(StringToUtf8(Id + u" " + Header));
+                const bool Typed = Id == u"id3" && Header == u"H1";
+                if (Typed)
+                    Edited = c;
+                EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)),
+                    Typed ? "typed!" : "c" + StringToUtf8(Header.substr(1)) + "r" + StringToUtf8(Id.substr(2)));
+            }
         }
+        // The corrected value is registered where it went: undo takes it
+        // back there.
+        ASSERT_GE(Edited, 0);
+        Undo->Undo();
+        for (int r = 1; r < Grid->TotalRowCount(); ++r)
+            if (Grid->GetCellsEx(0, r) == u"id3")
+                EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(Edited, r)), "c1r3");
     }
 }
 
@@ -717,7 +921,9 @@ TEST_F(OpenEdit, ASetterGivenWhatItHasLeavesTheEditOpen)
 
 // What the edit's own handlers change, while the user types, ends nothing:
 // a program that mirrors the typed text into another cell keeps the edit.
-TEST_F(OpenEdit, TheEditsOwnHandlersEndNothing)
+// A handler that moves lines moves the edit with its record: what is typed
+// goes to the record and field typed in, and nowhere else.
+TEST_F(OpenEdit, TheEditsOwnHandlersMoveNoWrite)
 {
     Build();
     Grid->OnEditChange = [this](TObject*, int, int ARow, const String& Value) { Grid->SetCells(3, ARow, Value); };
@@ -726,6 +932,110 @@ TEST_F(OpenEdit, TheEditsOwnHandlersEndNothing)
     Press(VK_RETURN);
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed");
     EXPECT_EQ(StringToUtf8(Grid->GetCells(3, 3)), "typed");
+
+    const std::vector<TMember> Changes {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "HideRows above", None, [](TDedOzovedUrad& G) { G.HideRows(1, 2); } },
+        { "MoveRow of the row to the end", None, [](TDedOzovedUrad& G) { G.MoveRow(3, 6); } },
+        { "MoveColumn of the column", None, [](TDedOzovedUrad& G) { G.MoveColumn(1, 3); } },
+        { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+    };
+    enum class THandler { EditChange, ComboChange, EllipsClick };
+    const struct {
+        const char* Name;
+        THandler Handler;
+        TEditorType Kind;
+    } Handlers[] = {
+        { "OnEditChange", THandler::EditChange, edNormal },
+        { "OnComboChange", THandler::ComboChange, edComboEdit },
+        { "OnEllipsClick", THandler::EllipsClick, edEditBtn },
+    };
+    for (const auto& H : Handlers)
+        for (const TMember& Change : Changes) {
+            SCOPED_TRACE(std::string(H.Name) + ": " + Change.Name);
+            Kind = H.Kind;
+            Build();
+            bool Once = true;
+            auto Run = [&] {
+                if (std::exchange(Once, false))
+                    Change.During(*Grid);
+            };
+            switch (H.Handler) {
+            case THandler::EditChange:
+                Grid->OnEditChange = [&](TObject*, int, int, const String&) { Run(); };
+                EditRow3();
+                break;
+            case THandler::ComboChange:
+                Grid->GetComboItems()->Add(u"typed");
+                Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { Run(); };
+                EditRow3();
+                break;
+            case THandler::EllipsClick:
+                Grid->OnEllipsClick = [&](TObject*, int, int, String& S) {
+                    Run();
+                    S = u"typed";
+                };
+                EditRow3();
+                Grid->GetEditBtnEditor()->SetText(Grid->EllipsClick(u"c1r3"));
+                break;
+            }
+            Headless::PumpUntilIdle();
+            Press(VK_RETURN);
+            Headless::PumpUntilIdle();
+            // Every record by its id, every field by its header.
+            for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+                const String Id = Grid->GetCellsEx(0, r);
+                if (Id.rfind(u"id", 0) != 0)
+                    continue;
+                for (int c = 1; c < Grid->GetAllColCount(); ++c) {
+                    const String Header = Grid->GetCellsEx(c, 0);
+                    if (Header != u"H1" && Header != u"H3")
+                        continue;
+                    const std::string Want = Id == u"id3" && Header == u"H1"
+                        ? "typed"
+                        : "c" + StringToUtf8(Header.substr(1)) + "r" + StringToUtf8(Id.substr(2));
+                    EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)), Want) << StringToUtf8(Id) << " " << StringToUtf8(Header);
+                }
+            }
+        }
+}
+
+// The editor's load asks the program's handler of the edit text: a row it
+// removes moves the edit with its record before the user types on.
+TEST_F(OpenEdit, AHandlerAskedAsTheEditorOpensMovesNoWrite)
+{
+    Build();
+    bool Once = true;
+    Grid->OnGetEditText = [&](TObject*, int, int, String&) {
+        if (std::exchange(Once, false))
+            Grid->RemoveRows(1, 1);
+    };
+    EditRow3();
+    Press(VK_RETURN);
+    for (int r = 1; r < Grid->GetRowCount(); ++r) {
+        const String Id = Grid->GetCells(0, r);
+        SCOPED_TRACE(StringToUtf8(Id));
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), Id == u"id3" ? "typed" : "c1r" + StringToUtf8(Id.substr(2)));
+    }
+}
+
+// The ended edit's "GridEditDone" stays posted: a handler that sorts runs
+// after the program's member, which acts on the rows the program saw.
+TEST_F(OpenEdit, AnEndedEditsDoneRunsAfterTheMember)
+{
+    Build();
+    Grid->OnEditCellDone = [this](TObject*, int, int) { Grid->SortByColumn(2); };
+    EditRow3();
+    Grid->RemoveRows(1, 1);
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(0, 1)), "id2");
+    Headless::PumpUntilIdle();
+    std::vector<std::string> Ids;
+    for (int r = 1; r < Grid->GetRowCount(); ++r)
+        Ids.push_back(StringToUtf8(Grid->GetCells(0, r)));
+    EXPECT_EQ(Ids, (std::vector<std::string> { "id6", "id5", "id4", "id3", "id2" }));
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 4)), "typed");
 }
 
 // A grid whose text editor still has the focus (Enter validated the text
@@ -765,4 +1075,53 @@ TEST_F(OpenEdit, ARefusedTextLeavesEveryRowAsItWas)
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
         }
     }
+}
+
+// A date picker's calendar is open when the user turns the wheel over the
+// grid: the focus moves on, the edit ends into its record and the calendar
+// closes with it, so the user's Enter gives the date to no other record.
+TEST_F(OpenEdit, AWheelTurnClosesAPickersCalendarWithItsEdit)
+{
+    Kind = edDateEdit;
+    Build();
+    EditRow3();
+    auto* Picker = static_cast<TDateTimePicker*>(Grid->GetDateTimePicker());
+    Press(VK_F4);
+    Press(VK_DOWN);
+    ASSERT_TRUE(Picker->GetDroppedDown());
+    const TRect R = Grid->CellRect(1, 5);
+    Headless::Wheel(-120, Grid->ClientToScreen(TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)));
+    Headless::PumpUntilIdle();
+    EXPECT_FALSE(Grid->EditMode);
+    EXPECT_FALSE(Picker->GetDroppedDown());
+    Press(VK_RETURN);
+    for (int r = 1; r < Grid->GetRowCount(); ++r) {
+        const String Id = Grid->GetCells(0, r);
+        SCOPED_TRACE(StringToUtf8(Id));
+        if (Id == u"id3")
+            EXPECT_EQ(Grid->GetCells(1, r), DateToStr(EncodeDate(2031, 9, 7)));
+        else
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+    }
+}
+
+// Undo after a swap or a merge of columns never writes the text of before
+// the edit over the one the member brought: the swap carries the edit's
+// entry with the typed text, the merge ends the entries of its column.
+TEST_F(OpenEdit, UndoAfterASwapOrAColumnMergeKeepsTheProgramsText)
+{
+    Build();
+    EditRow3();
+    Press(VK_RETURN);
+    Grid->SwapCells(TGridCoord { 1, 3 }, TGridCoord { 2, 5 });
+    Undo->Undo();
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "b");
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 5)), "c1r3");
+
+    Build();
+    EditRow3();
+    Press(VK_RETURN);
+    Grid->MergeCols(1, 3, u" ");
+    Undo->Undo();
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed c3r3");
 }

@@ -198,20 +198,26 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
 
 // A file in any encoding the XML reader reads (declared, told by its first
 // bytes, or one and then the other) loads up to the XML bounds and is
-// refused past them, unread.
+// refused past them, unread, also where the element past them is in an
+// entity only the parser declares (inside a parameter entity's text).
 TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
 {
-    auto record = [](int attributes) {
-        std::string text = "<list><row";
-        for (int i = 0; i < attributes; ++i)
+    auto attributes = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
             text += " a" + std::to_string(i) + "='v" + std::to_string(i) + "'";
-        return text + "/></list>";
+        return text;
     };
-    auto scoped = [](int declarations) {
-        std::string text = "<list";
-        for (int i = 0; i < declarations; ++i)
+    auto declarations = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
             text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
-        return text + "><row a='x'/></list>";
+        return text;
+    };
+    auto record = [&](int count) { return "<list><row" + attributes(count) + "/></list>"; };
+    auto scoped = [&](int count) { return "<list" + declarations(count) + "><row a='x'/></list>"; };
+    auto declared = [](const std::string& ARow) {
+        return testsupport::EntityThroughParameterEntity("list", ARow) + "<list>&e;</list>";
     };
     struct Case {
         const char* Name;
@@ -224,6 +230,10 @@ TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
         { "attributes past it", record(MaxXMLAttributes + 1), -1, nullptr },
         { "namespace declarations at the bound", scoped(MaxXMLNamespaces), 0, u"x" },
         { "namespace declarations past it", scoped(MaxXMLNamespaces + 1), -1, nullptr },
+        { "attributes past it in a declared entity", declared("<row" + attributes(MaxXMLAttributes + 1) + "/>"), -1,
+            nullptr },
+        { "namespace declarations past it in a declared entity",
+            declared("<row" + declarations(MaxXMLNamespaces + 1) + " a='x'/>"), -1, nullptr },
     };
     G.SetFixedRows(0);
     G.SetFixedCols(0);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <vector>
 
@@ -125,7 +126,10 @@ TEST(AutomationSaves, APipeIsRefusedAndStaysAPipe)
 
 // A save refuses a file the user may not write, which keeps its content,
 // and saves a file the user may write in a folder the user may not, into
-// the file itself (run as an unprivileged user: root passes every check).
+// the file itself, as it does a file the package renamed over it could not
+// be all of (another's, of a group the user is not in, or with other names:
+// it keeps its owner, group and names). Run as an unprivileged user: root
+// passes every check.
 TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
 {
     testsupport::TempDir dir;
@@ -135,30 +139,48 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
     const testsupport::TUnprivilegedCase user(dir.path());
     if (!user.Unavailable().empty())
         GTEST_SKIP() << user.Unavailable();
+    using testsupport::TWhose;
     const struct {
         const char* Name;
         unsigned FolderMode;
         const char* FileMode;  // nullptr: no file yet
         bool ThroughLink;
+        TWhose Whose;
+        bool SecondName;       // a hard link beside the file
         bool Saved;
+        bool InPlace;          // written into the file itself
     } cases[] = {
-        { "read-only file in a writable folder", 0755, "0444", false, false },
-        { "writable file in a read-only folder", 0555, "0640", false, true },
-        { "new file in a read-only folder", 0555, nullptr, false, false },
-        { "link to a read-only file", 0755, "0444", true, false },
-        { "file the user may write but not read", 0755, "0200", false, true },
+        { "read-only file in a writable folder", 0755, "0444", false, TWhose::User, false, false, true },
+        { "writable file in a read-only folder", 0555, "0640", false, TWhose::User, false, true, true },
+        { "new file in a read-only folder", 0555, nullptr, false, TWhose::User, false, false, false },
+        { "link to a read-only file", 0755, "0444", true, TWhose::User, false, false, true },
+        { "file the user may write but not read", 0755, "0200", false, TWhose::User, false, true, false },
+        { "another's writable file", 0755, "0666", false, TWhose::Root, false, true, true },
+        { "the user's file of a group the user is not in", 0755, "0664", false, TWhose::UserOfOtherGroup, false, true,
+            true },
+        { "the user's file of another group the user is in", 0755, "0664", false, TWhose::UserOfGroupJoined, false,
+            true, false },
+        { "file with a second name", 0755, "0640", false, TWhose::User, true, true, true },
     };
     const std::string old(100000, 'x'); // longer than the package
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        if (c.Whose != TWhose::User && !user.CanMakeOthersFiles()) {
+            std::cout << "[ not run  ] " << c.Name << ": only root makes a file of another user's or group's\n";
+            continue;
+        }
         for (const TSave& s : saves) {
             SCOPED_TRACE(testing::Message() << c.Name << ", " << s.Name);
             const testsupport::TCaseFiles files(user, dir.path(), c.FolderMode, c.FileMode, old, c.ThroughLink);
             const fs::path& file = files.File;
             const fs::path& name = files.Name();
+            if (c.FileMode)
+                files.MakeWhose(c.Whose);
+            if (c.SecondName)
+                files.AddSecondName();
             struct stat before {};
             ::stat(file.c_str(), &before);
 
-            const std::string outcome = user.Run([&] { s.Save(S8(name)); });
+            const std::string outcome = user.Run([&] { s.Save(S8(name)); }, testsupport::JoinsOtherGroup(c.Whose));
 
             EXPECT_EQ(testsupport::FileMode(file), c.FileMode ? c.FileMode : "missing");
             if (c.FileMode)
@@ -172,12 +194,19 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 EXPECT_EQ(now.substr(now.size() - 22, 4), std::string("PK\5\6")) << "the whole package, nothing of the old content after it";
                 struct stat after {};
                 ::stat(file.c_str(), &after);
-                EXPECT_EQ(after.st_ino == before.st_ino, c.FolderMode == 0555) << "written into the file itself where its folder is locked";
+                EXPECT_EQ(after.st_ino == before.st_ino, c.InPlace) << "written into the file itself, or one put in its place";
+                EXPECT_EQ(after.st_uid, before.st_uid);
+                EXPECT_EQ(after.st_gid, before.st_gid);
             } else {
                 EXPECT_EQ(outcome, std::string(s.ErrorClass) + ": Cannot save \"" + name.string() + "\": Permission denied");
                 EXPECT_TRUE(now == (c.FileMode ? old : "")) << "the content is kept";
             }
-            EXPECT_EQ(std::distance(fs::directory_iterator(files.Folder), {}), c.FileMode ? 1 : 0)
+            if (c.SecondName) {
+                std::ifstream second(files.Second, std::ios::binary);
+                EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(second)), {}) == now) << "both names lead to the file saved";
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(files.Folder), {}), (c.FileMode ? 1 : 0) + (c.SecondName ? 1 : 0))
                 << "no temporary file is left";
         }
+    }
 }

@@ -242,14 +242,19 @@ TEST(Word, FilesThatAreNoDocxRaise)
             << StringToUtf8(e.Message);
     }
     // An element libxml2 would spend seconds on is refused unread, also in
-    // an encoding that hides its markup from the bytes.
+    // an encoding that hides its markup from the bytes, and in an entity
+    // declared in a parameter entity's text (in UTF-16, whose bytes do not
+    // show the document type either).
     std::string attributes;
     for (int i = 0; i <= MaxXMLAttributes; ++i)
         attributes += " w:a" + std::to_string(i) + "=\"1\"";
     std::string wide = body;
     wide.insert(wide.find("<w:jc ") + 5, attributes);
+    const std::string declared
+        = testsupport::EntityThroughParameterEntity("w:document", "<x" + attributes + "/>") + body;
     for (const std::string& main : { std::string(OpenedDocument).substr(0, 55) + wide,
-             "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + testsupport::Iconv(wide, "UTF-7") }) {
+             "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + testsupport::Iconv(wide, "UTF-7"),
+             "\xFF\xFE" + testsupport::Iconv(declared, "UTF-16LE") }) {
         TParts p = OpenedPackage();
         p["word/document.xml"] = main;
         WriteZip(dir / "attributes.docx", p);

@@ -1,7 +1,8 @@
 // Reading XML with attributes linked in linear time: the trees are those
 // libxml2 builds on its own, for fixtures, hand-made and random documents;
 // start tags past the bounds are found in every encoding libxml2 reads and
-// in entities' text, document types giving too many defaults are refused.
+// in entities' text however it was declared, document types giving too
+// many defaults are refused.
 
 #include <gtest/gtest.h>
 
@@ -364,12 +365,6 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
     using enum TXMLExcess;
     const int max = MaxXMLAttributes;
     const std::string over = ManyAttributes(max + 1);
-    // Over the bound written as an entity's value, with its markup as
-    // character references.
-    std::string asReferences = "<x";
-    for (int i = 0; i <= max; ++i)
-        asReferences += " b" + std::to_string(i) + "=&#34;&#x22;";
-    asReferences += "/>";
     std::string quotes;
     for (int i = 0; i <= max; ++i)
         quotes += "'\"";
@@ -387,10 +382,6 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
         int Line; // of the refused tag
         bool Undecoded = false;
     };
-    auto entities = [&](int outer, int inner) {
-        return "<!DOCTYPE r [<!ENTITY a \"<x" + declarations(outer) + ">&b;</x>\">\n<!ENTITY b \"<y"
-            + declarations(inner, "xmlns:q") + "/>\">]>\n<r>&a;</r>";
-    };
     const Case cases[] = {
         { "attributes at the bound", "<r>" + ManyAttributes(max) + "</r>", None, 0 },
         { "one past it", "<r>\n<e/>\n" + over + "</r>", Attributes, 3 },
@@ -402,15 +393,13 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
                 + "?>" + "<e a='" + std::string(3 * max, '"') + "' b=\"" + std::string(3 * max, '\'') + "\"/></r>",
             None, 0 },
         { "a closing tag", "<r></r" + quotes + ">", None, 0 },
+        // Entities' texts among them: they are counted as the parser
+        // declares them (below).
         { "a document type's literals and comments",
             "<!DOCTYPE r SYSTEM 'x' [<!-- " + quotes + " --><!ATTLIST r a CDATA '" + std::string(max, '"') + "'>"
-                + "<?p " + quotes + "?><!ENTITY e \"<x a='1'/>" + std::string(max, '\'') + "\">]><r/>",
+                + "<?p " + quotes + "?><!ENTITY e \"<x a='1'/>" + std::string(max, '\'') + "\">"
+                + "<!ENTITY f \"" + over + "<x" + declarations(ns + 1) + "/>\">]><r/>",
             None, 0 },
-        { "an entity's tag past the bound", "<!DOCTYPE r [\n<!ENTITY e \"" + over + "\">]><r>&e;</r>", Attributes, 2 },
-        { "an entity's tag written with references", "<!DOCTYPE r [<!ENTITY e '" + asReferences + "'>]><r/>",
-            Attributes, 1 },
-        { "escaped markup in an entity",
-            "<!DOCTYPE r [<!ENTITY e \"&lt;x" + std::string(over.begin() + 2, over.end()) + "\">]><r/>", None, 0 },
         { "EBCDIC is left to be decoded", std::string("\x4C\x6F\xA7\x94") + over, None, 0, true },
         { "what follows a declared UTF-7 is left to be decoded", "<?xml version='1.0' encoding='UTF-7'?>" + over, None,
             0, true },
@@ -424,10 +413,6 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
         { "names like a declaration's", "<r" + declarations(ns + 1, "xmlnsx") + declarations(ns + 1, "axmlns:p")
                 + " a='xmlns:p=\"u\"'><xmlns:e" + declarations(ns + 1, "data-xmlns") + "/></r>",
             None, 0 },
-        { "declarations inside an entity",
-            "<!DOCTYPE r [<!ENTITY e \"<x" + declarations(ns + 1) + "/>\">]><r" + declarations(ns) + "/>", Namespaces, 1 },
-        { "declarations of nested entities at the bound", entities(ns - 400, 400), None, 0 },
-        { "declarations of nested entities past it", entities(ns - 400, 401), Namespaces, 3 },
     };
     const std::pair<int, int> widths[] = { { 1, 0 }, { 2, 0 }, { 2, 1 }, { 4, 0 }, { 4, 3 }, { 4, 1 }, { 4, 2 } };
     for (const Case& c : cases) {
@@ -452,6 +437,104 @@ TEST(XMLParse, CountsAttributesAndNamespaceDeclarations)
                 }
             }
         }
+    }
+}
+
+// An entity's text is counted as libxml2 declares it, whichever road
+// declared it: in the document type, with its markup as character
+// references, in the text of a parameter entity, or of a parameter entity
+// that one declares. Past a bound the parser stops at the declaration (its
+// line in the document); the declarations an entity's elements make count
+// in scope of every element of the document.
+TEST(XMLParse, EntityTextsAreCountedAsTheParserDeclaresThem)
+{
+    using enum TXMLExcess;
+    const int max = MaxXMLAttributes;
+    const int ns = MaxXMLNamespaces;
+    auto tag = [](int attributes, int declarations = 0) {
+        std::string text = "<x";
+        for (int i = 0; i < attributes; ++i)
+            text += " a" + std::to_string(i) + "=''";
+        for (int i = 0; i < declarations; ++i)
+            text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text + "/>";
+    };
+    auto declarations = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " xmlns:q" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text;
+    };
+    // The tag's markup as character references of the entity's literal.
+    auto asReferences = [](const std::string& AMarkup) {
+        std::string text;
+        for (const char c : AMarkup)
+            text += c == '<' ? "&#60;" : c == '\'' ? "&#x27;" : std::string(1, c);
+        return text;
+    };
+    // "e" declared in the text of "p", which the text of "q" declares.
+    auto twoLevels = [](const std::string& AMarkup) {
+        std::string text;
+        for (const char c : AMarkup)
+            text += c == '\'' ? "&#38;#38;#39;" : std::string(1, c);
+        return "<!DOCTYPE r [\n<!ENTITY % q '<!ENTITY &#37; p \"<!ENTITY e &#38;#39;" + text
+            + "&#38;#39;>\">'>\n%q;\n%p;\n]><r>&e;</r>";
+    };
+    // Entities nested where they are used, each declaring under the bound.
+    auto nested = [&](int inner) {
+        return "<!DOCTYPE r [<!ENTITY a \"<x" + declarations(ns - 400) + ">&b;</x>\">\n<!ENTITY b \"<y"
+            + declarations(inner) + "/>\">]>\n<r>&a;</r>";
+    };
+    struct Case {
+        const char* Name;
+        std::string Text;
+        TXMLExcess Excess;
+        int Line; // of the refused declaration
+        bool Large = false; // too large for libxml2's own tree builder to compare with
+    };
+    const Case cases[] = {
+        { "in the document type, at the bound", "<!DOCTYPE r [<!ENTITY e \"" + tag(max) + "\">]><r>&e;</r>", None, 0,
+            true },
+        { "in the document type, past it", "<!DOCTYPE r [\n<!ENTITY e \"" + tag(max + 1) + "\">]><r>&e;</r>",
+            Attributes, 2 },
+        { "as character references", "<!DOCTYPE r [<!ENTITY e '" + asReferences(tag(max + 1)) + "'>]><r/>",
+            Attributes, 1 },
+        { "escaped markup", "<!DOCTYPE r [<!ENTITY e \"&lt;x" + tag(max + 1).substr(2) + "\">]><r>&e;</r>", None, 0 },
+        { "through a parameter entity, at the bound",
+            testsupport::EntityThroughParameterEntity("r", tag(max)) + "<r>&e;</r>", None, 0, true },
+        { "through a parameter entity, past it",
+            testsupport::EntityThroughParameterEntity("r", tag(max + 1)) + "<r>&e;</r>", Attributes, 1 },
+        { "through a parameter entity another declares", twoLevels(tag(max + 1)), Attributes, 4 },
+        { "a parameter entity's own text", "<!DOCTYPE r [<!ENTITY % p \"" + tag(max + 1, ns + 1) + "\">]><r/>", None,
+            0 },
+        { "declarations through a parameter entity, at the bound",
+            testsupport::EntityThroughParameterEntity("r", tag(0, ns)) + "<r>&e;</r>", None, 0 },
+        { "declarations through a parameter entity, past it",
+            testsupport::EntityThroughParameterEntity("r", tag(0, ns + 1)) + "<r>&e;</r>", Namespaces, 1 },
+        { "an entity's and the document's own, at the bound",
+            testsupport::EntityThroughParameterEntity("r", tag(0, ns - 400)) + "<r" + declarations(400) + "/>", None,
+            0 },
+        { "an entity's and the document's own, past it",
+            testsupport::EntityThroughParameterEntity("r", tag(0, ns - 400)) + "<r" + declarations(401) + "/>",
+            Namespaces, 1 },
+        { "nested entities' declarations at the bound", nested(400), None, 0 },
+        { "nested entities' declarations past it", nested(401), Namespaces, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        const TXMLTree tree = ReadXMLTree(ctxt, c.Text.data(), int(c.Text.size()), false, SafeXMLParseOptions());
+        EXPECT_EQ(tree.Refused, c.Excess);
+        EXPECT_EQ(tree.RefusedLine, c.Line);
+        EXPECT_EQ(tree.Doc != nullptr, c.Excess == None);
+        xmlFreeDoc(tree.Doc);
+        // The context reads the next document as before.
+        const TXMLTree next = ReadXMLTree(ctxt, "<r/>", 4, false, SafeXMLParseOptions());
+        EXPECT_NE(next.Doc, nullptr);
+        xmlFreeDoc(next.Doc);
+        xmlFreeParserCtxt(ctxt);
+        if (c.Excess == None && !c.Large)
+            ExpectSameAsLibxml2(c.Text, "alone", SafeXMLParseOptions());
     }
 }
 
@@ -487,11 +570,21 @@ std::vector<TBoundCase> BoundCases()
         return "<!DOCTYPE r [<!ENTITY a \"<x" + Declarations(MaxXMLNamespaces - 400) + ">&b;</x>\"><!ENTITY b \"<y"
             + Declarations(inner, "q") + "/>\">]><r>&a;</r>";
     };
+    // An entity's text only the parser declares, expanding a parameter
+    // entity.
+    auto declared = [](const std::string& AMarkup) {
+        return testsupport::EntityThroughParameterEntity("r", AMarkup) + "<r>&e;</r>";
+    };
     return {
         { "attributes at the bound", ManyAttributes(MaxXMLAttributes, "r"), None },
         { "attributes past it", ManyAttributes(MaxXMLAttributes + 1, "r"), Attributes },
+        { "attributes past it in a declared entity", declared(ManyAttributes(MaxXMLAttributes + 1, "x")), Attributes },
         { "namespace declarations at the bound", "<r" + Declarations(MaxXMLNamespaces) + "/>", None },
         { "namespace declarations past it", "<r" + Declarations(MaxXMLNamespaces + 1) + "/>", Namespaces },
+        { "namespace declarations in a declared entity at the bound",
+            declared("<x" + Declarations(MaxXMLNamespaces) + "/>"), None },
+        { "namespace declarations in a declared entity past it",
+            declared("<x" + Declarations(MaxXMLNamespaces + 1) + "/>"), Namespaces },
         { "nested entities' declarations at the bound", nested(400), None },
         { "nested entities' declarations past it", nested(401), Namespaces },
         { "default attributes at the bound", defaults(MaxXMLDefaultAttributes), None },

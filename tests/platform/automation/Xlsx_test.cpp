@@ -311,22 +311,40 @@ TEST(XlsxFile, PatchedSaveAddsAndRenamesSheets)
     const std::string wb = ReadZip(dir / "book.xlsx").at("xl/workbook.xml");
     EXPECT_NE(wb.find("localSheetId=\"2\""), std::string::npos) << wb;
 
-    // A part the save edits, in an encoding no converter reads.
-    TParts unreadable = RichPackage();
-    std::string& types = unreadable["[Content_Types].xml"];
-    types = testsupport::Iconv("<?xml version=\"1.0\" encoding=\"x-none\"?>" + types.substr(types.find("?>") + 2), "IBM037");
-    WriteZip(dir / "unreadable.xlsx", unreadable);
-    Variant edited = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "unreadable.xlsx") });
-    DispCall(DispGet(edited, u"WorkSheets"), u"Add");
-    try {
-        DispCall(edited, u"Save");
-        ADD_FAILURE() << "saved";
-    } catch (const EOleException& e) {
-        EXPECT_NE(e.Message.find(u"\"[Content_Types].xml\" of the workbook cannot be read in its encoding \"x-none\""),
-            String::npos)
-            << StringToUtf8(e.Message);
+    // A part the save edits but the reader does not read, in an encoding no
+    // converter reads, or declaring an element past the XML bounds in an
+    // entity inside a parameter entity's text: the save is refused and the
+    // file kept.
+    std::string tag = "<x";
+    for (int i = 0; i <= MaxXMLAttributes; ++i)
+        tag += " a" + std::to_string(i) + "=''";
+    tag += "/>";
+    const std::string types = RichPackage()["[Content_Types].xml"];
+    const std::string typesBody = types.substr(types.find("?>") + 2);
+    const std::pair<std::string, const char16_t*> unreadables[] = {
+        { testsupport::Iconv("<?xml version=\"1.0\" encoding=\"x-none\"?>" + typesBody, "IBM037"),
+            u"\"[Content_Types].xml\" of the workbook cannot be read in its encoding \"x-none\"" },
+        { testsupport::EntityThroughParameterEntity("Types", tag) + typesBody,
+            u"\"[Content_Types].xml\" of the workbook cannot be read: it has an element with more than 10000 "
+            u"attributes" },
+    };
+    for (const auto& [part, says] : unreadables) {
+        SCOPED_TRACE(StringToUtf8(says));
+        TParts unreadable = RichPackage();
+        unreadable["[Content_Types].xml"] = part;
+        WriteZip(dir / "unreadable.xlsx", unreadable);
+        const std::string before = ReadXlsxFile(dir / "unreadable.xlsx");
+        Variant edited = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "unreadable.xlsx") });
+        DispCall(DispGet(edited, u"WorkSheets"), u"Add");
+        try {
+            DispCall(edited, u"Save");
+            ADD_FAILURE() << "saved";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(says), String::npos) << StringToUtf8(e.Message);
+        }
+        DispCall(edited, u"Close", { false });
+        EXPECT_TRUE(ReadXlsxFile(dir / "unreadable.xlsx") == before);
     }
-    DispCall(edited, u"Close", { false });
 
     // A second save of the saved file goes on from the new package.
     reread->WriteBlock(*reread->Sheets[1], 2, 1, { { Variant(u"again") } });
@@ -431,6 +449,16 @@ TEST(XlsxFile, BadFilesGetAClearError)
     std::string manyAttributes;
     for (int i = 0; i <= MaxXMLAttributes; ++i)
         manyAttributes += " x" + std::to_string(i) + "=\"\"";
+    std::string manyDeclarations;
+    for (int i = 0; i <= MaxXMLNamespaces; ++i)
+        manyDeclarations += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+    // A part whose document type declares, inside a parameter entity's
+    // text, an entity holding AMarkup.
+    auto declaring = [](TParts& AParts, const std::string& APart, const std::string& ARoot,
+                         const std::string& AMarkup) {
+        std::string& part = AParts[APart];
+        part.insert(part.find("?>") + 2, testsupport::EntityThroughParameterEntity(ARoot, AMarkup));
+    };
 
     struct Case {
         const char* Name;
@@ -472,6 +500,16 @@ TEST(XlsxFile, BadFilesGetAClearError)
              parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].find("<sheets") + 7, manyAttributes);
              WriteZip(p, parts);
          }, u"has an element with more than 10000 attributes" },
+        { "a workbook part declaring an entity of too many attributes", [&](const fs::path& p) {
+             TParts parts = MinimalPackage({ { "S", SheetXml("") } });
+             declaring(parts, "xl/workbook.xml", "workbook", "<x" + manyAttributes + "/>");
+             WriteZip(p, parts);
+         }, u"\"xl/workbook.xml\": The XML document has an element with more than 10000 attributes" },
+        { "relationships declaring an entity of too many namespace declarations", [&](const fs::path& p) {
+             TParts parts = MinimalPackage({ { "S", SheetXml("") } });
+             declaring(parts, "xl/_rels/workbook.xml.rels", "Relationships", "<x" + manyDeclarations + "/>");
+             WriteZip(p, parts);
+         }, u"\"xl/_rels/workbook.xml.rels\": The XML document has an element in the scope of more than 1000" },
         { "a sheet in UTF-7", [](const fs::path& p) {
              const std::string sheet = SheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
              const std::size_t body = sheet.find("?>") + 2;

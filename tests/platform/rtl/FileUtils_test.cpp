@@ -318,6 +318,7 @@ std::string SavedContent(const std::filesystem::path& p)
 struct TFileIdentity {
     ino_t Inode = 0;
     uid_t Owner = 0;
+    gid_t Group = 0;
 };
 
 TFileIdentity IdentityOf(const std::filesystem::path& p)
@@ -325,7 +326,7 @@ TFileIdentity IdentityOf(const std::filesystem::path& p)
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0)
         return {};
-    return { st.st_ino, st.st_uid };
+    return { st.st_ino, st.st_uid, st.st_gid };
 }
 
 struct TSaveWriter {
@@ -363,27 +364,43 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
     const testsupport::TUnprivilegedCase user(dir.path());
     if (!user.Unavailable().empty())
         GTEST_SKIP() << user.Unavailable();
-
+    using testsupport::TWhose;
     const struct {
         const char* Name;
         unsigned FolderMode;
-        bool OthersFolder;     // root's, not the user's (only root can make it)
+        bool OthersFolder;     // root's, not the user's, with the file (only root can make it)
         const char* FileMode;  // nullptr: no file yet
         bool ThroughLink;      // saved through a link in a folder the user may write
+        TWhose Whose;
+        bool SecondName;       // a hard link "second" beside the file
         bool Saved;
-        bool InPlace;          // the file stays the same file (owner, links)
+        bool InPlace;          // the file stays the same file
     } cases[] = {
-        { "read-only file in a writable folder", 0755, false, "0444", false, false, true },
-        { "writable file in a read-only folder", 0555, false, "0640", false, true, true },
-        { "new file in a read-only folder", 0555, false, nullptr, false, false, false },
-        { "link to a read-only file", 0755, false, "0444", true, false, true },
-        { "link to a writable file in a read-only folder", 0555, false, "0604", true, true, true },
-        { "another's writable file in a shared folder", 01777, true, "0666", false, true, true },
-        { "writable file in a writable folder", 0755, false, "0640", false, true, false },
+        { "read-only file in a writable folder", 0755, false, "0444", false, TWhose::User, false, false, true },
+        { "writable file in a read-only folder", 0555, false, "0640", false, TWhose::User, false, true, true },
+        { "new file in a read-only folder", 0555, false, nullptr, false, TWhose::User, false, false, false },
+        { "link to a read-only file", 0755, false, "0444", true, TWhose::User, false, false, true },
+        { "link to a writable file in a read-only folder", 0555, false, "0604", true, TWhose::User, false, true, true },
+        { "another's writable file in a shared folder", 01777, true, "0666", false, TWhose::Root, false, true, true },
+        { "writable file in a writable folder", 0755, false, "0640", false, TWhose::User, false, true, false },
+        // A new file renamed over the old one would be the user's, of the
+        // user's group, and the old one's other names would keep the old
+        // content: where the new file cannot have what the old one has, the
+        // old one is written.
+        { "another's writable file in the user's folder", 0755, false, "0666", false, TWhose::Root, false, true, true },
+        { "the user's file of a group the user is not in", 0755, false, "0664", false, TWhose::UserOfOtherGroup, false,
+            true, true },
+        { "the user's file of another group the user is in", 0755, false, "0664", false, TWhose::UserOfGroupJoined,
+            false, true, false },
+        { "another's file the user may write through its group", 0755, false, "0664", false,
+            TWhose::RootOfGroupJoined, false, true, true },
+        { "file with a second name", 0755, false, "0640", false, TWhose::User, true, true, true },
+        { "file with a second name in a read-only folder", 0555, false, "0640", false, TWhose::User, true, true, true },
+        { "read-only file with a second name", 0755, false, "0444", false, TWhose::User, true, false, true },
     };
     for (const auto& c : cases) {
-        if (c.OthersFolder && !user.CanMakeOthersFiles()) {
-            std::cout << "[ not run  ] " << c.Name << ": only root makes a file of another user's\n";
+        if ((c.OthersFolder || c.Whose != TWhose::User) && !user.CanMakeOthersFiles()) {
+            std::cout << "[ not run  ] " << c.Name << ": only root makes a file of another user's or group's\n";
             continue;
         }
         for (const TSaveWriter& w : kSaveWriters) {
@@ -392,9 +409,13 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 user, dir.path(), c.FolderMode, c.FileMode, kOldSaveText, c.ThroughLink, c.OthersFolder);
             const std::filesystem::path& file = files.File;
             const std::filesystem::path& name = files.Name();
+            if (c.FileMode && !c.OthersFolder)
+                files.MakeWhose(c.Whose);
+            if (c.SecondName)
+                files.AddSecondName();
             const TFileIdentity before = IdentityOf(file);
 
-            const std::string outcome = user.Run([&] { w.Save(u16(name)); });
+            const std::string outcome = user.Run([&] { w.Save(u16(name)); }, testsupport::JoinsOtherGroup(c.Whose));
 
             if (c.Saved) {
                 EXPECT_EQ(outcome, "done");
@@ -407,9 +428,11 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
             if (c.FileMode) {
                 const TFileIdentity after = IdentityOf(file);
                 EXPECT_EQ(after.Inode == before.Inode, c.InPlace || !w.Replaces) << "the same file, or one put in its place";
-                if (c.InPlace) {
-                    EXPECT_EQ(after.Owner, before.Owner);
-                }
+                EXPECT_EQ(after.Owner, before.Owner);
+                EXPECT_EQ(after.Group, before.Group);
+            }
+            if (c.SecondName) {
+                EXPECT_EQ(SavedContent(files.Second), SavedContent(file)) << "both names lead to the file saved";
             }
             if (c.ThroughLink) {
                 EXPECT_TRUE(std::filesystem::is_symlink(files.Link));
@@ -418,8 +441,12 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
             for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
                 if (e.is_regular_file())
                     left.insert(std::filesystem::relative(e.path(), dir.path()).string());
-            EXPECT_EQ(left, c.FileMode ? std::set<std::string> { "case/file" } : std::set<std::string> {})
-                << "no temporary file is left";
+            std::set<std::string> made;
+            if (c.FileMode)
+                made.insert("case/file");
+            if (c.SecondName)
+                made.insert("case/second");
+            EXPECT_EQ(left, made) << "no temporary file is left";
         }
     }
 }

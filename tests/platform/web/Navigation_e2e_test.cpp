@@ -80,6 +80,11 @@ TEST_F(NavigationTest, EventsArriveInOrderWithOutcome)
     };
     const Case cases[] = {
         { "/a", { "starting /a", "source /a", "completed ok" } },
+        // A fragment of the page shown: no new document, yet a navigation
+        // that ends at once, and ends only once.
+        { "/a#x", { "starting /a#x", "source /a#x", "completed ok" } },
+        { "/a#x", { "starting /a#x", "completed ok" } },
+        { "/a#y", { "starting /a#y", "source /a#y", "completed ok" } },
         // An HTTP error still shows a page: the navigation itself succeeded.
         { "/missing", { "starting /missing", "source /missing", "completed ok" } },
     };
@@ -121,16 +126,23 @@ TEST_F(NavigationTest, CancelledNavigationNeverReachesTheServer)
 {
     struct Case {
         const char* How;
+        const char* Shown; // the address shown when it starts
         std::function<void()> Start;
     };
     const Case cases[] = {
-        { "our Navigate", [&] { view->Navigate(Url("/blocked")); } },
-        { "page script", [&] { view->ExecuteScript(u"location.href = '/blocked?script'", {}); } },
-        { "link click", [&] { view->ExecuteScript(u"document.getElementById('link').click()", {}); } },
+        { "our Navigate", "/a", [&] { view->Navigate(Url("/blocked")); } },
+        { "page script", "/a", [&] { view->ExecuteScript(u"location.href = '/blocked?script'", {}); } },
+        { "link click", "/a", [&] { view->ExecuteScript(u"document.getElementById('link').click()", {}); } },
+        // A move to a fragment sends no request: the page's next one is its own.
+        { "link click after a fragment", "/a#top",
+            [&] { view->ExecuteScript(u"document.getElementById('link').click()", {}); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.How);
         ASSERT_TRUE(NavigateAndWait(*view, Url("/a")));
+        if (Url(c.Shown) != Url("/a")) {
+            ASSERT_TRUE(NavigateAndWait(*view, Url(c.Shown)));
+        }
         log.clear();
         completed = 0;
         c.Start();
@@ -138,7 +150,7 @@ TEST_F(NavigationTest, CancelledNavigationNeverReachesTheServer)
         ASSERT_EQ(2u, log.size());
         EXPECT_EQ(0u, log[0].find("starting /blocked"));
         EXPECT_EQ("completed failed " + std::to_string(int(WebErrorStatus::OperationCanceled)), log[1]);
-        EXPECT_EQ(Url("/a"), view->GetSource());
+        EXPECT_EQ(Url(c.Shown), view->GetSource());
         EXPECT_EQ(u"\"a\"", RunScript(*view, u"document.body.firstChild.textContent"));
     }
     for (const auto& p : server->RequestedPaths())
@@ -157,19 +169,23 @@ TEST_F(NavigationTest, HistoryGoesBackAndForward)
     ASSERT_TRUE(NavigateAndWait(*view, Url("/a")));
     EXPECT_FALSE(view->GetCanGoBack()) << "the blank start page is no history";
     ASSERT_TRUE(NavigateAndWait(*view, Url("/b")));
+    ASSERT_TRUE(NavigateAndWait(*view, Url("/b#x")));
     ASSERT_TRUE(ShowHtmlAndWait(*view, u"<p id=s>from string</p>"));
     EXPECT_TRUE(view->GetCanGoBack());
     EXPECT_FALSE(view->GetCanGoForward());
 
+    // Between /b and /b#x the document stays the same.
     struct Step {
         bool Back;
         const char* Expect; // path, or "" for the string page
         bool CanBack, CanForward;
     };
     const Step steps[] = {
+        { true, "/b#x", true, true },
         { true, "/b", true, true },
         { true, "/a", false, true },
         { false, "/b", true, true },
+        { false, "/b#x", true, true },
         { false, "", true, false },
     };
     for (const auto& s : steps) {

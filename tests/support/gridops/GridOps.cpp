@@ -592,8 +592,8 @@ private:
         }
         return Out;
     }
-    // Of these rows (indexes in Rows) the ones a user's copy, cut or Delete
-    // reaches: a row without height is out of sight, as a hidden one.
+    // Of these rows (indexes in Rows) the ones a copy, a cut or the user's
+    // Delete reaches: a row without height is out of sight, as a hidden one.
     std::vector<int> InSight(const std::vector<int>& Indexes) const
     {
         std::vector<int> Out;
@@ -951,7 +951,8 @@ private:
     };
     // Looks (when given): for each cell, whether it carries looks of its
     // own (a colour, a check box, or properties a merged area gave it).
-    // InSightOnly: a user's copy, which leaves out the rows without height:
+    // InSightOnly: a copy to the clipboard, which leaves out the rows
+    // without height:
     // such a row is no row of an area there, as a row out of view is none,
     // and an area whose rows in sight the block holds is whole.
     std::vector<std::vector<TModelCell>> StreamCells(const std::vector<int>& Lines, const std::vector<int>& Fields,
@@ -989,19 +990,22 @@ private:
     const String& Reads(const TModelRow& Row, int c) const { return M.Reads(RowIndex(Row), c); }
     String SavedRead(const TModelRow& Row, int c) const;
     // A range selection grown, as a copy, cut or paste grows it, to hold
-    // the merged areas at its corners whole.
+    // the merged areas at its corners whole (a corner the growth moves into
+    // another area grows again).
     TGridRect ExpandedToAreas(TGridRect Sel) const
     {
         const std::vector<int> InView = M.ShownRows();
-        const TShownArea First = AreaInView(InView[std::size_t(Sel.Top - kFixedRows)], Sel.Left);
-        if (First.First < Sel.Left || First.Top < Sel.Top) {
-            Sel.Left = std::min(Sel.Left, First.First);
-            Sel.Top = std::min(Sel.Top, First.Top);
-        }
-        const TShownArea Last = AreaInView(InView[std::size_t(Sel.Bottom - kFixedRows)], Sel.Right);
-        if (Last.Last > Sel.Right || Last.Bottom > Sel.Bottom) {
-            Sel.Right = std::max(Sel.Right, Last.Last);
-            Sel.Bottom = std::max(Sel.Bottom, Last.Bottom);
+        for (bool Grew = true; Grew;) {
+            Grew = false;
+            for (const TShownArea A : { AreaInView(InView[std::size_t(Sel.Top - kFixedRows)], Sel.Left),
+                     AreaInView(InView[std::size_t(Sel.Bottom - kFixedRows)], Sel.Right) })
+                if (A.First < Sel.Left || A.Top < Sel.Top || A.Last > Sel.Right || A.Bottom > Sel.Bottom) {
+                    Sel.Left = std::min(Sel.Left, A.First);
+                    Sel.Top = std::min(Sel.Top, A.Top);
+                    Sel.Right = std::max(Sel.Right, A.Last);
+                    Sel.Bottom = std::max(Sel.Bottom, A.Bottom);
+                    Grew = true;
+                }
         }
         return Sel;
     }
@@ -1053,8 +1057,9 @@ private:
     TModelRow& RowAt(int DRow) { return M.Rows[std::size_t(M.ShownRows()[std::size_t(DRow - kFixedRows)])]; }
     bool AnySuppressed() const;
     // The text the writers take for each shown row (the header row first)
-    // and column (every stored column with AllCols).
-    std::vector<std::vector<String>> Written(bool AllCols) const;
+    // and column (every stored column with AllCols); InSightOnly: a copy's,
+    // which leaves out the rows without height.
+    std::vector<std::vector<String>> Written(bool AllCols, bool InSightOnly = false) const;
     // The cells of the HTML table of what is shown, row by row: texts and
     // column spans (a merged area once, at its first cell in view).
     std::vector<std::vector<std::pair<String, int>>> HTMLRows() const;
@@ -4976,7 +4981,7 @@ std::string TPlay::Size(const TStep& S, TKind How)
 
 // ---- exports ----
 
-std::vector<std::vector<String>> TPlay::Written(bool AllCols) const
+std::vector<std::vector<String>> TPlay::Written(bool AllCols, bool InSightOnly) const
 {
     std::vector<int> Cols;
     for (int c = 0; c < M.Cols(); ++c)
@@ -4985,7 +4990,7 @@ std::vector<std::vector<String>> TPlay::Written(bool AllCols) const
     std::vector<std::vector<String>> Lines(1);
     for (int c : Cols)
         Lines.back().push_back(M.Header[std::size_t(c)]);
-    for (int i : M.ShownRows()) {
+    for (int i : InSightOnly ? InSight(M.ShownRows()) : M.ShownRows()) {
         Lines.emplace_back();
         for (int c : Cols)
             Lines.back().push_back(SavedRead(M.Rows[std::size_t(i)], c));
