@@ -1846,10 +1846,9 @@ std::string TPlay::Edit(const TStep& S, bool Open)
             Errors += Done + ": no editor is open\n";
         // Esc in the spin over a text that is no number would store 0.
         // The check box has no Esc of its own: the focus going elsewhere
-        // stores it. Esc in a picker reads the cell's date or time back and
-        // stores it, over a text that is none the time of now.
+        // stores it. (Esc in a picker: see AfterOpenEdit.)
         OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
-            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin && Editor != TEditor::Check && Editor != TEditor::Date && Editor != TEditor::Time };
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin && Editor != TEditor::Check };
         if (Follows(Editor))
             Cell.Text = Text;
         if (G->EditMode && EditorValue() != Text)
@@ -2284,6 +2283,17 @@ std::string TPlay::AfterOpenEdit()
         if (GridEditorOpen() || EditWindowOpen(Kind))
             Errors += std::string("a window of the open edit stayed open after ") + Key + "\n";
     };
+    // Esc in a picker reads the cell's date or time back and stores it as
+    // the picker writes it; a text that is no date (no time) stays. Played
+    // where that leaves the cell's text as it is: over a text that is none,
+    // or a date the date picker writes back alike (a time read back gets
+    // the picker's own day, which may lie outside its range).
+    if (OpenEdit->Esc && (Kind == TEditor::Date || Kind == TEditor::Time)) {
+        TDateTime V = 0;
+        if (Kind == TEditor::Time ? TryStrToTime(OpenEdit->Old, V)
+                                  : TryStrToDate(OpenEdit->Old, V) && DateToStr(V) != OpenEdit->Old)
+            OpenEdit->Esc = false;
+    }
     InEditEnd = true;
     if (!OpenEdit->Esc) {
         // Enter validates and stores the value; the focus going elsewhere
