@@ -79,7 +79,16 @@ void TDedOzovedUrad::EditCell(int ACol, int ARow)
     ShowInplaceEdit();
 }
 
-void TDedOzovedUrad::MoveFocusTo(int ACol, int ARow) { MoveColRow(ACol, ARow, true, true); }
+void TDedOzovedUrad::MoveFocusTo(int ACol, int ARow)
+{
+    // A move onto the cell being edited moves nothing: the cell query would
+    // end the edit the user is typing in. The range still collapses onto it.
+    if (EditMode && ACol == GetCol() && ARow == GetRow()) {
+        FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
+        return;
+    }
+    MoveColRow(ACol, ARow, true, true);
+}
 
 // ---- row flags ----
 

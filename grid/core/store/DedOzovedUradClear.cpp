@@ -416,6 +416,11 @@ void TDedOzovedUrad::MergeColumnCells(TRealCol ColIndex, bool MainMerge)
     const TIndexRange<TDisplayRow> Rows = ShownRows(*this).Inner(GetFixedRows(), GetRowsBelowData());
     if (Rows.Empty())
         return;
+    // The runs are read from the cells: an edit in the column stores its
+    // value first, so that the runs take the value the user typed. They are
+    // read below the fixed rows: a header's edit stays open.
+    if (const TIndexRange<TRealRow> All = StoredRows(*this); !All.Empty())
+        EditedAreaChanging(ColIndex, DisplayToRealRow(Rows.First()), ColIndex, All.Last());
     TDisplayRow RunStart = Rows.First();
     auto Close = [&](TDisplayRow RunEnd) {
         if (RunEnd - RunStart >= 1)
@@ -440,6 +445,10 @@ void TDedOzovedUrad::MergeRowCells(int RowIndex, bool MainMerge)
     const TIndexRange<TDisplayCol> Cols = ShownCols(*this).Inner(GetFixedCols(), FFixedRightCols);
     if (Cols.Empty())
         return;
+    // As for a column: an edit in the row stores its value before the runs
+    // are read.
+    if (const TIndexRange<TRealCol> All = StoredCols(*this); !All.Empty())
+        EditedAreaChanging(All.First(), DisplayToRealRow(Row), All.Last(), DisplayToRealRow(Row));
     TDisplayCol RunStart = Cols.First();
     auto Close = [&](TDisplayCol RunEnd) {
         if (RunEnd - RunStart >= 1)

@@ -543,7 +543,9 @@ private:
     TPoint CellCentre(int DCol, int DRow);
     // Where a user points at the box in the header of shown column k.
     TPoint HeaderBoxPoint(int k);
-    void Click(TPoint Client);
+    // A user's click; EndsEdit: it ends an edit left open (not a node's
+    // glyph, which takes no focus).
+    void Click(TPoint Client, bool EndsEdit = true);
     // The keys go to the grid. An edit left open ends as its editor loses
     // the focus; a drop-down's list open takes the focus back into its
     // editor as it closes, and the user's second try reaches the grid.
@@ -872,6 +874,10 @@ private:
     // A merge or split over these cells (indexes in Rows, stored columns)
     // and the areas they lie in ends an edit open in one of them first.
     void EndEditInCells(const std::vector<std::pair<int, int>>& Cells);
+    // A member that reads a row's (Row, an index in Rows) or a column's
+    // cells (Col, stored; -1 for any) to decide what it merges ends an edit
+    // whose cell or area base lies there before it reads.
+    void EndEditReadIn(int Row, int Col);
     // A split of the areas Splits takes apart ends an edit open in a cell of
     // one of them first.
     void EndEditInAreas(const std::function<bool(const TModel::TMerge&)>& Splits)
@@ -1396,10 +1402,10 @@ TPoint TPlay::HeaderBoxPoint(int k)
     return TPoint(std::min((R.Left + R.Right) / 2, R.Right - 20), (R.Top + R.Bottom) / 2);
 }
 
-void TPlay::Click(TPoint Client)
+void TPlay::Click(TPoint Client, bool EndsEdit)
 {
-    // The user's click on the grid ends an edit left open.
-    EndOpenEditHere();
+    if (EndsEdit)
+        EndOpenEditHere();
     // Far apart in time from the click before, so that none pairs into a
     // double click.
     if (auto* Clock = dynamic_cast<TManualClock*>(&GetClock()))
@@ -2155,6 +2161,8 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // opened where rows come into view, contracted always (ContractNode).
     case kSuppress:
     case kNodeRows:
+    // A node's glyph clicked: see Node.
+    case kNodeClick:
         return TEditEnd::Inside;
     // A filter's drop-down list takes the focus: ShowFilterDropDown ends
     // the edit before it reads the values.
@@ -2210,6 +2218,17 @@ std::string TPlay::LinesMark() const
     for (std::size_t c = 0; c < M.ColId.size(); ++c)
         Out += std::to_string(M.ColId[c]) + (M.ColHidden[c] ? "h " : "v ");
     return Out;
+}
+
+void TPlay::EndEditReadIn(int Row, int Col)
+{
+    if (!OpenEdit || OpenEdit->Editor == TEditor::Header)
+        return;
+    const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
+    const auto [b, bc] = OpenEditCell();
+    auto In = [&](int i, int x) { return i >= 0 && x >= 0 && (Row < 0 || i == Row) && (Col < 0 || x == Col); };
+    if (In(f, c) || In(b, bc))
+        EndOpenEditHere();
 }
 
 void TPlay::EndEditInCells(const std::vector<std::pair<int, int>>& Cells)
@@ -3586,13 +3605,22 @@ std::string TPlay::Node(const TStep& S, TKind How)
     M.SortBaseValid = false;
     const int DRow = kFixedRows + d;
     if (How == kNodeClick) {
+        // The program puts the focus on the row first; the glyph's press
+        // then takes no focus from an editor: it ends an edit left open as
+        // a program's call would, contracting always, expanding where rows
+        // come into view.
+        FocusMoveTo(1, DRow);
+        if (Close)
+            EndOpenEditHere();
+        else
+            EndIfLinesMoved();
         G->FocusCell(1, DRow);
         WantFocus = TPoint(1, DRow);
         // The glyph of a nested node (a sub-group's header too) stands an
         // indent further in for each node around it.
         const int Indent = (M.NodeLevel(i) - 1) * G->GetCellNode()->GetNodeIndent();
         const int k = NodeShown;
-        Click(TPoint(G->CellRect(k, DRow).Left + 8 + Indent, CellCentre(k, DRow).Y));
+        Click(TPoint(G->CellRect(k, DRow).Left + 8 + Indent, CellCentre(k, DRow).Y), false);
         // The release marks the columns of the selection (the focus cell's).
         if (M.CellMode)
             M.SelCols.insert(M.ShownCols()[1]);
@@ -6294,6 +6322,7 @@ std::string TPlay::Fill(const TStep& S)
             const int DRow = kFixedRows + d;
             // A covered cell's value goes to its area's base: the last one
             // written there stays.
+            NoteWriteThrough(Rows[std::size_t(d)], Cols[std::size_t(k)]);
             String& T = M.WriteTo(Rows[std::size_t(d)], Cols[std::size_t(k)]).Text;
             switch (How) {
             case 0: T = Word; break;
@@ -6566,6 +6595,8 @@ std::string TPlay::CellRange(const TStep& S)
     case 0: {
         const int d = S.B % int(Rows.size());
         const int i = Rows[std::size_t(d)];
+        // An edit in the row stores its value before the runs are read.
+        EndEditReadIn(i, -1);
         // The runs of equal texts as the cells read them (a covered cell its
         // area's), by shown column; each merges its stored columns, hidden
         // ones between included, and takes apart the areas it meets. A row
