@@ -654,8 +654,22 @@ TEST_F(OpenEdit, APickedValueIsStoredBeforeAMemberReadsIt)
                 [](TDedOzovedUrad& G) { G.SwapCells(TGridCoord { 1, 3 }, TGridCoord { 2, 5 }); } },
             { "Replace in the column", None, [](TDedOzovedUrad& G) { G.Replace(u"c1r", u"X", TFindParams {}); } },
             { "MergeCols into the cell's column", None, [](TDedOzovedUrad& G) { G.MergeCols(1, 3, u" "); } },
+            // The runs of equal texts are read with the picked value in the
+            // cell, whether or not it joins one.
+            { "MergeColumnCells of the cell's column", None, [](TDedOzovedUrad& G) { G.MergeColumnCells(1, true); } },
+            { "MergeRowCells of the cell's row", None, [](TDedOzovedUrad& G) { G.MergeRowCells(3, true); } },
         });
     }
+}
+
+// A merge of a column's runs reads its cells below the header: a header's
+// edit over the column stays open.
+TEST_F(OpenEdit, AColumnMergeLeavesItsHeadersEditOpen)
+{
+    Where = TWhere::ColumnHeader;
+    CheckMembersLeaveTheEditOpen({
+        { "MergeColumnCells of the header's column", None, [](TDedOzovedUrad& G) { G.MergeColumnCells(3, true); } },
+    });
 }
 
 // Each kind of editor ends so: a header's, a form control's, the cell's
@@ -906,6 +920,8 @@ TEST_F(OpenEdit, ASetterGivenWhatItHasLeavesTheEditOpen)
         { "SetRowCount", None, [](TDedOzovedUrad& G) { G.SetRowCount(G.GetRowCount()); } },
         { "SetColCount", None, [](TDedOzovedUrad& G) { G.SetColCount(G.GetColCount()); } },
         { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(3); } },
+        { "MoveFocusTo", None, [](TDedOzovedUrad& G) { G.MoveFocusTo(1, 3); } },
+        { "GotoCell", None, [](TDedOzovedUrad& G) { G.GotoCell(1, 3); } },
     };
     for (const TMember& Member : Members) {
         SCOPED_TRACE(Member.Name);
