@@ -22,6 +22,7 @@
 #include "grid/core/companions/FloatingFooter.h"
 #include "grid/core/editors/GridTransEdit.h"
 #include "grid/core/editors/GridTypedEditors.h"
+#include "grid/core/editors/LumRichEdit.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/Streams.h"
@@ -148,7 +149,15 @@ struct OpenEdit : TShownGrid {
             TypeKeys(u"typed");
             break;
         case edCheckBox: Press(VK_SPACE); break;
-        case edDateEdit: static_cast<TDateTimePicker*>(Grid->GetDateTimePicker())->SetDate(EncodeDate(2031, 9, 7)); break;
+        case edDateEdit:
+        case edDateTimeEdit:
+            static_cast<TDateTimePicker*>(Grid->GetDateTimePicker())->SetDate(EncodeDate(2031, 9, 7));
+            break;
+        case edTimeEdit:
+            static_cast<TDateTimePicker*>(Grid->GetDateTimePicker())->SetTime(EncodeTime(7, 30, 0, 0));
+            break;
+        case edUnitEditBtn: Grid->GetUnitEditBtnEditor()->SetText(u"4"); break;
+        case edRichEdit: Grid->GetInplaceRichEdit()->SetText(u"typed"); break;
         default: Grid->GetEditBtnEditor()->SetText(u"typed"); break;
         }
         Headless::PumpUntilIdle();
@@ -694,6 +703,12 @@ TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
         { "spin edit", TWhere::Cell, edSpinEdit },
         { "combo", TWhere::Cell, edComboEdit },
         { "edit button", TWhere::Cell, edEditBtn },
+        { "value with unit", TWhere::Cell, edUnitEditBtn },
+        { "rich", TWhere::Cell, edRichEdit },
+        { "check box", TWhere::Cell, edCheckBox },
+        { "date", TWhere::Cell, edDateEdit },
+        { "time", TWhere::Cell, edTimeEdit },
+        { "date and time", TWhere::Cell, edDateTimeEdit },
     };
     for (const auto& E : Editors) {
         SCOPED_TRACE(E.Name);
