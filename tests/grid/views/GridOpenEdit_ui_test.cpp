@@ -221,23 +221,39 @@ struct OpenEdit : TShownGrid {
         Member.During(*Grid);
         EXPECT_FALSE(EditorOpen());
         Headless::PumpUntilIdle();
-        Press(Key);
         // The edit's undo entry names the record typed in, wherever the
         // member took it.
+        return AfterKeyAndUndo(Key);
+    }
+
+    // The grid after the user's Key, and after one undo then.
+    std::string AfterKeyAndUndo(WORD Key)
+    {
+        Press(Key);
         const std::string After = Snapshot();
         Undo->Undo();
         Headless::PumpUntilIdle();
         return After + "\nundone once:\n" + Snapshot();
     }
 
-    void CheckEveryMember(const std::vector<TMember>& Members)
+    // Each member with Enter and with Esc: Played(Member, Key, true) is the
+    // grid the member must give with Played(Member, Key, false).
+    template<class TPlayed>
+    static void CheckAgree(const std::vector<TMember>& Members, TPlayed Played)
     {
         for (const TMember& Member : Members)
             for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
                 SCOPED_TRACE(std::string(Member.Name) + (Key == VK_RETURN ? ", then Enter" : ", then Esc"));
-                const std::string Ended = Play(Member, Key, true);
-                EXPECT_EQ(Play(Member, Key, false), Ended);
+                const std::string Expected = Played(Member, Key, true);
+                EXPECT_EQ(Played(Member, Key, false), Expected);
             }
+    }
+
+    void CheckEveryMember(const std::vector<TMember>& Members)
+    {
+        CheckAgree(Members, [this](const TMember& Member, WORD Key, bool EndedFirst) {
+            return Play(Member, Key, EndedFirst);
+        });
     }
 
     // The grid after the member ran while the user typed, the user typed on
@@ -260,21 +276,14 @@ struct OpenEdit : TShownGrid {
         Headless::PumpUntilIdle();
         if (TypesKeys())
             TypeKeys(u"2");
-        Press(Key);
-        const std::string After = Snapshot();
-        Undo->Undo();
-        Headless::PumpUntilIdle();
-        return After + "\nundone once:\n" + Snapshot();
+        return AfterKeyAndUndo(Key);
     }
 
     void CheckMembersLeaveTheEditOpen(const std::vector<TMember>& Members)
     {
-        for (const TMember& Member : Members)
-            for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
-                SCOPED_TRACE(std::string(Member.Name) + (Key == VK_RETURN ? ", then Enter" : ", then Esc"));
-                const std::string First = PlayOpen(Member, Key, true);
-                EXPECT_EQ(PlayOpen(Member, Key, false), First);
-            }
+        CheckAgree(Members, [this](const TMember& Member, WORD Key, bool FirstMember) {
+            return PlayOpen(Member, Key, FirstMember);
+        });
     }
 
     // Another grid's rows "n<c>r<r>" in every file format the grid reads,
