@@ -109,8 +109,9 @@ TEST_F(DropDownOpenEdit, AChangeClosesTheListAndItsKeysWriteNoRecord)
                 // inserted row stays empty); the key changed nothing.
                 for (int r = 1; r < Grid->GetRowCount(); ++r) {
                     const String Id = Grid->GetCells(0, r);
-                    if (Id != u"id3")
+                    if (Id != u"id3") {
                         EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), Id.empty() ? "" : "n" + StringToUtf8(Id.substr(2)));
+                    }
                 }
             }
 }

@@ -439,7 +439,8 @@ TEST_F(LinkGrid, ALinkWhoseEditEndedStoresNothingAsItsControlIsLeft)
             Typed += Grid->GetCells(2, r) == u"typed";
         EXPECT_EQ(Typed, 1);
         for (int r = 1; r < Grid->GetRowCount(); ++r)
-            if (Grid->GetCells(0, r) == u"c0r3")
+            if (Grid->GetCells(0, r) == u"c0r3") {
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(2, r)), "typed");
+            }
     }
 }

@@ -2641,8 +2641,9 @@ TEST_F(GridClipboard, APasteLeavesARowWithoutHeightAsAHiddenRow)
                 const std::string Cells = StoredCells(Grid);
                 EXPECT_NE(Cells.find("r3|c1r3|c2r3|"), std::string::npos) << Cells;
                 // A rich text is one cell; every other road reaches the last row.
-                if (std::string(Road.Name) != "a rich text")
+                if (std::string(Road.Name) != "a rich text") {
                     EXPECT_EQ(Cells.find("c1r5|"), std::string::npos) << Cells;
+                }
                 Result[Filter == ftSuppress] = Cells;
             }
             EXPECT_EQ(Result[1], Result[0]);

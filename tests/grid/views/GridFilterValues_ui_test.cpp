@@ -651,8 +651,9 @@ TEST_F(FilterLists, AClosingListHandsTheFocusBack)
         C.Close(L);
         Headless::PumpUntilIdle();
         TWinControl* Want = C.Want == wGrid ? static_cast<TWinControl*>(&G) : Edit;
-        if (C.Want == wGrid)
+        if (C.Want == wGrid) {
             EXPECT_FALSE(L.GetVisible());
+        }
         EXPECT_EQ(GetFocus(), Want->GetHandle());
         EXPECT_EQ(Form->GetActiveControl(), Want);
         L.SetVisible(false);

@@ -2853,8 +2853,9 @@ TEST_F(Grouping, ClearingAGroupedGridKeepsItsShapeButClearAllUngroups)
         if (C.Sub)
             G.SubGroup(2);
         const bool All = C.Clear == &TDedOzovedUrad::ClearAll;
-        if (!All)
+        if (!All) {
             ASSERT_EQ(G.GetRowCount(), C.Rows + 1);
+        }
         (G.*C.Clear)();
         EXPECT_EQ(G.GetGroupColumn(), All ? -1 : 1);
         const int Cols = All ? 4 : 3;

@@ -467,8 +467,9 @@ TEST_F(OpenEdit, ACopyLeavesTheEditOpenAndHoldsWhatIsTyped)
             EditRow3();
             Copy.During(*Grid);
             EXPECT_TRUE(EditorOpen());
-            if (Copy.Name == std::string("CopyToClipBoard"))
+            if (Copy.Name == std::string("CopyToClipBoard")) {
                 EXPECT_NE(gridfiletest::ClipText().find(u"typed"), String::npos);
+            }
             TypeKeys(u"2");
             Press(VK_RETURN);
             EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed2");
@@ -930,8 +931,9 @@ TEST_F(OpenEdit, AValidationHandlerThatChangesRowsKeepsTheWrite)
         ASSERT_GE(Edited, 0);
         Undo->Undo();
         for (int r = 1; r < Grid->TotalRowCount(); ++r)
-            if (Grid->GetCellsEx(0, r) == u"id3")
+            if (Grid->GetCellsEx(0, r) == u"id3") {
                 EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(Edited, r)), "c1r3");
+            }
     }
 }
 
@@ -1111,8 +1113,9 @@ TEST_F(OpenEdit, ARefusedTextLeavesEveryRowAsItWas)
         Press(VK_RETURN);
         for (int r = 1; r < Grid->GetRowCount(); ++r) {
             const String Id = Grid->GetCells(0, r);
-            if (!Id.empty())
+            if (!Id.empty()) {
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+            }
         }
     }
 }

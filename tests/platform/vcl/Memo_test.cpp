@@ -128,8 +128,9 @@ TEST(MemoLines, IndexOfFollowsChangesToTheLines)
         SCOPED_TRACE(s.Name);
         s.Do();
         EXPECT_EQ(lines->IndexOf(s.Sought), s.Index);
-        if (s.SameButCase != -2)
+        if (s.SameButCase != -2) {
             EXPECT_EQ(memo.GetMemoLines()->IndexOfSameButLetterCase(s.Sought), s.SameButCase);
+        }
     }
     SetCollationLocale(locale);
 }
