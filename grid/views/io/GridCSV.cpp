@@ -36,24 +36,39 @@ constexpr Char GuessedCharacters[] = u";#\t|@*-+&'";
 constexpr Char FooterMark = FooterLineMark;
 bool IsFooterMark(StringView Line) { return Line.size() == 1 && Line[0] == FooterMark; }
 
-// Physical lines; CR, LF and CR LF each end one. A break at the very end
-// ends the last line and starts none.
-std::vector<String> SplitLines(StringView Text)
+// One physical line of a text (CR, LF and CR LF each end one; a break at
+// the very end ends the last line and starts none): where it starts, its
+// length and the length of the line break that ends it (0 for a last line
+// without one).
+struct TLineSpan {
+    std::size_t Start, Size, Break;
+};
+
+std::vector<TLineSpan> LineSpans(StringView Text)
 {
-    std::vector<String> Lines;
+    std::vector<TLineSpan> Spans;
     std::size_t Start = 0;
     const std::size_t n = Text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Char c = Text[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        Lines.emplace_back(Text.substr(Start, i - Start));
-        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
-            ++i;
+        const std::size_t Break = c == u'\r' && i + 1 < n && Text[i + 1] == u'\n' ? 2 : 1;
+        Spans.push_back({ Start, i - Start, Break });
+        i += Break - 1;
         Start = i + 1;
     }
     if (Start < n)
-        Lines.emplace_back(Text.substr(Start));
+        Spans.push_back({ Start, n - Start, 0 });
+    return Spans;
+}
+
+// Physical lines, as LineSpans cuts them.
+std::vector<String> SplitLines(StringView Text)
+{
+    std::vector<String> Lines;
+    for (const TLineSpan& Span : LineSpans(Text))
+        Lines.emplace_back(Text.substr(Span.Start, Span.Size));
     return Lines;
 }
 
@@ -229,31 +244,6 @@ bool EndsWithFooterLine(const std::vector<String>& Lines)
     return Lines.size() >= 2 && IsFooterMark(Lines[Lines.size() - 2]);
 }
 
-// One physical line of a text, as SplitLines cuts it: where it starts, its
-// length and the length of the line break that ends it (0 for a last line
-// without one).
-struct TLineSpan {
-    std::size_t Start, Size, Break;
-};
-
-std::vector<TLineSpan> LineSpans(StringView Text)
-{
-    std::vector<TLineSpan> Spans;
-    std::size_t Start = 0;
-    const std::size_t n = Text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Char c = Text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        const std::size_t Break = c == u'\r' && i + 1 < n && Text[i + 1] == u'\n' ? 2 : 1;
-        Spans.push_back({ Start, i - Start, Break });
-        i += Break - 1;
-        Start = i + 1;
-    }
-    if (Start < n)
-        Spans.push_back({ Start, n - Start, 0 });
-    return Spans;
-}
 
 // What an append keeps of the file it appends to, and how it goes on.
 struct TAppendPoint {
