@@ -149,6 +149,7 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
 // written further right (a header colour, say) widens the row as usual.
 void TGridDataViews::NarrowHeaderRow(int ARow, int ValueCol)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // The store holds the rows in view: ARow, not the row counting hidden ones.
     if (G.GetStoredColCount(ARow) == 0)
         G.PutStoredRow(ARow, TStringGrid::TStoredRow(std::size_t(std::max(ValueCol, NodeColumn()) + 1)));
@@ -161,6 +162,7 @@ void TGridDataViews::MergeGroupRow(int ARow, int FromCol, bool Header) { ColourG
 // MoveRowOnSort says: grouping is no sort, the selected rows stay selected.
 void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TSortSettings& Sort = *G.GetSortSettings();
     TNavigation& Nav = *G.GetNavigation();
     const bool Single = Sort.GetSingleColumn(), MoveRow = Nav.GetMoveRowOnSort();
@@ -194,6 +196,11 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 
 void TGridDataViews::Group(int Colindex)
 {
+    // A cell edit in the grouped column ends before its values are read;
+    // any other edit ends only where the grouping moves its cell.
+    if (Colindex >= 0 && Colindex < G.GetAllColCount())
+        G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
+    TDedOzovedUrad::TLinesChange Change(G);
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     if (NodeColumn() != 0)
@@ -218,9 +225,6 @@ void TGridDataViews::Group(int Colindex)
         PutBackHiddenRows(Out, [](int Row) { return Row; });
         return;
     }
-    // An open edit ends before the grouped column's header, footer and
-    // values are read below.
-    G.EndOpenEdit();
 
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Colindex < Sizes.GetStretchColumn())
@@ -410,6 +414,7 @@ int TGridDataViews::GroupValueCol()
 
 void TGridDataViews::UnGroup()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int Column = G.GetGroupColumn();
     if (Column <= 0)
         return;
@@ -594,6 +599,9 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
+    if (Colindex >= 0 && Colindex < G.GetAllColCount())
+        G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
+    TDedOzovedUrad::TLinesChange Change(G);
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     GridGuards::TBulkUpdate Update(G);
@@ -869,6 +877,7 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 // made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
     // afterwards; the walk needs every row of a span in view. With no row
@@ -1289,6 +1298,7 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
 
 void TGridDataViews::MergeGroupRows()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TGrouping& S = *G.GetGrouping();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if ((IsNode(r) && S.GetMergeHeader()) || (IsSummary(r) && S.GetMergeSummary()))
@@ -1297,6 +1307,7 @@ void TGridDataViews::MergeGroupRows()
 
 void TGridDataViews::SplitGroupRows()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TGrouping& S = *G.GetGrouping();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if ((IsNode(r) && S.GetMergeHeader()) || (IsSummary(r) && S.GetMergeSummary()))

@@ -503,6 +503,7 @@ void TGridDataViews::SortRows(int Left, int Right, int Target, bool SwapEqual, T
 // end rather than at each swap.
 void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int n = int(Order.size());
     struct TOwnerRowsAtEnd {
         TDedOzovedUrad& G;
@@ -1222,8 +1223,28 @@ void KeepFocusColumn(TDedOzovedUrad& G, TRealCol Stored)
 
 } // namespace
 
+void TGridDataViews::EndEditReadBySort(bool Indexed)
+{
+    if (!G.AnyEditOpen())
+        return;
+    const TSortSettings& SS = *G.GetSortSettings();
+    const int Last = G.GetAllColCount() - 1;
+    if (!Indexed) {
+        if (SS.GetColumn() >= 0)
+            G.EndEditReadIn(StoredColOf(SS.GetColumn()), StoredColOf(SS.GetFull() ? Last : SS.GetColumn()));
+        return;
+    }
+    const TSortIndexList& Keys = G.GetSortIndexes();
+    for (int k = 0; k < Keys.Count() && (k == 0 || SS.GetFull()); ++k) {
+        const int Col = int(unsigned(Keys.GetInteger(k)) & ~TSortIndexList::DescendingBit);
+        G.EndEditReadIn(StoredColOf(Col), StoredColOf(Col));
+    }
+}
+
 void TGridDataViews::FullSort(bool Indexed)
 {
+    EndEditReadBySort(Indexed);
+    TDedOzovedUrad::TLinesChange Change(G);
     // A grid with nodes sorts the rows of each node, as a header click
     // does: a sort of every row would take rows out of their nodes' spans
     // and header rows among the data.
@@ -1294,6 +1315,8 @@ void TGridDataViews::QSortIndexed() { FullSort(true); }
 
 void TGridDataViews::GroupSort(bool Indexed)
 {
+    EndEditReadBySort(Indexed);
+    TDedOzovedUrad::TLinesChange Change(G);
     TSortSettings& SS = *G.GetSortSettings();
     if (!Indexed && SS.GetColumn() < 0)
         return;
@@ -1354,6 +1377,7 @@ void TGridDataViews::GroupSort(bool Indexed)
 
 void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // The sort's own exchanges keep within the nodes it sorts in.
     const TValueGuard Held(G.FSortSwapsHeld, true);
     while (Left < Right) {
@@ -1387,6 +1411,7 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
 
 void TGridDataViews::QUnSort()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // A list that no longer describes the rows, or that the swaps made now
     // would follow otherwise than they made it, names no way back.
     if (G.FSortRowXRef->Count() == 0 || G.HasNodes() || !G.SortXRefHolds(G.SortSwapKind()))
@@ -1436,6 +1461,8 @@ void TGridDataViews::QUnSort()
 
 void TGridDataViews::QuickSort(int Col, int Left, int Right)
 {
+    G.EndEditReadIn(StoredColOf(Col), StoredColOf(G.GetSortSettings()->GetFull() ? G.GetAllColCount() - 1 : Col));
+    TDedOzovedUrad::TLinesChange Change(G);
     const TValueGuard Alone(G.SortColumnAlone, Col);
     TSortFrame Frame(G, TSortFrame::skRange);
     SplitSingleColumnAreas();
@@ -1445,6 +1472,8 @@ void TGridDataViews::QuickSort(int Col, int Left, int Right)
 
 void TGridDataViews::QuickSortIndexed(int Left, int Right)
 {
+    EndEditReadBySort(true);
+    TDedOzovedUrad::TLinesChange Change(G);
     const TValueGuard Alone(G.SortColumnAlone, G.FirstSortKeyColumn());
     TSortFrame Frame(G, TSortFrame::skRange);
     SplitSingleColumnAreas();
@@ -1454,6 +1483,9 @@ void TGridDataViews::QuickSortIndexed(int Left, int Right)
 
 bool TGridDataViews::SortLine(int Col, int ARow1, int ARow2)
 {
+    // The pair is compared from Col on.
+    G.EndEditReadIn(StoredColOf(Col), StoredColOf(G.GetAllColCount() - 1));
+    TDedOzovedUrad::TLinesChange Change(G);
     // The direction is the settings', not the one a sort before left.
     const TSortDirection Direction = G.GetSortSettings()->GetDirection();
     FSortDir = Direction == sdAscending ? 1 : -1;

@@ -254,6 +254,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlType = CtrlType;
         FCtrlEditing = true;
         FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
+        FFormSession->Shown = TGridCoord { ACol, ARow };
         NoteEditOpen();
         FEditControl->SetWidth(0);
         FEditControl->SetPasswordChar(CtrlType == u"PASSWORD" ? u'*' : u'\0');
@@ -280,6 +281,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlType = CtrlType;
         FCtrlEditing = true;
         FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
+        FFormSession->Shown = TGridCoord { ACol, ARow };
         NoteEditOpen();
         FComboControl->SetIsWinXP(FIsWinXP);
         FComboControl->SetWidth(0);

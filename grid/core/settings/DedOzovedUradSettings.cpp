@@ -36,16 +36,18 @@ QT_PUBLISHED(TDedOzovedUrad, GRID_PLAIN_PROPS(GRID_PUBLISH_PROP) GRID_LOOK_PROPS
 
 void TDedOzovedUrad::SetFixedRightCols(int Value)
 {
+    TEditsChange Change(*this);
     if (Value != FFixedRightCols)
-        Changing(true);
+        Change.Begin(true);
     FFixedRightCols = Value;
     Invalidate();
 }
 
 void TDedOzovedUrad::SetFixedFooters(int Value)
 {
+    TEditsChange Change(*this);
     if (Value != FFixedFooters)
-        Changing(true);
+        Change.Begin(true);
     if (FGroupColumn > 0 && (Value > 0) != (FFixedFooters > 0))
         FDataViews->GroupFooterSwitching(Value > 0);
     FFixedFooters = Value;

@@ -607,8 +607,10 @@ public:
     }
     void EndUndoOfRow(TRealRow ARow)
     {
-        // A load writes the row: an open edit ends before, its entry too.
-        Changing(true);
+        // A load writes the row: the record typed in is replaced, so an
+        // open edit ends before, its entry too.
+        if (m_guardEdits)
+            EndOpenEdit();
         if (FUndoRowTags.Get(ARow) != 0)
             FUndoRowTags.Set(ARow, 0);
     }

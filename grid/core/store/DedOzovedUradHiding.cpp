@@ -39,6 +39,7 @@ bool TDedOzovedUrad::FixedColumnsInView()
 
 void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
+    TLinesChange Change(*this);
     const int FromCol = First.Value, ToCol = Last.Value;
     // The edit ends first, whatever the columns are.
     EndOpenEdit();
@@ -52,7 +53,7 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
         if (c >= GetFixedCols() && GetColCount() - 1 <= GetFixedCols() && FixedColumnsInView())
             continue;
         // The map of columns in view changes.
-        LinesChanging();
+        LinesMoving();
         const int Shown = RealToDisplayCol(StoredColOf(c)).Value;
         FAllColWidths[std::size_t(c)] = GetColWidths(Shown);
         for (int i = Shown; i < GetColCount() - 1; ++i)
@@ -79,6 +80,7 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 
 void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
+    TLinesChange Change(*this);
     const int FromCol = First.Value, ToCol = Last.Value;
     EndOpenEdit();
     if (TBaseGrid::IsDestroying())
@@ -86,7 +88,7 @@ void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || ColVisibleFlag(StoredColOf(c)))
             continue;
-        LinesChanging();
+        LinesMoving();
         --FNumHidden;
         SetColVisibleFlag(StoredColOf(c), true);
         SetColCount(GetColCount() + 1);
@@ -119,6 +121,7 @@ int TDedOzovedUrad::StoredBefore(int RealRow)
 
 void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 {
+    TLinesChange Change(*this);
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || Count <= 0)
         return;
@@ -144,6 +147,7 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 // and cell controls move up); otherwise their cells were stored elsewhere.
 void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 {
+    TLinesChange Change(*this);
     if (Remove)
         KeepCutNodeRows(Rows);
     if (Rows.empty())
@@ -236,6 +240,7 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 
 void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
 {
+    TLinesChange Change(*this);
     int FromRow = First.Value, ToRow = Last.Value;
     // Merged areas whose lines moved settle while every row still stands
     // where the map says: once the rows join the hidden ones, a read in the
@@ -316,6 +321,7 @@ void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
 
 void TDedOzovedUrad::HideRowList(TIntList* RowList)
 {
+    TLinesChange Change(*this);
     if (!RowList)
         return;
     if (FFilterType == ftSuppress) {
@@ -372,6 +378,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
 // this empty level instead of the one below, and leave that one's rows out.
 void TDedOzovedUrad::UnHideRowList()
 {
+    TLinesChange Change(*this);
     const int Level = FFilterLevel - 1;
     if (Level < 0)
         return;
@@ -441,6 +448,7 @@ std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Item
 void TDedOzovedUrad::MergeBack(
     const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd, int NewEnd)
 {
+    TLinesChange Change(*this);
     const bool FlagsByShownRow = !FMouseActions->GetRowSelectPersistent();
     std::vector<int> Back;
     int s = OldEnd - 1;
@@ -472,6 +480,7 @@ void TDedOzovedUrad::HideUnSelectedRows() { HideRowsBySelection(false); }
 // while they persist); HideRowList takes the rows as shown.
 void TDedOzovedUrad::HideRowsBySelection(bool Selected)
 {
+    TLinesChange Change(*this);
     TBulkUpdate Update(*this);
     TIntList List;
     std::vector<int> Rows;
@@ -513,6 +522,7 @@ bool InAnySpan(const std::vector<std::pair<int, int>>& Spans, int Row)
 // opens, which gives it the height it came back with.
 void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
 {
+    TLinesChange Change(*this);
     if (FFilterType != ftSuppress || RealRows.empty())
         return;
     const std::vector<std::pair<int, int>> Closed = ContractedSpans();
@@ -535,6 +545,7 @@ void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
 
 void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which)
 {
+    TLinesChange Change(*this);
     const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
@@ -623,6 +634,7 @@ void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false, false); }
 // then hold nothing), as the grid does before it frees its cells.
 void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo)
 {
+    TLinesChange Change(*this);
     if (NumHiddenRows() == 0)
         return;
     TValueGuard Ccu(ccuCall, false);
@@ -773,6 +785,7 @@ std::vector<int> TDedOzovedUrad::RowsSuppressedByView()
 
 void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
 {
+    TLinesChange Change(*this);
     for (TDisplayRow r : IndexRange(FromRow, ToRow))
         SuppressRow(r);
 }
@@ -816,6 +829,7 @@ void TDedOzovedUrad::UnSuppressAllColumns()
 
 void TDedOzovedUrad::UnSuppressAllRows()
 {
+    TLinesChange Change(*this);
     {
         TBulkUpdate Update(*this);
         for (int r = 0; r < GetRowCount(); ++r)
@@ -829,6 +843,7 @@ void TDedOzovedUrad::UnSuppressAllRows()
 
 void TDedOzovedUrad::UnSuppressAllOpenRows()
 {
+    TLinesChange Change(*this);
     {
         TBulkUpdate Update(*this);
         for (int r = GetFixedRows(); r < GetRowCount(); ++r) {

@@ -341,6 +341,9 @@ public:
     {
         if (!FViews)
             return;
+        // The rows come and go again as one change: an open edit whose cell
+        // stands where it stood goes on.
+        FChange.emplace(Grid);
         Grid.GetFloatingFooter()->SetEnableCalculation(false);
         try {
             FViews->OpenForExport(FState);
@@ -377,9 +380,14 @@ public:
         }
         FViews = nullptr;
         FGrid.GetFloatingFooter()->SetEnableCalculation(FCalculating);
+        try {
+            FChange.reset();
+        } catch (...) {
+        }
     }
 
 private:
+    std::optional<TDedOzovedUrad::TLinesChange> FChange;
     TDedOzovedUrad& FGrid;
     TGridDataViews* FViews;
     bool FCalculating;

@@ -1302,6 +1302,9 @@ void TDedOzovedUrad::SaveToBinStream(TStream& Stream)
     // them: rows coming into view for the save do not count into them.
     TGridDataViews* Views = GetNodeCount() > 0 ? TGridDataViews::Of(*this) : nullptr;
     TGridDataViews::TExportState Opened;
+    // The nodes open and close again as one change: an open edit whose
+    // cell stands where it stood goes on.
+    TLinesChange Change(*this);
     struct TRestore {
         TDedOzovedUrad& Grid;
         TGridDataViews* Views;

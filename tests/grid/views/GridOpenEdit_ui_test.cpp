@@ -1,12 +1,15 @@
 // A program changes the grid while the user is editing a cell, a header or
-// a form control. A change that would move, hide or remove the cell typed
-// in, and a member whose steps begin by ending the edit, end it first,
-// storing what the user typed into the cell the user typed in, as if the
-// program had ended it itself before its call; the key the user presses
-// afterwards (Enter, Esc) then reaches a grid without an edit. Any other
-// change (a write of a cell, a clear, a copy, a read) leaves the edit open:
-// the user goes on typing, and Enter stores it, Esc leaves the cell as the
-// program left it.
+// a form control. An edit ends by what happened to its cell: a change after
+// which the cell typed in stands elsewhere, is out of view or gone (or the
+// focus left it) ends it, storing what the user typed into the record typed
+// in, as if the program had ended it itself before its call; so does a
+// member whose steps begin by ending the edit, or that reads what was typed
+// (a sort, a filter or a grouping over the edited column). The key the user
+// presses afterwards (Enter, Esc) then reaches the grid, which holds the
+// keyboard focus. Any other change (rows or columns elsewhere, a write of a
+// cell, a clear, a copy, a read, a save) leaves the edit open: the user goes
+// on typing, and Enter stores it, Esc leaves the cell as the program left
+// it.
 
 #include <gtest/gtest.h>
 
@@ -179,7 +182,8 @@ struct OpenEdit : TShownGrid {
             || Grid->GetFixedComboBox()->GetVisible();
     }
 
-    // What a program calls to end the edit itself.
+    // What a program calls to end the edit itself; the grid holds the
+    // keyboard focus then, as it holds it after an edit a change ended.
     void EndItFirst()
     {
         switch (Where) {
@@ -187,6 +191,17 @@ struct OpenEdit : TShownGrid {
         case TWhere::FormControl: Grid->StopFormControlEdit(); break;
         default: Grid->StopFixedCellEdit(); break;
         }
+        if (!GetFocus())
+            Grid->SetFocus();
+    }
+
+    // The grid, or an editor of its that is open, holds the keyboard focus.
+    bool FocusInGrid() const
+    {
+        for (TWinControl* C = TWinControl::FindControl(GetFocus()); C; C = C->GetParent())
+            if (C == Grid)
+                return true;
+        return false;
     }
 
     // Every stored row's texts and modified flag, the rows in view and the
@@ -220,6 +235,7 @@ struct OpenEdit : TShownGrid {
             EndItFirst();
         Member.During(*Grid);
         EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
         Headless::PumpUntilIdle();
         // The edit's undo entry names the record typed in, wherever the
         // member took it.
@@ -350,12 +366,12 @@ const TCall None;
 
 } // namespace
 
-TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
+// Rows and columns a program changes so that the cell typed in moves, goes
+// out of view or goes end the edit into its record.
+TEST_F(OpenEdit, RowsAndColumnsThatMoveTheCellEndTheEdit)
 {
     CheckEveryMember({
         { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
-        { "AddRow", None, [](TDedOzovedUrad& G) { G.AddRow(); } },
-        { "AppendGridRow", None, [](TDedOzovedUrad& G) { G.AppendGridRow(); } },
         { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
         { "RemoveRows of the row", None, [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); } },
         { "RemoveRowsEx above", None, [](TDedOzovedUrad& G) { G.RemoveRowsEx(1, 1); } },
@@ -419,6 +435,130 @@ TEST_F(OpenEdit, MembersThatBeginByEndingTheEditEndItWhateverTheyChange)
         { "ContractNode of a contracted node", Nodes(true), [](TDedOzovedUrad& G) { G.ContractNode(1); } },
         { "ContractNode of a row without a node", None, [](TDedOzovedUrad& G) { G.ContractNode(5); } },
     });
+}
+
+// Changes that leave the cell typed in where it stands leave the edit open,
+// whatever they touch elsewhere: lines inserted, removed or moved below or
+// right of it, a count raised, a filter that keeps its record in place,
+// members that find nothing to do, setters given what they have, saves
+// (which open a contracted node for the file and close it again). The user
+// goes on typing, as if the program had called before the user began.
+TEST_F(OpenEdit, ChangesThatLeaveTheCellWhereItStandsLeaveTheEditOpen)
+{
+    const auto Disjunct = [](TDedOzovedUrad& G) {
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+    };
+    const auto Save = [this](const char* Name, std::function<void(TDedOzovedUrad&, const String&)> Call) {
+        return [this, Name, Call](TDedOzovedUrad& G) {
+            G.SetSaveHiddenCells(true);
+            Call(G, File(Name));
+        };
+    };
+    const std::vector<TMember> Members {
+        { "AddRow", None, [](TDedOzovedUrad& G) { G.AddRow(); } },
+        { "AppendGridRow", None, [](TDedOzovedUrad& G) { G.AppendGridRow(); } },
+        { "InsertRows below", None, [](TDedOzovedUrad& G) { G.InsertRows(5, 2); } },
+        { "RemoveRows below", None, [](TDedOzovedUrad& G) { G.RemoveRows(4, 2); } },
+        { "RemoveRowsEx below", None, [](TDedOzovedUrad& G) { G.RemoveRowsEx(5, 1); } },
+        { "MoveRow below", None, [](TDedOzovedUrad& G) { G.MoveRow(6, 4); } },
+        { "SwapRows below", None, [](TDedOzovedUrad& G) { G.SwapRows(4, 6); } },
+        { "HideRow below", None, [](TDedOzovedUrad& G) { G.HideRow(5); } },
+        { "SetRowCount raised", None, [](TDedOzovedUrad& G) { G.SetRowCount(9); } },
+        { "SetRowCount lowered below", None, [](TDedOzovedUrad& G) { G.SetRowCount(5); } },
+        { "SetColCount raised", None, [](TDedOzovedUrad& G) { G.SetColCount(6); } },
+        { "InsertCols right", None, [](TDedOzovedUrad& G) { G.InsertCols(2, 1); } },
+        { "RemoveCols right", None, [](TDedOzovedUrad& G) { G.RemoveCols(3, 1); } },
+        { "SwapColumns right", None, [](TDedOzovedUrad& G) { G.SwapColumns(2, 3); } },
+        { "MoveColumn right", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 2); } },
+        { "a filter keeping the record in place", FilterOn(u"!id6", ftHide, false),
+            [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+        { "SortLine of rows below", None, [](TDedOzovedUrad& G) { G.SortLine(2, 4, 5); } },
+        { "UnSuppressAllRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllRows(); } },
+        { "UnSuppressAllOpenRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllOpenRows(); } },
+        { "HideSelectedRows with none selected", Disjunct, [](TDedOzovedUrad& G) { G.HideSelectedRows(); } },
+        { "HideUnSelectedRows with all selected",
+            [&](TDedOzovedUrad& G) {
+                Disjunct(G);
+                for (int r = 1; r <= 6; ++r)
+                    G.SetRowSelect(r, true);
+            },
+            [](TDedOzovedUrad& G) { G.HideUnSelectedRows(); } },
+        { "HideRowList of a row suppressed already",
+            [](TDedOzovedUrad& G) {
+                G.SetFilterType(ftSuppress);
+                G.SuppressRow(5);
+            },
+            [](TDedOzovedUrad& G) {
+                TIntList Rows(0, 0);
+                Rows.Add(5);
+                G.HideRowList(&Rows);
+            } },
+        { "RemoveDuplicates finding none", None, [](TDedOzovedUrad& G) { G.RemoveDuplicates(2, true); } },
+        { "RemoveCheckedRows finding none",
+            [](TDedOzovedUrad& G) {
+                for (int r = 1; r <= 6; ++r)
+                    G.AddCheckBox(3, r, false, false);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCheckedRows(3, true); } },
+        { "RemoveSelectedCols with none selected", Disjunct, [](TDedOzovedUrad& G) { G.RemoveSelectedCols(); } },
+        { "RemoveUnSelectedCols with all selected",
+            [&](TDedOzovedUrad& G) {
+                Disjunct(G);
+                for (int c = 1; c < 4; ++c)
+                    G.SetColSelect(c, true);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveUnSelectedCols(); } },
+        { "FixedRows := FixedRows", None, [](TDedOzovedUrad& G) { G.SetFixedRows(G.GetFixedRows()); } },
+        { "FixedCols := FixedCols", None, [](TDedOzovedUrad& G) { G.SetFixedCols(G.GetFixedCols()); } },
+        { "SaveToBinStream",
+            None,
+            [](TDedOzovedUrad& G) {
+                TMemoryStream Stream;
+                G.SaveToBinStream(Stream);
+            } },
+        { "SaveToBinFile", None, Save("saved.cells", [](TDedOzovedUrad& G, const String& F) { G.SaveToBinFile(F); }) },
+        { "SaveToCSV with SaveHiddenCells", None,
+            Save("saved.csv", [](TDedOzovedUrad& G, const String& F) { G.SaveToCSV(F); }) },
+        { "SaveToBinStream over a contracted node below",
+            [](TDedOzovedUrad& G) {
+                G.AddNode(4, 3);
+                G.ContractNode(4);
+            },
+            [](TDedOzovedUrad& G) {
+                TMemoryStream Stream;
+                G.SaveToBinStream(Stream);
+            } },
+        { "SaveToCSV with SaveHiddenCells over a contracted node below",
+            [](TDedOzovedUrad& G) {
+                G.AddNode(4, 3);
+                G.ContractNode(4);
+            },
+            Save("saved2.csv", [](TDedOzovedUrad& G, const String& F) { G.SaveToCSV(F); }) },
+    };
+    for (TEditorType Editor : { edNormal, edComboEdit, edSpinEdit, edCheckBox, edDateEdit }) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Editor)));
+        Kind = Editor;
+        CheckMembersLeaveTheEditOpen(Members);
+    }
+}
+
+// Row changes leave a column header's and the filter edit row's edit
+// alone: their cells stand in row 0 whatever rows come, go or move.
+TEST_F(OpenEdit, RowChangesLeaveAHeadersEditOpen)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+        { "SetRowCount lowered", None, [](TDedOzovedUrad& G) { G.SetRowCount(3); } },
+        { "HideRow", None, [](TDedOzovedUrad& G) { G.HideRow(2); } },
+    };
+    for (TWhere Header : { TWhere::ColumnHeader, TWhere::FilterRow }) {
+        SCOPED_TRACE(Header == TWhere::ColumnHeader ? "column header" : "filter edit row");
+        Where = Header;
+        CheckMembersLeaveTheEditOpen(Members);
+    }
 }
 
 // Writes of cells, clears, reads, properties made on a read and looks
@@ -692,12 +832,16 @@ TEST_F(OpenEdit, AColumnMergeLeavesItsHeadersEditOpen)
 }
 
 // Each kind of editor ends so: a header's, a form control's, the cell's
-// text editor and its editor controls, over a program's rows and columns.
+// text editor and its editor controls, over a program's rows and columns
+// that move its cell (a column header's cell moves with the columns, a row
+// header's with the rows).
 TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
 {
-    const std::vector<TMember> Members {
+    const TMember Rows[] {
         { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
         { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+    };
+    const TMember Cols[] {
         { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
         { "MoveColumn", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); } },
     };
@@ -724,14 +868,18 @@ TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
         SCOPED_TRACE(E.Name);
         Where = E.Where;
         Kind = E.Kind;
+        std::vector<TMember> Members;
+        if (E.Where != TWhere::ColumnHeader)
+            Members.insert(Members.end(), std::begin(Rows), std::end(Rows));
+        if (E.Where != TWhere::RowHeader)
+            Members.insert(Members.end(), std::begin(Cols), std::end(Cols));
         CheckEveryMember(Members);
     }
 }
 
 // The filter edit row's condition (in row 0, emptied when the row is
-// switched on) goes to its own column, wherever the change takes that; the
-// filter runs before the change, as when the user ends the edit just
-// before the program's call, so the change meets the rows the filter left.
+// switched on) goes to its own column, wherever a change of the columns
+// takes that; the filter runs at once.
 TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
 {
     Where = TWhere::FilterRow;
@@ -743,8 +891,6 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
         const char* Gone;
     } Cases[] = {
         // The filter leaves id4 alone in view, at row 1.
-        { "InsertRows above", [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 3, "   id4", nullptr },
-        { "RemoveRows above", [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 3, " ", "id4" },
         { "InsertCols before", [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, "  id4", nullptr },
         { "MoveColumn", [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, "  id4", nullptr },
     };
