@@ -5406,6 +5406,12 @@ private:
     bool MoveFixedEditor(TStoredRowCell Cell, int Shown);
     // Set while a fixed cell's stop validates: the stop settles the edit.
     bool FFixedEditStopping { false };
+public:
+    // Set while one of the grid's changes shows hidden columns for its own
+    // work and hides them again (a sort's frame, the rows out of view put
+    // back): the columns' members leave an open edit to that change.
+    bool FInnerColumns { false };
+private:
     // Set while the validation of an edit whose cell is out of view runs:
     // the record it writes to.
     std::optional<TStoredRowCell> FValidateOutOfView;

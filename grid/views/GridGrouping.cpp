@@ -196,10 +196,6 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 
 void TGridDataViews::Group(int Colindex)
 {
-    // A cell edit in the grouped column ends before its values are read;
-    // any other edit ends only where the grouping moves its cell.
-    if (Colindex >= 0 && Colindex < G.GetAllColCount())
-        G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     TDedOzovedUrad::TLinesChange Change(G);
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
@@ -210,6 +206,9 @@ void TGridDataViews::Group(int Colindex)
     // Nodes the program added would end up inside the groups' spans.
     if (G.HasNodes())
         throw ERirEvozError(u"Grouping needs a grid without nodes");
+    // A cell edit in the grouped column ends before its values are read;
+    // any other edit ends only where the grouping moves its cell.
+    G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     // Rows the program or a hide filter took out of view are grouped by
     // their own values and out of view again afterwards, where their groups
     // put them, each filter level as it was.
@@ -599,11 +598,11 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
-    if (Colindex >= 0 && Colindex < G.GetAllColCount())
-        G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     TDedOzovedUrad::TLinesChange Change(G);
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
+    // A cell edit in the sub-grouped column ends before its values are read.
+    G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     GridGuards::TBulkUpdate Update(G);
     // Rows the program hid inside a group take their sub-groups as the rows
     // in view do: SubUnGroup gives every row of a sub-header's span the
@@ -868,7 +867,7 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
         return;
     for (int r = G.GetRowCount() - 1; r >= G.GetFixedRows(); --r)
         if (const TCellNodeData* Node = NodeOf(r); Node && std::find(Nodes.begin(), Nodes.end(), Node) != Nodes.end())
-            ContractNode(Real(r));
+            ContractNodeRows(Real(r));
 }
 
 // Every sub-header made for the column goes, the groups around it shrink,

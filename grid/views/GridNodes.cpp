@@ -194,7 +194,7 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
         const int R = Real(ARow.Value);
         ExpandNodeEx(R, false);
         SetNodeSpan(ShownRowOf(Displ(R)), Span);
-        ContractNode(R);
+        ContractNodeRows(R);
         KeepWholeAreas(Whole);
         return;
     }
@@ -555,6 +555,7 @@ void TGridDataViews::RestoreAllHiddenRows()
     for (int c = 0; c < G.GetAllColCount(); ++c)
         if (G.IsHiddenColumn(StoredColOf(c)))
             Hidden.push_back(c);
+    const TValueGuard Inner(G.FInnerColumns, true);
     if (!Hidden.empty())
         G.UnHideColumnsAll();
     // The contracted nodes' rows too: every node opens after this.

@@ -1039,7 +1039,10 @@ public:
             std::optional<TRealCol> OtherOwn;
             if (Other && Other->X < G.GetColCount())
                 OtherOwn = G.RealColIndex(ShownColOf(Other->X));
-            G.UnHideColumnsAll();
+            {
+                const TValueGuard Inner(G.FInnerColumns, true);
+                G.UnHideColumnsAll();
+            }
             if (Own)
                 MoveFocusCol(G.RealToDisplayCol(*Own).Value);
             if (OtherOwn)
@@ -1122,8 +1125,11 @@ public:
             EmptyScratchRows();
         if (!FHiddenCols.empty())
             FocusColumnBeforeHiding();
-        for (auto It = FHiddenCols.rbegin(); It != FHiddenCols.rend(); ++It)
-            G.HideColumn(StoredColOf(*It));
+        {
+            const TValueGuard Inner(G.FInnerColumns, true);
+            for (auto It = FHiddenCols.rbegin(); It != FHiddenCols.rend(); ++It)
+                G.HideColumn(StoredColOf(*It));
+        }
         if (!FHiddenCols.empty() && FLastCol >= 0 && FLastCol < G.GetColCount())
             G.SetColWidths(FLastCol, FLastColWidth);
         if (FRowsAdded)
@@ -1429,6 +1435,7 @@ void TGridDataViews::QUnSort()
         for (int c = 0; c < G.GetAllColCount(); ++c)
             if (G.IsHiddenColumn(StoredColOf(c)))
                 Hidden.push_back(c);
+        const TValueGuard Inner(G.FInnerColumns, true);
         struct THideAgain {
             TDedOzovedUrad& G;
             std::vector<int>& Cols;

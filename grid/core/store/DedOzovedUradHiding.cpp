@@ -41,8 +41,10 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
     TLinesChange Change(*this);
     const int FromCol = First.Value, ToCol = Last.Value;
-    // The edit ends first, whatever the columns are.
-    EndOpenEdit();
+    // The edit ends first, whatever the columns are (but where the grid
+    // hides them again within a change of its own).
+    if (!FInnerColumns)
+        EndOpenEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
             continue;
@@ -82,7 +84,8 @@ void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
     TLinesChange Change(*this);
     const int FromCol = First.Value, ToCol = Last.Value;
-    EndOpenEdit();
+    if (!FInnerColumns)
+        EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {

@@ -494,6 +494,9 @@ void TDedOzovedUrad::ReadCSVText(const String& Text, bool DoInsert, int MaxRows,
 
 void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int MaxRows, int IgnoreRows)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     const int StartCol = GetSaveStartCol();
     const int StartRow = GetSaveStartRow();
     if (IgnoreRows > 0 && IgnoreRows < int(Lines.size()))

@@ -792,6 +792,9 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
 
 void TDedOzovedUrad::LoadFromFile(const String& FileName)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     TBytes Bytes;
     {
         TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
@@ -872,6 +875,9 @@ void TDedOzovedUrad::WriteGridTextStream(TStream& Stream)
 
 void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     const Int64 Start = Stream.GetPosition();
     const Int64 Size = Stream.GetSize() - Start;
     if (Size < 2)
