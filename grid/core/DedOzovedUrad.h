@@ -5415,6 +5415,12 @@ private:
     // Set while the validation of an edit whose cell is out of view runs:
     // the record it writes to.
     std::optional<TStoredRowCell> FValidateOutOfView;
+    // A key that reaches the grid while its text editor stands out of view
+    // with its edit open (the cell scrolled away): the cell comes back into
+    // view with its editor, and the key (and the character it makes) goes
+    // there. False for any other key.
+    bool KeyToEditorOutOfView(TMessage& Message);
+    bool FCharToEditor { false };
     // Posts "GridEditDone" for the record and field of an edit that ended
     // out of view (its handler finds it out of view and reports nothing
     // unless it came back).

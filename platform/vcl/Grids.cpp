@@ -215,6 +215,7 @@ bool TInplaceEdit::Visible() const
 
 void TInplaceEdit::Move(const TRect& Loc)
 {
+    m_outOfView = false;
     SetBoundsRect(Loc);
     SetVisible(true);
     AfterBoundsChange();
@@ -223,6 +224,15 @@ void TInplaceEdit::Move(const TRect& Loc)
 void TInplaceEdit::UpdateLoc(const TRect& Loc)
 {
     if (Loc.IsEmpty()) {
+        if (!GetVisible())
+            return;
+        // The grid holds the keys meanwhile, so none goes to no window.
+        if (Focused() && m_grid && m_grid->CanFocus()) {
+            m_steppingAside = true;
+            m_grid->SetFocus();
+            m_steppingAside = false;
+        }
+        m_outOfView = true;
         SetVisible(false);
         return;
     }
@@ -231,6 +241,7 @@ void TInplaceEdit::UpdateLoc(const TRect& Loc)
 
 void TInplaceEdit::Hide()
 {
+    m_outOfView = false;
     SetVisible(false);
 }
 

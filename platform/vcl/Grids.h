@@ -118,10 +118,18 @@ public:
     TCustomGrid* GetGrid() const { return m_grid; }
     // Places the editor on `Loc` (grid client pixels) and shows it.
     void Move(const TRect& Loc);
-    // Re-places the editor while it shows (scrolling, resizing).
+    // Re-places the editor while it shows (scrolling, resizing). A cell
+    // scrolled out of view (an empty Loc) hides the editor with its edit
+    // still open: the grid takes the keyboard focus the editor had, and
+    // the editor takes it back when its cell is in view again.
     void UpdateLoc(const TRect& Loc);
     void Hide();
     bool Visible() const;
+    // Set while the editor gives the focus to its grid on its way out of
+    // view: that focus loss ends no edit.
+    bool SteppingAside() const { return m_steppingAside; }
+    // The editor stands out of view with its edit open.
+    bool OutOfView() const { return m_outOfView; }
     void Dispatch(TMessage& Message) override;
 
     // Loads the text, mask and length limit of the focus cell.
@@ -134,6 +142,8 @@ protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
     TCustomGrid* m_grid { nullptr };
+    bool m_steppingAside { false };
+    bool m_outOfView { false };
 };
 
 class TCustomGrid : public TCustomControl {

@@ -115,6 +115,10 @@ void TDedOzovedUrad::EditsChanging(bool Lines, bool Opens)
         }
         return;
     }
+    // The platform's editor mode on a line without size, with no edit of
+    // ours (CanShowInplaceEdit): any change ends it.
+    if (!EditMode && !FCellSession && GetEditorMode())
+        HideEditor();
     // The focus leaves the cell typed in: its edit ends first, as the
     // user's own move ends it. A header's or a form control's edit stays.
     if (OwnFocusMove) {
@@ -551,7 +555,9 @@ void TDedOzovedUrad::SettleFixedSession(bool AfterHandler)
         EndFixedEditOutOfView(Cell);
         return;
     }
-    if (MoveFixedEditor(*Cell, Shown) && !AfterHandler)
+    // Its line sized to 0, the cell is no cell the user goes on typing in.
+    const bool Moved = MoveFixedEditor(*Cell, Shown);
+    if ((Moved && !AfterHandler) || GetColWidths(FFixedColEdit) <= 0 || GetRowHeights(FFixedRowEdit) <= 0)
         EndEdits(kFixedEdit);
 }
 
@@ -559,6 +565,10 @@ bool TDedOzovedUrad::MoveFixedEditor(TStoredRowCell Cell, int Shown)
 {
     const TGridCoord Was { FFixedColEdit, FFixedRowEdit };
     const TGridCoord Now { RealToDisplayCol(Cell.Col).Value, Shown };
+    // The stored column may have moved under a place that did not (a
+    // hidden column before it removed): the stop writes there.
+    EditTrans->SetCol(Cell.Col.Value);
+    ComboTrans->SetCol(Cell.Col.Value);
     if (Now == Was)
         return false;
     const TRect Old = CellRect(ShownColOf(Was.X), ShownRowOf(Was.Y));
@@ -622,6 +632,10 @@ void TDedOzovedUrad::SettleFormSession(bool AfterHandler)
     const TGridCoord Was = FFormSession->Shown;
     FCtrlXY = TPoint(Cell->Col.Value, Shown);
     FFormSession->Shown = Now;
+    if (GetColWidths(Now.X) <= 0 || GetRowHeights(Now.Y) <= 0) {
+        EndEdits(kFormEdit);
+        return;
+    }
     if (Now == Was)
         return;
     const TRect Old = CellRect(ShownColOf(Was.X), ShownRowOf(Was.Y));
@@ -715,7 +729,11 @@ bool TDedOzovedUrad::EditorValueText(String& Text)
     }
     if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Control))
         return DropDown->StoredText(Text);
-    Text = Control->GetText();
+    // A combo's text is its edit field's, not its window's.
+    if (auto* Combo = dynamic_cast<TCustomComboBox*>(Control))
+        Text = Combo->GetText();
+    else
+        Text = Control->GetText();
     return true;
 }
 
@@ -834,6 +852,36 @@ void TDedOzovedUrad::EndFormEditOutOfView(std::optional<TStoredRowCell> Cell)
     }
     FCtrlType = String();
     KeepFocusInGrid(HadFocus);
+}
+
+// ---- keys while the cell is scrolled out of view ----
+
+bool TDedOzovedUrad::KeyToEditorOutOfView(TMessage& Message)
+{
+    TInplaceEdit* Edit = GetInplaceEditor();
+    if (!Edit)
+        return false;
+    // The character of a key sent on to the editor follows it there.
+    if (Message.Msg == WM_CHAR && std::exchange(FCharToEditor, false) && Edit->Visible()) {
+        SendMessage(Edit->GetHandle(), WM_CHAR, Message.WParam, Message.LParam);
+        Message.Result = 0;
+        return true;
+    }
+    TDisplayCol Col;
+    TDisplayRow Row;
+    if (!Edit->OutOfView() || !EditMode || !GetEditorMode() || !EditedShownCell(Col, Row))
+        return false;
+    ClampInView(TGridCoord { Col.Value, Row.Value });
+    if (!Edit->Visible())
+        UpdateEdit();
+    if (!Edit->Visible())
+        return false;
+    if (!Edit->Focused() && Edit->CanFocus())
+        Edit->SetFocus();
+    FCharToEditor = Message.Msg == WM_KEYDOWN;
+    SendMessage(Edit->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = 0;
+    return true;
 }
 
 // ---- "GridEditDone" ----

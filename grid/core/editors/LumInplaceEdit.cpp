@@ -918,6 +918,12 @@ void TLumInplaceEdit::FocusGained(TMessage& Message)
 
 void TLumInplaceEdit::FocusLost(TMessage& Message)
 {
+    // Scrolled out of view, the editor gives its grid the focus and its
+    // edit goes on.
+    if (SteppingAside()) {
+        TInplaceEdit::Dispatch(Message);
+        return;
+    }
     TDedOzovedUrad* G = Grid();
     G->FStartEditChar = 0;
     if (G->GetLookupHistory()) {

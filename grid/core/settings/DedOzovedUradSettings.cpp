@@ -36,18 +36,18 @@ QT_PUBLISHED(TDedOzovedUrad, GRID_PLAIN_PROPS(GRID_PUBLISH_PROP) GRID_LOOK_PROPS
 
 void TDedOzovedUrad::SetFixedRightCols(int Value)
 {
-    TEditsChange Change(*this);
+    // A fixed region that changes may take the cell typed in for itself: an
+    // open edit ends first.
     if (Value != FFixedRightCols)
-        Change.Begin(true);
+        EndOpenEdit();
     FFixedRightCols = Value;
     Invalidate();
 }
 
 void TDedOzovedUrad::SetFixedFooters(int Value)
 {
-    TEditsChange Change(*this);
     if (Value != FFixedFooters)
-        Change.Begin(true);
+        EndOpenEdit();
     if (FGroupColumn > 0 && (Value > 0) != (FFixedFooters > 0))
         FDataViews->GroupFooterSwitching(Value > 0);
     FFixedFooters = Value;

@@ -607,10 +607,8 @@ public:
     }
     void EndUndoOfRow(TRealRow ARow)
     {
-        // A load writes the row: the record typed in is replaced, so an
-        // open edit ends before, its entry too.
-        if (m_guardEdits)
-            EndOpenEdit();
+        // The row holds other data from now on: its entries end (a load
+        // ended an open edit before it began).
         if (FUndoRowTags.Get(ARow) != 0)
             FUndoRowTags.Set(ARow, 0);
     }

@@ -903,6 +903,13 @@ private:
         if (OpenEdit && OpenEdit->Editor != TEditor::Header && (K != G->GetCol() || DRow != G->GetRow()))
             EndOpenEditHere(true);
     }
+    // The focus a program's call moved to To (a selection, a search that
+    // goes to its match) ends a cell's edit left open; a header's stays.
+    void FocusLeftEdit(TPoint To)
+    {
+        if (OpenEdit && OpenEdit->Editor != TEditor::Header && To != FocusWas)
+            EndOpenEditHere(true);
+    }
     // A header's edit left open over stored column c.
     bool HeaderEditOver(int c) const
     {
@@ -1650,8 +1657,10 @@ std::string TPlay::Apply(const TStep& S)
         Undoable = kKindCount;
         Before.clear();
     }
+    // A way back that ended an edit left open changed more than it takes
+    // back.
     if (!Done.empty() && Expected != kKindCount && UndoOf(Expected) == K && StepArg == ExpectedArg
-        && !Snapshot.empty()) {
+        && !Snapshot.empty() && !NotUndoable) {
         Before = Snapshot;
         Undone = true;
     }
@@ -2132,6 +2141,14 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // A clear of cells by program; the selection's clear under one range
     // selection is of a range the user selects first.
     case kClearCells: return S.A % 9 >= 6 && !M.Disjunct && !M.CellMode ? TEditEnd::Ends : TEditEnd::Stays;
+    // The last-row footer on or off changes the fixed footers (it takes the
+    // last row, or gives it back), which ends the edit first; a preview
+    // footer's spare row comes or goes below the data; the calculations
+    // write its cells.
+    case kFooter:
+        if (S.A % 4 >= 2)
+            return TEditEnd::Stays;
+        return (M.Footer >= 0 ? M.Footer == 0 : S.B % 4 == 0) ? TEditEnd::Ends : TEditEnd::Outcome;
     // A look loaded leaves it open; loads of rows end it.
     case kLoadMore: return S.A % 6 == 5 ? TEditEnd::Stays : TEditEnd::Ends;
     // A copy of the whole grid reads, PasteCell writes one cell; the cut
@@ -2145,8 +2162,10 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
             : S.A % 8 == 6                  ? TEditEnd::Inside
                                             : TEditEnd::Stays;
     // ClearAll shows every column first (HideColumns' way back ends the edit
-    // as it begins); Clear changes lines only where it takes nodes away.
-    case kClearAll: return S.A % 2 ? TEditEnd::Ends : TEditEnd::Outcome;
+    // as it begins); Clear ends a header's edit, and a cell's where it takes
+    // nodes away that move its cell.
+    case kClearAll:
+        return S.A % 2 || OpenEdit->Editor == TEditor::Header ? TEditEnd::Ends : TEditEnd::Outcome;
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
@@ -2200,19 +2219,30 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kAddRow:
     case kRemoveRowsBy:
     case kMoveRows:
-    case kHideRanges:
     case kSuppress:
     case kNodeRows:
     case kFilterBy:
     case kGroupBy:
     case kSortBy:
-    case kColumnsBy:
     case kRemoveDups:
     case kCounts:
-    case kFooter:
     // A node's glyph clicked: see Node.
     case kNodeClick:
         return TEditEnd::Outcome;
+    // Columns hidden or shown by range: HideColumns and UnHideColumns begin
+    // by ending the edit; rows hidden by range end it by their outcome.
+    case kHideRanges: return S.A % 6 <= 2 ? TEditEnd::Ends : TEditEnd::Outcome;
+    // Columns added or removed end it by their outcome; widths leave it
+    // open; a column shown or hidden by its flag ends it as the column
+    // members begin (see ColumnsBy); an order put back, the states or
+    // positions applied show every column first (UnHideColumnsAll).
+    case kColumnsBy: {
+        const int How = S.A % 10;
+        return How == 3 || How >= 8 ? TEditEnd::Stays
+            : How == 4              ? TEditEnd::Inside
+            : How >= 5              ? TEditEnd::Ends
+                                    : TEditEnd::Outcome;
+    }
     // A filter's drop-down list takes the focus: ShowFilterDropDown ends
     // the edit before it reads the values.
     case kFilterDropDown: return TEditEnd::Ends;
@@ -4820,8 +4850,8 @@ std::string TPlay::Find(const TStep& S)
     // A search that goes to its match elsewhere ends an edit left open as
     // the focus goes (after it read the cells).
     const std::string Done = FindFrom(S);
-    if (FocusFree || (WantFocus && (WantFocus->X != FocusWas.X || WantFocus->Y != FocusWas.Y)))
-        EndOpenEditHere();
+    if (FocusFree || WantFocus)
+        FocusLeftEdit(TPoint(G->GetCol(), G->GetRow()));
     return Done;
 }
 
