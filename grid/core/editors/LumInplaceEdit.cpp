@@ -253,6 +253,15 @@ void TLumInplaceEdit::Dispatch(TMessage& Message)
         return;
     }
     switch (Message.Msg) {
+    case WM_MOUSEWHEEL:
+        // A single-line edit has nothing to scroll: a wheel that scrolls
+        // the grid scrolls it over the open editor too (which steps aside
+        // when its cell leaves the view).
+        if (G->GetMouseActions()->GetWheelAction() == waScroll && G->HandleAllocated()) {
+            Message.Result = SendMessage(G->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
     case WM_SYSKEYDOWN:
         if (Message.WParam == VK_BACK)
             FAltBack = true;

@@ -1314,3 +1314,143 @@ TEST_F(OpenEdit, UndoAfterASwapOrAColumnMergeKeepsTheProgramsText)
     Undo->Undo();
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed c3r3");
 }
+
+// ---- scrolling ----
+
+namespace {
+
+// A grid of 60 rows: rows 7 .. 59 are empty, and the view holds about 17.
+struct ScrolledEdit : OpenEdit {
+    void BuildTall()
+    {
+        Build();
+        Grid->SetRowCount(60);
+        Headless::PumpUntilIdle();
+    }
+    TPoint ScreenOf(int X, int Y) const { return Grid->ClientToScreen(TPoint(X, Y)); }
+    // The vertical scroll bar stands right of the client area: a press low
+    // on its track, below the thumb, pages down.
+    void ClickTrackBelowThumb()
+    {
+        const TPoint P = ScreenOf(Grid->GetClientWidth() + 4, Grid->GetClientHeight() - 24);
+        Session.PassTime(2000);
+        Headless::MouseDown(P);
+        Headless::PumpUntilIdle();
+        Headless::MouseUp(P);
+        Headless::PumpUntilIdle();
+    }
+    bool TextEditorShows() const
+    {
+        const TInplaceEdit* Edit = Grid->GetInplaceEditor();
+        return Edit && Edit->GetVisible();
+    }
+};
+
+// Which roads a scroll takes: the wheel and the top row's setter move the
+// view; the scroll bar's track and the scroll messages come as WM_VSCROLL.
+const struct {
+    const char* Name;
+    bool ScrollMessage;
+    std::function<void(ScrolledEdit&)> Scroll;
+} kScrolls[] = {
+    { "the wheel scrolling", false,
+        [](ScrolledEdit& T) {
+            T.Grid->GetMouseActions()->SetWheelAction(waScroll);
+            for (int n = 0; n < 8; ++n) {
+                Headless::Wheel(-120, T.ScreenOf(100, 100));
+                Headless::PumpUntilIdle();
+            }
+        } },
+    { "two clicks on the scroll bar's track", true,
+        [](ScrolledEdit& T) {
+            T.ClickTrackBelowThumb();
+            T.ClickTrackBelowThumb();
+        } },
+    { "SB_PAGEDOWN three times", true,
+        [](ScrolledEdit& T) {
+            for (int n = 0; n < 3; ++n)
+                SendMessage(T.Grid->GetHandle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+            Headless::PumpUntilIdle();
+        } },
+    { "TopRow := 40", false, [](ScrolledEdit& T) { T.Grid->SetTopRow(40); } },
+};
+
+} // namespace
+
+// The text editor follows its cell through a scroll: out of view it steps
+// aside with its edit open and the grid holds the keys meanwhile; the next
+// key brings the cell back into view with the editor and what was typed,
+// and goes on into it.
+TEST_F(ScrolledEdit, AScrollLeavesTheTextEditOpenAndTheNextKeysReachIt)
+{
+    for (const auto& S : kScrolls) {
+        SCOPED_TRACE(S.Name);
+        BuildTall();
+        EditRow3();
+        S.Scroll(*this);
+        EXPECT_GT(Grid->GetTopRow(), 3);
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_FALSE(TextEditorShows());
+        EXPECT_EQ(GetFocus(), Grid->GetHandle());
+        TypeKeys(u"XY");
+        EXPECT_TRUE(TextEditorShows());
+        EXPECT_LE(Grid->GetTopRow(), 3);
+        EXPECT_EQ(GetFocus(), Grid->GetInplaceEditor()->GetHandle());
+        Press(VK_RETURN);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typedXY");
+        for (int r = 4; r < Grid->GetRowCount(); ++r)
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), r <= 6 ? "c1r" + std::to_string(r) : "") << r;
+    }
+}
+
+// Scrolled back by the user, the editor shows again with what was typed,
+// and the user goes on typing.
+TEST_F(ScrolledEdit, TheEditorComesBackWithItsCell)
+{
+    BuildTall();
+    EditRow3();
+    Grid->SetTopRow(40);
+    Headless::PumpUntilIdle();
+    ASSERT_FALSE(TextEditorShows());
+    Grid->SetTopRow(1);
+    Headless::PumpUntilIdle();
+    EXPECT_TRUE(TextEditorShows());
+    EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "typed");
+    EXPECT_EQ(GetFocus(), Grid->GetInplaceEditor()->GetHandle());
+    TypeKeys(u"2");
+    Press(VK_RETURN);
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed2");
+}
+
+// A scroll ends an edit only as the scroll's own steps say: the editors
+// that do not follow scrolling (a spin, which takes the wheel for its own
+// value) and, for a scroll message under Navigation.AlwaysEdit, the text
+// editor. The edit ends into its cell, and the grid holds the keys.
+TEST_F(ScrolledEdit, AScrollEndsTheEditsThatDoNotFollowItIntoTheirCells)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        bool AlwaysEdit;
+        const char* Stored;
+    } Cases[] = {
+        { "spin", edSpinEdit, false, "42" },
+        { "text editor under AlwaysEdit", edNormal, true, "typed" },
+    };
+    for (const auto& C : Cases)
+        for (const auto& S : kScrolls) {
+            if (C.AlwaysEdit ? !S.ScrollMessage : S.Name == std::string("the wheel scrolling"))
+                continue;
+            SCOPED_TRACE(std::string(C.Name) + ", " + S.Name);
+            Kind = C.Kind;
+            BuildTall();
+            EditRow3();
+            Grid->GetNavigation()->SetAlwaysEdit(C.AlwaysEdit);
+            S.Scroll(*this);
+            EXPECT_FALSE(Grid->EditMode);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), C.Stored);
+            EXPECT_EQ(GetFocus(), Grid->GetHandle());
+            Grid->GetNavigation()->SetAlwaysEdit(false);
+        }
+    Kind = edNormal;
+}
