@@ -5409,8 +5409,13 @@ private:
 public:
     // Set while one of the grid's changes shows hidden columns for its own
     // work and hides them again (a sort's frame, the rows out of view put
-    // back): the columns' members leave an open edit to that change.
+    // back), or takes the floating footer's row away and back (a sort's
+    // frame): the columns' and footers' members leave an open edit to that
+    // change.
     bool FInnerColumns { false };
+    // Set while the text editor of an edit that ended out of view hides:
+    // its focus loss finds the edit ended already.
+    bool FEditEndedOutOfView { false };
 private:
     // Set while the validation of an edit whose cell is out of view runs:
     // the record it writes to.

@@ -1009,8 +1009,10 @@ public:
         // along and empty it. It is hidden while they are there, for every
         // kind of sort.
         FFooterVisible = G.GetFloatingFooter()->GetVisible();
-        if (FFooterVisible)
+        if (FFooterVisible) {
+            const TValueGuard Inner(G.FInnerColumns, true);
             G.GetFloatingFooter()->SetVisible(false);
+        }
         FMaxRowCount = G.GetMaxRowCount();
         const bool Stale = G.GetRowCount() < G.GetMaxRowCount() - G.NumHiddenRows();
         G.SetRowCount(G.GetRowCount() + 3);
@@ -1135,8 +1137,10 @@ public:
         if (FRowsAdded)
             G.SetRowCount(G.GetRowCount() - 3);
         TGridDataViews::SetMaxRowCount(G, FMaxRowCount);
-        if (FFooterVisible)
+        if (FFooterVisible) {
+            const TValueGuard Inner(G.FInnerColumns, true);
             G.GetFloatingFooter()->SetVisible(true);
+        }
         if (FKind == skRange)
             return;
         if (FFireRowChanged && G.OnRowChanged)
@@ -1148,8 +1152,10 @@ public:
             G.SetTopRow(FOldTop);
         if (FKind == skFull && G.GetNavigation()->GetKeepHorizScroll() && FOldLeft < G.GetColCount())
             G.SetLeftCol(FOldLeft);
-        if (G.GetFixedFooters() != FFooters)
+        if (G.GetFixedFooters() != FFooters) {
+            const TValueGuard Inner(G.FInnerColumns, true);
             G.SetFixedFooters(FFooters);
+        }
         G.SetClearTextOnly(FClearTextOnly);
         if (FUpdating) {
             FUpdating = false;

@@ -768,8 +768,10 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     m_editCol = m_editRow = -1;
     HideEditor();
     FCellSession.reset();
-    if (Edit)
+    if (Edit) {
+        TValueGuard Ended(FEditEndedOutOfView, true);
         Edit->Hide();
+    }
     if (Control && Control != Edit) {
         Control->SetEnabled(false);
         Control->SetVisible(false);

@@ -293,7 +293,9 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FComboControl->SetParent(this);
         FComboControl->GetItems()->Clear();
         if (OnControlComboList)
-            OnControlComboList(this, ARow, ACol, CtrlID, CtrlType, CtrlValue, FComboControl->GetItems(), Edit, DropCount);
+            InEditHandler([&] {
+                OnControlComboList(this, ARow, ACol, CtrlID, CtrlType, CtrlValue, FComboControl->GetItems(), Edit, DropCount);
+            });
         FComboControl->SetStyle(Edit ? csDropDown : csDropDownList);
         const int Index = FComboControl->GetItems()->IndexOf(CtrlValue);
         if (Index >= 0)
@@ -321,7 +323,7 @@ void TDedOzovedUrad::FormControlComboSelect(TObject* /*Sender*/)
     const String Item = Index >= 0 && Index < FComboControl->GetItems()->GetCount()
         ? FComboControl->GetItems()->GetStrings(Index)
         : String();
-    OnControlComboSelect(this, FCtrlXY.Y, FCtrlXY.X, Index, FCtrlID, Item);
+    InEditHandler([&] { OnControlComboSelect(this, FCtrlXY.Y, FCtrlXY.X, Index, FCtrlID, Item); });
 }
 
 void TDedOzovedUrad::ReleaseFormButton()

@@ -296,7 +296,7 @@ void TLumInplaceEdit::Dispatch(TMessage& Message)
     case WM_LBUTTONDBLCLK:
         TInplaceEdit::Dispatch(Message);
         if (G->OnDblClickCell)
-            G->OnDblClickCell(G, G->GetRow(), G->GetCol());
+            G->InEditHandler([G] { G->OnDblClickCell(G, G->GetRow(), G->GetCol()); });
         return;
     case WM_GETDLGCODE:
         TInplaceEdit::Dispatch(Message);
@@ -452,6 +452,12 @@ void TLumInplaceEdit::KeyPress(char16_t& Key)
         Key = 0;
         return;
     }
+    // The character of a key whose key-down ended the edit (its record
+    // left the view): the edit is over, the character goes nowhere.
+    if (!G->GetEditorMode() && !GetVisible()) {
+        Key = 0;
+        return;
+    }
     if (Key == CharEnter && !G->GetNavigation()->GetLineFeedOnEnter() && !G->ValidateCell(GetText())) {
         SetText(G->GetCurrentCell());
         Key = 0;
@@ -509,7 +515,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     if (Key == VK_RETURN && Ctrl && !CtrlEnterBreaks) {
         if (G->OnKeyDown) {
             WORD Enter = VK_RETURN;
-            G->OnKeyDown(G, Enter, TShiftState { ssCtrl });
+            G->InEditHandler([&] { G->OnKeyDown(G, Enter, TShiftState { ssCtrl }); });
         }
         return true;
     }
@@ -527,7 +533,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
             RestoreAfterRefusal(Old);
             if (G->OnKeyDown) {
                 WORD Tab = VK_TAB;
-                G->OnKeyDown(G, Tab, Shift);
+                G->InEditHandler([&] { G->OnKeyDown(G, Tab, Shift); });
             }
             return true;
         }
@@ -702,7 +708,7 @@ void TLumInplaceEdit::GrowRowForNewLine()
             G->FitRowHeightToLines(ShownRowOf(Row), Lines, G->XYOffsetHeight());
     }
     if (G->OnEndRowSize)
-        G->OnEndRowSize(G, Row);
+        G->InEditHandler([&] { G->OnEndRowSize(G, Row); });
 }
 
 void TLumInplaceEdit::FitCellWhileTyping()
@@ -720,7 +726,7 @@ void TLumInplaceEdit::FitCellWhileTyping()
             G->AutoSizeRow(ShownRowOf(Row), 0);
         }
         if (G->OnEndRowSize)
-            G->OnEndRowSize(G, Row);
+            G->InEditHandler([&] { G->OnEndRowSize(G, Row); });
     }
 }
 
@@ -814,8 +820,8 @@ void TLumInplaceEdit::ClipboardCopyOrCut(TMessage& Message)
     bool Allow = true;
     const TGridClipboardEvent& Event = Message.Msg == WM_COPY ? G->OnClipboardCopy : G->OnClipboardCut;
     if (Event)
-        Event(this, Allow);
-    if (Allow)
+        G->InEditHandler([&] { Event(this, Allow); });
+    if (Allow && G->GetEditorMode())
         TInplaceEdit::Dispatch(Message);
 }
 
@@ -840,11 +846,14 @@ void TLumInplaceEdit::Paste()
         GlobalUnlock(H);
     }
     bool Allow = true;
-    if (G->OnClipboardPaste)
-        G->OnClipboardPaste(this, Allow);
-    if (Allow && G->OnClipboardBeforePasteCell)
-        G->OnClipboardBeforePasteCell(this, G->GetCol(), G->GetRow(), V, Allow);
-    if (!Allow)
+    G->InEditHandler([&] {
+        if (G->OnClipboardPaste)
+            G->OnClipboardPaste(this, Allow);
+        if (Allow && G->OnClipboardBeforePasteCell)
+            G->OnClipboardBeforePasteCell(this, G->GetCol(), G->GetRow(), V, Allow);
+    });
+    // A handler that ended the edit (its record gone) pastes nowhere.
+    if (!Allow || !G->GetEditorMode())
         return;
     if (FLengthLimit > 0 && int(V.size()) > FLengthLimit)
         return;
@@ -901,7 +910,7 @@ void TLumInplaceEdit::Paste()
     }
     G->StoreCurrentCellText(GetText());
     if (G->OnClipboardAfterPasteCell)
-        G->OnClipboardAfterPasteCell(this, G->GetCol(), G->GetRow(), GetText());
+        G->InEditHandler([&] { G->OnClipboardAfterPasteCell(this, G->GetCol(), G->GetRow(), GetText()); });
 }
 
 // ---- focus ----
@@ -928,8 +937,9 @@ void TLumInplaceEdit::FocusGained(TMessage& Message)
 void TLumInplaceEdit::FocusLost(TMessage& Message)
 {
     // Scrolled out of view, the editor gives its grid the focus and its
-    // edit goes on.
-    if (SteppingAside()) {
+    // edit goes on; its edit ended out of view, there is nothing to end.
+    TDedOzovedUrad* Owner = Grid();
+    if (SteppingAside() || (Owner && Owner->FEditEndedOutOfView)) {
         TInplaceEdit::Dispatch(Message);
         return;
     }

@@ -46,7 +46,7 @@ void TDedOzovedUrad::SetFixedRightCols(int Value)
 
 void TDedOzovedUrad::SetFixedFooters(int Value)
 {
-    if (Value != FFixedFooters)
+    if (Value != FFixedFooters && !FInnerColumns)
         EndOpenEdit();
     if (FGroupColumn > 0 && (Value > 0) != (FFixedFooters > 0))
         FDataViews->GroupFooterSwitching(Value > 0);

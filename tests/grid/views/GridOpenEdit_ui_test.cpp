@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -1313,6 +1314,382 @@ TEST_F(OpenEdit, UndoAfterASwapOrAColumnMergeKeepsTheProgramsText)
     Grid->MergeCols(1, 3, u" ");
     Undo->Undo();
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed c3r3");
+}
+
+// ---- the edit's handlers ----
+
+namespace {
+
+// Every stored record's field under the column headed Header, by the
+// record's id: the texts Build gave, but for the records Changed names.
+void ExpectFields(TDedOzovedUrad& G, const String& Header, const std::map<std::string, std::string>& Changed)
+{
+    int Col = -1;
+    for (int c = 0; c < G.GetAllColCount(); ++c)
+        if (G.GetCellsEx(c, 0) == Header)
+            Col = c;
+    ASSERT_GE(Col, 0) << StringToUtf8(Header);
+    for (int r = 1; r < G.TotalRowCount(); ++r) {
+        const String Id = G.GetCellsEx(0, r);
+        if (Id.rfind(u"id", 0) != 0)
+            continue;
+        const std::string Name = StringToUtf8(Id);
+        const auto It = Changed.find(Name);
+        EXPECT_EQ(StringToUtf8(G.GetCellsEx(Col, r)),
+            It != Changed.end() ? It->second : "c" + StringToUtf8(Header.substr(1)) + "r" + Name.substr(2))
+            << Name;
+    }
+}
+
+bool HasRecord(TDedOzovedUrad& G, const String& Id)
+{
+    for (int r = 1; r < G.TotalRowCount(); ++r)
+        if (G.GetCellsEx(0, r) == Id)
+            return true;
+    return false;
+}
+
+// What a handler of the edit does to the record typed in (id3, row 3).
+const struct {
+    const char* Name;
+    bool Removes;
+    TCall Change;
+} kRecordLeaves[] = {
+    { "a filter hiding the record", false,
+        [](TDedOzovedUrad& G) {
+            G.GetFilter()->Add(0, u"!id3", foNONE);
+            G.SetFilterActive(true);
+        } },
+    { "HideRow of the record", false, [](TDedOzovedUrad& G) { G.HideRow(3); } },
+    { "RemoveRows of the record", true, [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); } },
+};
+
+} // namespace
+
+// A handler of the edit that takes the record typed in out of view ends the
+// edit as every other road ends it: the text is validated, stored into its
+// record by stored row (nothing where the record is gone), OnEditingDone
+// runs, no other record changes, the editor is closed and the grid holds the
+// keyboard focus.
+TEST_F(OpenEdit, AHandlerThatTakesTheRecordAwayEndsTheEditIntoIt)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        const char* Stored;
+    } Kinds[] = {
+        { "text editor", edNormal, "typed!" },
+        { "edit button", edEditBtn, "typed!" },
+        { "combo", edComboEdit, "typed!" },
+        { "spin", edSpinEdit, "42!" },
+    };
+    for (const auto& K : Kinds)
+        for (const auto& Leave : kRecordLeaves) {
+            SCOPED_TRACE(std::string(K.Name) + ": " + Leave.Name);
+            Kind = K.Kind;
+            Build();
+            int Validated = 0, Done = 0;
+            Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+                ++Validated;
+                Value += u"!";
+            };
+            Grid->OnEditingDone = [&](TObject*) { ++Done; };
+            bool Once = true;
+            Grid->OnEditChange = [&](TObject*, int, int, const String& Value) {
+                if ((Value == u"typed" || Value == u"42") && std::exchange(Once, false))
+                    Leave.Change(*Grid);
+            };
+            EditRow3();
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(Once);
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_TRUE(FocusInGrid());
+            EXPECT_EQ(Validated, Leave.Removes ? 0 : 1);
+            EXPECT_EQ(Done, 1);
+            EXPECT_EQ(HasRecord(*Grid, u"id3"), !Leave.Removes);
+            const std::map<std::string, std::string> Typed = Leave.Removes
+                ? std::map<std::string, std::string> {}
+                : std::map<std::string, std::string> { { "id3", K.Stored } };
+            ExpectFields(*Grid, u"H1", Typed);
+            ExpectFields(*Grid, u"H3", {});
+            // The user's next keys edit what the focus shows, not id3 (a
+            // spin over a text that is no number is left to Esc's work).
+            if (K.Kind != edSpinEdit) {
+                Press(VK_RETURN);
+                Press(VK_ESCAPE);
+                ExpectFields(*Grid, u"H1", Typed);
+            }
+        }
+    Kind = edNormal;
+}
+
+// A validation that hides the record typed in and refuses the text: the
+// record keeps its old text, the editor closes and the next Enter stores
+// nothing anywhere.
+TEST_F(OpenEdit, ARefusalOutOfViewKeepsTheOldTextAndClosesTheEditor)
+{
+    for (const auto& Leave : kRecordLeaves) {
+        if (Leave.Removes)
+            continue;
+        SCOPED_TRACE(Leave.Name);
+        Build();
+        int Validated = 0;
+        bool Once = true;
+        Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& Valid) {
+            ++Validated;
+            Valid = false;
+            if (std::exchange(Once, false))
+                Leave.Change(*Grid);
+        };
+        EditRow3();
+        Press(VK_RETURN);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        Press(VK_RETURN);
+        EXPECT_EQ(Validated, 1);
+        ExpectFields(*Grid, u"H1", {});
+    }
+}
+
+// A header's handler that hides the header's own line: the header keeps
+// what the validation says (Value as the handler left it, or its old text
+// when refused), OnEditingDone runs for a stored value, and the grid holds
+// the keyboard focus.
+TEST_F(OpenEdit, AHeadersHandlerThatHidesItsLineStoresWhatTheValidationSays)
+{
+    for (const bool Refuse : { false, true }) {
+        SCOPED_TRACE(Refuse ? "refused" : "corrected");
+        // The row header of id3, hidden by its validation.
+        Where = TWhere::RowHeader;
+        Build();
+        int Validated = 0, Done = 0;
+        Grid->OnEditingDone = [&](TObject*) { ++Done; };
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            if (++Validated == 1)
+                Grid->HideRow(3);
+            Value = u"corrected";
+            Valid = !Refuse;
+        };
+        EditRow3();
+        Press(VK_RETURN);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        EXPECT_EQ(Validated, 1);
+        EXPECT_EQ(Done, Refuse ? 0 : 1);
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, 3)), Refuse ? "id3" : "corrected");
+        for (int r = 1; r <= 6; ++r)
+            if (r != 3)
+                EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, r)), "id" + std::to_string(r));
+
+        // Column 3's header, hidden by its typing.
+        Where = TWhere::ColumnHeader;
+        Build();
+        Validated = Done = 0;
+        Grid->OnEditingDone = [&](TObject*) { ++Done; };
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            ++Validated;
+            Value = u"corrected";
+            Valid = !Refuse;
+        };
+        bool Once = true;
+        Grid->OnEditChange = [&](TObject*, int, int, const String& Value) {
+            if (Value == u"typed" && std::exchange(Once, false))
+                Grid->HideColumn(3);
+        };
+        EditRow3();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        EXPECT_EQ(Validated, 1);
+        EXPECT_EQ(Done, Refuse ? 0 : 1);
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(3, 0)), Refuse ? "H3" : "corrected");
+    }
+    Where = TWhere::Cell;
+}
+
+// OnSetEditText (the cell following the typing, or the store) removing the
+// record typed in: nothing is stored, no other record changes, the editor
+// closes, and the form goes without a fault.
+TEST_F(OpenEdit, AnEditTextHandlerThatRemovesTheRecordStoresNothing)
+{
+    for (const TEditorType K : { edNormal, edEditBtn }) {
+        SCOPED_TRACE(K == edNormal ? "text editor" : "edit button");
+        Kind = K;
+        Build();
+        bool Once = true;
+        Grid->OnSetEditText = [&](TObject*, int, int, const String& Value) {
+            if (Value == u"typed" && std::exchange(Once, false))
+                Grid->RemoveRows(3, 1);
+        };
+        EditRow3();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        // The user's Enter then opens an edit of the cell in view, and Esc
+        // leaves it.
+        Press(VK_RETURN);
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(HasRecord(*Grid, u"id3"));
+        ExpectFields(*Grid, u"H1", {});
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", {});
+        Grid->OnSetEditText = nullptr;
+        delete Grid;
+        Grid = nullptr;
+        Headless::PumpUntilIdle();
+    }
+    Kind = edNormal;
+}
+
+// The handlers an editor fires inside its edit (a form combo's select, a
+// spin's click, the editor's properties, the grid's keys the editor hands
+// on) that insert a row above: the value goes to the record typed in.
+TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
+{
+    // A form combo of every row holds "two"; the user picks "one" in id3's.
+    {
+        SCOPED_TRACE("OnControlComboSelect");
+        Build();
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetCells(3, r, u"<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"two\">");
+        Grid->OnControlComboList = [](TObject*, int, int, const String&, const String&, const String&, TStrings* Values,
+                                       bool&, int&) {
+            Values->Add(u"one");
+            Values->Add(u"two");
+            Values->Add(u"three");
+        };
+        bool Once = true;
+        Grid->OnControlComboSelect = [&](TObject*, int, int, int, const String&, const String&) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        Grid->AnchorControlClick(3, 3, String(), u"c", u"COMBO", u"two", Grid->CellRect(3, 3));
+        Headless::PumpUntilIdle();
+        Press(VK_UP);
+        Press(VK_RETURN);
+        EXPECT_FALSE(Once);
+        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
+            const String Id = Grid->GetCellsEx(0, r);
+            if (Id.rfind(u"id", 0) == 0)
+                EXPECT_NE(StringToUtf8(Grid->GetCellsEx(3, r)).find(Id == u"id3" ? "VALUE=\"one\"" : "VALUE=\"two\""),
+                    std::string::npos)
+                    << StringToUtf8(Id) << ": " << StringToUtf8(Grid->GetCellsEx(3, r));
+        }
+    }
+    // A spin on id3 holding 30: Page Up, then Enter.
+    {
+        SCOPED_TRACE("OnSpinClick");
+        Kind = edSpinEdit;
+        Build();
+        Grid->SetCells(1, 3, u"30");
+        bool Once = true;
+        Grid->OnSpinClick = [&](TObject*, int, int, int, bool) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Press(VK_PRIOR);
+        Press(VK_RETURN);
+        EXPECT_FALSE(Once);
+        const String Picked = static_cast<TGridSpin*>(Grid->GetSpinEdit())->GetText();
+        EXPECT_NE(StringToUtf8(Picked), "30");
+        ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(Picked) } });
+    }
+    // A spin asking its properties as it opens; the user gives it 77.
+    {
+        SCOPED_TRACE("OnGetEditorProp");
+        Kind = edSpinEdit;
+        Build();
+        bool Once = true;
+        Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Once);
+        static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(77);
+        Headless::PumpUntilIdle();
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", "77" } });
+    }
+    // The grid's key events an edit button hands on, as the user types.
+    {
+        SCOPED_TRACE("OnKeyDown, OnKeyPress and OnKeyUp");
+        Kind = edEditBtn;
+        for (int Event = 0; Event < 3; ++Event) {
+            Build();
+            bool Once = true;
+            auto Insert = [&] {
+                if (std::exchange(Once, false))
+                    Grid->InsertRows(1, 1);
+            };
+            switch (Event) {
+            case 0: Grid->OnKeyDown = [&](TObject*, WORD&, TShiftState) { Insert(); }; break;
+            case 1: Grid->OnKeyPress = [&](TObject*, char16_t&) { Insert(); }; break;
+            default: Grid->OnKeyUp = [&](TObject*, WORD&, TShiftState) { Insert(); }; break;
+            }
+            Grid->SetFocus();
+            Grid->FocusCell(1, 3);
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            Grid->GetEditBtnEditor()->SetText(String());
+            TypeKeys(u"typed");
+            Grid->OnKeyDown = nullptr;
+            Grid->OnKeyPress = nullptr;
+            Grid->OnKeyUp = nullptr;
+            Press(VK_RETURN);
+            EXPECT_FALSE(Once) << Event;
+            ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+        }
+    }
+    Kind = edNormal;
+}
+
+// A handler of the edit that groups the grid: the grouping moves the focus
+// itself, and the edit follows its record as it follows a sort; the rest of
+// the typing goes on into it, and no group's caption changes.
+TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
+{
+    for (const TEditorType K : { edNormal, edComboEdit }) {
+        SCOPED_TRACE(K == edNormal ? "OnEditChange" : "OnComboChange");
+        Kind = K;
+        Build();
+        bool Once = true;
+        auto GroupOnce = [&] {
+            if (std::exchange(Once, false))
+                Grid->Group(2);
+        };
+        if (K == edNormal)
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { GroupOnce(); };
+        else
+            Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { GroupOnce(); };
+        EditRow3();
+        EXPECT_FALSE(Once);
+        EXPECT_TRUE(EditorOpen());
+        Press(VK_RETURN);
+        int Typed = 0;
+        for (int r = 0; r < Grid->TotalRowCount(); ++r)
+            for (int c = 0; c < Grid->GetAllColCount(); ++c) {
+                const String Text = Grid->GetCellsEx(c, r);
+                EXPECT_NE(StringToUtf8(Text), "yped");
+                if (Text == u"typed") {
+                    ++Typed;
+                    EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, r)), "id3");
+                }
+            }
+        EXPECT_EQ(Typed, 1);
+    }
+    Kind = edNormal;
 }
 
 // ---- scrolling ----
