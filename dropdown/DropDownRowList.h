@@ -75,10 +75,6 @@ void ReturnMovesOn(TLumCustomDropDown* DropDown, WORD& Key);
 // earlier one of the same text), else the first; -1 when none is.
 int LineOfText(const TStrings* Lines, const String& Text, int Chosen);
 
-// The line of Lines that Text is, compared as IndexOf compares, when no
-// other line is Text too; -1 when none is or several are.
-int OnlyLineOfText(const TStringList* Lines, const String& Text);
-
 // What Backspace typed in an open list leaves of the edit's value Text (the
 // list has the keys, so the edit never gets the key itself): the tail the
 // list's lookup completed, when a lookup word was typed and the last

@@ -401,11 +401,10 @@ void TCustomRirEvozDropDown::KeyDown(WORD& Key, TShiftState Shift)
     if (Key == VK_ESCAPE || (Key >= 33 && Key <= 40))
         FLookupEntry.clear();
     TLumCustomDropDown::KeyDown(Key, Shift);
-    // Escape takes the entry the text names when it names just one; a text
-    // that names none (typed) or an entry and its twin keeps the entry it
-    // has, where taking the first would lose the text or the chosen twin.
+    // Escape takes the entry the text names, as Return does; a text that
+    // names none (typed) keeps the entry it has, where -1 would empty it.
     if (Pressed == VK_ESCAPE) {
-        const int i = dropdownrows::OnlyLineOfText(FLookupItems.get(), GetText());
+        const int i = dropdownrows::LineOfText(FLookupItems.get(), GetText(), FItemIndex);
         if (i >= 0 && i != FItemIndex)
             SetItemIndex(i);
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "dropdown/LumCalculatorDropdown.h"
 #include "dropdown/LumColorPickerDropDown.h"
@@ -43,7 +44,7 @@ struct EscapeFamily {
     const char16_t* TypedEntry { nullptr };
     // The start of entry 3 that the edit completes (nullptr: none completes).
     const char16_t* TypedStart { nullptr };
-    // Escape in the closed edit takes the one entry its text names.
+    // Escape in the closed edit takes the entry its text names.
     bool EscapeTakesNamedEntry { false };
 };
 
@@ -359,7 +360,7 @@ TEST_F(DropDownEscape, AClosedEditKeepsItsValueAndAnOpenWindowGivesBackItsOpenin
 // However the edit came to its value (a program, typing that names an entry
 // or none, a completion, a pick from the list of an entry whose text an
 // earlier entry has, Backspaces), Escape gives back what the edit showed: in
-// the closed edit it changes nothing, but for taking the one entry the text
+// the closed edit it changes nothing, but for taking the entry the text
 // names where the drop-down keeps its entry with its text; in the open window
 // it undoes the moves made there, and so does losing the activation where
 // that cancels. OnDropUp sees the value the close leaves.
@@ -491,31 +492,37 @@ TEST_F(DropDownEscape, BackspaceTakesOneCharacterOfWhatTheEditShows)
     }
 }
 
-// Escape in the closed edit takes the entry the text names when it names
-// just one (the detail drop-down announces it); a text that names none, or
-// an entry and its twin, leaves the entry and the text as they are.
-TEST_F(DropDownEscape, EscapeTakesTheOneEntryTheTextNames)
+// Escape in the closed edit takes the entry the text names, as Return does:
+// the chosen one where it is among the entries the text names, else the
+// first of them (the detail drop-down announces a new one); a text that
+// names none leaves the entry and the text as they are.
+TEST_F(DropDownEscape, EscapeTakesTheEntryTheTextNames)
 {
     struct Case {
+        int Chosen;  // before the text is written
         const char16_t* Text;
-        int Entry;  // after Escape; entry 1 is chosen before
+        int Entry;  // after Escape
         int Selects;
     };
     const Case Cases[] = {
-        { u"Ban", 4, 1 },
-        { u"Cherry", 3, 1 },
-        { u"Banana", 1, 0 },
-        { u"Durian", 1, 0 },  // names none
-        { u"Apple", 1, 0 },   // entries 0 and 2
+        { 1, u"Ban", 4, 1 },
+        { 1, u"Cherry", 3, 1 },
+        { 1, u"Banana", 1, 0 },
+        { 1, u"Durian", 1, 0 },  // names none
+        { -1, u"Durian", -1, 0 },
+        { 1, u"Apple", 0, 1 },   // entries 0 and 2, neither chosen: the first
+        { 2, u"Apple", 2, 0 },   // the chosen twin stays
+        { 0, u"Apple", 0, 0 },
+        { -1, u"Apple", 0, 1 },
     };
     for (const Case& C : Cases) {
-        SCOPED_TRACE(StringToUtf8(C.Text));
+        SCOPED_TRACE(std::to_string(C.Chosen) + " " + StringToUtf8(C.Text));
         for (const EscapeFamily& F : EscapeFamilies) {
             if (!F.EscapeTakesNamedEntry)
                 continue;
             SCOPED_TRACE(F.Name);
             TLumCustomDropDown* D = Make(F);
-            F.Set(D, 1);
+            F.Set(D, C.Chosen);
             int Selects = 0;
             if (auto* P = dynamic_cast<TLumDetailDropDown*>(D))
                 P->OnSelect = [&](TObject*) { ++Selects; };
@@ -526,6 +533,11 @@ TEST_F(DropDownEscape, EscapeTakesTheOneEntryTheTextNames)
             if (dynamic_cast<TLumDetailDropDown*>(D)) {
                 EXPECT_EQ(Selects, C.Selects);
             }
+            // Return in the same state takes the same entry.
+            F.Set(D, C.Chosen);
+            D->SetText(C.Text);
+            Key(VK_RETURN);
+            EXPECT_EQ(F.Get(D), IndexAndText(C.Entry, C.Text)) << "Return";
             Form.reset();
         }
     }
