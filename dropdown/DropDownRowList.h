@@ -55,6 +55,13 @@ void FillLookupLines(TStrings* Lines, const TItems* Items, int Column)
     Lines->EndUpdate();
 }
 
+// Whether the lookup word Word is what the edit shows (Shown, the value
+// before the caret), compared as Cased; an empty word is shown nowhere.
+inline bool ShowsWord(const String& Shown, const String& Word, bool Exact)
+{
+    return !Word.empty() && Cased(Shown, Exact) == Cased(Word, Exact);
+}
+
 // The first entry that starts with Typed, and the text it completes:
 // Text's first characters as typed, followed by the whole rest of the
 // entry (a cut one would name no item). Index -1 when none starts so.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "dropdown/LumCalculatorDropdown.h"
@@ -538,6 +539,114 @@ TEST_F(DropDownEscape, EscapeTakesTheEntryTheTextNames)
             D->SetText(C.Text);
             Key(VK_RETURN);
             EXPECT_EQ(F.Get(D), IndexAndText(C.Entry, C.Text)) << "Return";
+            Form.reset();
+        }
+    }
+}
+
+namespace {
+
+// The drop-downs that look typed text up, each way they look it up.
+struct LookupKind {
+    const char* Name;
+    const char* Family;  // in EscapeFamilies
+    std::function<void(TLumCustomDropDown*)> Configure;
+};
+
+const LookupKind LookupKinds[] = {
+    { "detail", "detail", [](TLumCustomDropDown*) { } },
+    { "multi-column", "multi-column", [](TLumCustomDropDown*) { } },
+    { "multi-column, incremental", "multi-column",
+        [](TLumCustomDropDown* D) { EditorAs<LumMultiColumnDropDown::TLumMultiColumnDropDown>(D)->SetLookupIncr(true); } },
+    { "grid, lookup", "grid", [](TLumCustomDropDown*) { } },
+    { "grid, narrowing down", "grid",
+        [](TLumCustomDropDown* D) {
+            EditorAs<DuzEzirezUderArirOver::TLumRirEvozDropDown>(D)->SetLookupMethod(DuzEzirezUderArirOver::lmNarrowDown);
+        } },
+};
+
+const EscapeFamily& FamilyNamed(const char* Name)
+{
+    for (const EscapeFamily& F : EscapeFamilies)
+        if (std::string(F.Name) == Name)
+            return F;
+    throw std::logic_error(Name);
+}
+
+} // namespace
+
+// Characters typed after a value the edit did not get by typing (a
+// program's, a pick's) only type: the lookup runs on the typed word only
+// while it is what the edit shows before the caret. Typed into an empty or
+// wholly selected edit, the word is looked up and completed.
+TEST_F(DropDownEscape, TypingAfterAValueOnlyTypesAndAFreshWordIsLookedUp)
+{
+    struct Case {
+        const char* Name;
+        // Brings the edit to its value and places the caret.
+        std::function<void(const EscapeFamily&, TLumCustomDropDown*)> Before;
+        const char16_t* Typed;
+        const char16_t* Expected;  // entry and text, upper-cased
+        const char16_t* Selected;  // what the edit then has selected
+    };
+    const auto Program = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, 1);
+        Focus(D);
+        Key(VK_END);
+    };
+    const auto Picked = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, 0);
+        Focus(D);
+        D->ShowDropDown();
+        Pump();
+        ASSERT_TRUE(D->GetDroppedDown());
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        ASSERT_FALSE(D->GetDroppedDown());
+        ASSERT_EQ(F.Get(D), u"1 Banana");
+        Key(VK_END);
+    };
+    const auto Empty = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, -1);
+        Focus(D);
+    };
+    const auto WhollySelected = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, 1);
+        Focus(D);
+        D->SelectAll();
+    };
+    // A word typed before the program's value is no part of what is typed
+    // over that value.
+    const auto AfterAnEarlierWord = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, -1);
+        Focus(D);
+        Headless::Type(u"a");
+        Pump();
+        F.Set(D, 1);
+        D->SelectAll();
+    };
+    const Case Cases[] = {
+        { "set by the program", Program, u"c", u"1 BANANAC", u"" },
+        { "set by the program", Program, u" c", u"1 BANANA C", u"" },
+        { "set by the program", Program, u" split", u"1 BANANA SPLIT", u"" },
+        { "picked from the list", Picked, u"c", u"1 BANANAC", u"" },
+        { "picked from the list", Picked, u" c", u"1 BANANA C", u"" },
+        { "typed into the empty edit", Empty, u"c", u"3 CHERRY", u"herry" },
+        { "typed into the empty edit", Empty, u"ch", u"3 CHERRY", u"erry" },
+        { "typed over the whole value", WhollySelected, u"c", u"3 CHERRY", u"herry" },
+        { "typed over the whole value after an earlier word", AfterAnEarlierWord, u"c", u"3 CHERRY", u"herry" },
+    };
+    for (const LookupKind& K : LookupKinds) {
+        const EscapeFamily& F = FamilyNamed(K.Family);
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(K.Name) + ", " + C.Name + ", \"" + StringToUtf8(C.Typed) + "\"");
+            TLumCustomDropDown* D = Make(F);
+            K.Configure(D);
+            C.Before(F, D);
+            Headless::Type(C.Typed);
+            Pump();
+            EXPECT_EQ(AnsiUpperCase(F.Get(D)), C.Expected);
+            EXPECT_EQ(D->GetEditText().substr(std::size_t(D->GetSelStart()), std::size_t(D->GetSelLength())), C.Selected);
             Form.reset();
         }
     }
