@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/GridDropDownRules.h"
@@ -62,6 +63,26 @@ struct DropDownOpenEdit : ::testing::Test {
         Grid->SetDefaultEditor(Kind);
         Headless::PumpUntilIdle();
     }
+    // The list members' entries are the rows' names, "n1" to "n6".
+    void FillEntries(TEditorType Kind)
+    {
+        const auto Rows = [](auto* D) {
+            D->GetColumns()->Add()->SetHeader(u"Name");
+            D->BeginUpdate();
+            for (int r = 1; r <= 6; ++r)
+                D->GetItems()->Add()->GetText()->Add(u"n" + IntToStr(r));
+            D->EndUpdate();
+        };
+        if (Kind == edDetailDropDown) {
+            auto* D = dynamic_cast<TGridDetailPickerDropDown*>(Grid->GetDetailPickerDropDown());
+            for (int r = 1; r <= 6; ++r)
+                D->GetItems()->Add()->SetCaption(u"n" + IntToStr(r));
+        } else if (Kind == edGridDropDown) {
+            Rows(dynamic_cast<TGridGridDropDown*>(Grid->GetGridDropDown()));
+        } else if (Kind == edRirEvozDropDown) {
+            Rows(dynamic_cast<TGridRirEvozDropDown*>(Grid->GetRirEvozDropDown()));
+        }
+    }
     IGridDropDownControl* OpenListOnRow3()
     {
         Grid->SetFocus();
@@ -114,4 +135,41 @@ TEST_F(DropDownOpenEdit, AChangeClosesTheListAndItsKeysWriteNoRecord)
                     }
                 }
             }
+}
+
+// A list member's edit ends by a key with its list open, after a program
+// wrote the edited cell: Esc leaves the written text, Return the entry the
+// list was moved to; the grid hears the editor's changes while the edit is
+// open, the last of them the value the edit leaves, and none after (the
+// list closing late put its opening entry back into the hidden editor).
+TEST_F(DropDownOpenEdit, AKeyThatEndsTheEditIsTheLastTheGridHears)
+{
+    std::vector<std::string> Heard;
+    for (TEditorType Kind : { edDetailDropDown, edGridDropDown, edRirEvozDropDown })
+        for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            SCOPED_TRACE("editor kind " + std::to_string(int(Kind)) + (Key == VK_RETURN ? ", Return" : ", Esc"));
+            Build(Kind);
+            FillEntries(Kind);
+            Grid->OnEditChange = [&](TObject*, int, int, const String& Value) {
+                Heard.push_back((Grid->EditMode ? "open " : "ended ") + StringToUtf8(Value));
+            };
+            IGridDropDownControl* Editor = OpenListOnRow3();
+            ASSERT_NE(Editor, nullptr);
+            ASSERT_TRUE(Editor->DroppedDown());
+            EXPECT_EQ(Editor->EditorText(), u"n4");
+            Grid->SetCells(1, 3, u"Zed");
+            EXPECT_TRUE(Grid->EditMode);
+            Heard.clear();
+            Headless::Key(Key);
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(Grid->EditMode);
+            const std::string Left = Key == VK_RETURN ? "n4" : "Zed";
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Left);
+            for (const std::string& H : Heard)
+                EXPECT_EQ(H.substr(0, 5), "open ") << H;
+            if (!Heard.empty()) {
+                EXPECT_EQ(Heard.back(), "open " + Left);
+            }
+            Grid->OnEditChange = nullptr;
+        }
 }

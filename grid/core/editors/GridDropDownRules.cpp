@@ -27,7 +27,9 @@ void FocusDropDownGrid(TDedOzovedUrad* Grid)
 void TGridDropDownRules::Change()
 {
     FControl.BaseChange();
-    if (FGrid && FGrid->OnEditChange && !FGrid->GetNoEditChange())
+    // A list that closes after its edit ended (putting its opening entry
+    // back) changes a text that is no longer the cell's.
+    if (FGrid && FGrid->OnEditChange && !FGrid->GetNoEditChange() && FGrid->EditOpenIn(FControl.EditorControl()))
         FGrid->InEditHandler(
             [this] { FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), FControl.EditorText()); });
 }

@@ -281,3 +281,22 @@ TEST_F(DropDownRules, TabUnderGoTabsCommitsAndMovesToTheNextCell)
     EXPECT_EQ(Grid->GetCol(), 2);
     EXPECT_EQ(Grid->GetRow(), 2);
 }
+
+// The editor's text changes reach OnEditChange while its edit is open, and
+// not once it has ended (a list left to close after the edit, restoring its
+// opening entry, must not report that text as the cell's).
+TEST_F(DropDownRules, OnEditChangeHearsTheEditorOnlyWhileItsEditIsOpen)
+{
+    std::vector<String> Heard;
+    Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const String& Value) {
+        Heard.push_back(IntToStr(ACol) + u"," + IntToStr(ARow) + u" " + Value);
+    };
+    Open(1, 2);
+    Heard.clear();
+    Double->SetText(u"typed");
+    Press(VK_RETURN);
+    EXPECT_FALSE(Grid->EditMode);
+    Double->SetText(u"late");
+    EXPECT_EQ(Heard, std::vector<String> { u"1,2 typed" });
+    EXPECT_EQ(Grid->GetCells(1, 2), u"typed");
+}
