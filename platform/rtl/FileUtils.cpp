@@ -803,7 +803,8 @@ int AttributesOf(const char* path, int fd, std::vector<std::pair<std::string, st
 int TakeAttributesOf(int fd, const std::string& from)
 {
     std::vector<std::pair<std::string, std::string>> wanted, has;
-    if (int err = AttributesOf(from.c_str(), -1, wanted))
+    // A file removed meanwhile has nothing to give.
+    if (int err = AttributesOf(from.c_str(), -1, wanted); err && err != ENOENT)
         return err;
     if (int err = AttributesOf(nullptr, fd, has))
         return err;
