@@ -43,6 +43,20 @@ std::string FileMode(const std::filesystem::path& file)
     return text;
 }
 
+std::string FileContent(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TFileIdentity IdentityOf(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return {};
+    return { st.st_ino, st.st_uid, st.st_gid };
+}
+
 // umask() only swaps: the old mask is read by setting one and put back.
 TScopedUmask::TScopedUmask() : m_saved(::umask(022)) { ::umask(mode_t(m_saved)); }
 
@@ -294,26 +308,6 @@ const std::string& PrivateMounts()
 
 constexpr std::size_t kPage = 4096;
 
-std::string ContentOf(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct TIdentity {
-    ino_t Inode = 0;
-    uid_t Owner = 0;
-    gid_t Group = 0;
-};
-
-TIdentity IdentityOf(const std::filesystem::path& p)
-{
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0)
-        return {};
-    return { st.st_ino, st.st_uid, st.st_gid };
-}
-
 std::set<std::string> NamesIn(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
@@ -419,7 +413,7 @@ void CheckSavesOnAFullDisk(const std::filesystem::path& dir, const std::vector<T
                 const std::size_t past = newSizes[i] - oldContent.size();
                 disk.LeaveFree(fits ? 2 * newSizes[i] + 16 * kPage : past / 2 / kPage * kPage);
                 const std::size_t freeBefore = disk.Free();
-                const TIdentity before = IdentityOf(files.File);
+                const TFileIdentity before = IdentityOf(files.File);
 
                 const std::string outcome = user.Run([&] {
                     if (!c.Reserves && !RefuseSpaceReservations())
@@ -427,7 +421,7 @@ void CheckSavesOnAFullDisk(const std::filesystem::path& dir, const std::vector<T
                     s.Save(Utf8ToString(files.File.string()));
                 });
 
-                const std::string now = ContentOf(files.File);
+                const std::string now = FileContent(files.File);
                 if (fits) {
                     EXPECT_EQ(outcome, "done");
                     EXPECT_TRUE(isNew(now)) << "the new content, whole";
@@ -438,9 +432,9 @@ void CheckSavesOnAFullDisk(const std::filesystem::path& dir, const std::vector<T
                     EXPECT_EQ(disk.Free(), freeBefore) << "the room asked for is given back";
                 }
                 if (c.SecondName) {
-                    EXPECT_TRUE(ContentOf(files.Second) == now) << "both names lead to the same content";
+                    EXPECT_TRUE(FileContent(files.Second) == now) << "both names lead to the same content";
                 }
-                const TIdentity after = IdentityOf(files.File);
+                const TFileIdentity after = IdentityOf(files.File);
                 const bool replaced = fits && s.Replaces && !c.SecondName && !c.Others;
                 EXPECT_EQ(after.Inode != before.Inode, replaced) << "the same file, or one put in its place";
                 EXPECT_EQ(after.Owner, before.Owner);
@@ -493,7 +487,7 @@ void CheckSavesKeepAttributes(const std::filesystem::path& dir, const std::vecto
             if (c.RootsAttribute)
                 SetAttribute(files.File, "security.quarrytide-test", "root's");
             const std::map<std::string, std::string> before = Attributes(files.File);
-            const TIdentity identity = IdentityOf(files.File);
+            const TFileIdentity identity = IdentityOf(files.File);
 
             EXPECT_EQ(user.Run([&] { s.Save(Utf8ToString(files.File.string())); }), "done");
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,17 @@ namespace testsupport {
 // A file's permission bits as four octal digits ("0644"); "missing" when
 // there is no such file.
 std::string FileMode(const std::filesystem::path& file);
+
+// A file's whole content; empty where there is no such file.
+std::string FileContent(const std::filesystem::path& file);
+
+// Which file a name leads to, and whose it is; zeros where there is none.
+struct TFileIdentity {
+    ino_t Inode = 0;
+    uid_t Owner = 0;
+    gid_t Group = 0;
+};
+TFileIdentity IdentityOf(const std::filesystem::path& file);
 
 // The process's umask for one scope (Set changes it), the one before it
 // back at the scope's end.

@@ -309,25 +309,9 @@ TEST(Files, WriteFileAtomicallyToAPipeNeverWaitsForAReader)
 const std::string kOldSaveText = "[s]\nk=old, longer than the new value\n";
 const std::string kNewSaveText = "[s]\nk=new\n";
 
-std::string SavedContent(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct TFileIdentity {
-    ino_t Inode = 0;
-    uid_t Owner = 0;
-    gid_t Group = 0;
-};
-
-TFileIdentity IdentityOf(const std::filesystem::path& p)
-{
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0)
-        return {};
-    return { st.st_ino, st.st_uid, st.st_gid };
-}
+using testsupport::FileContent;
+using testsupport::IdentityOf;
+using testsupport::TFileIdentity;
 
 // Every save of a whole file, and the stream what they must agree with.
 const testsupport::TNamedSave kSaveWriters[] = {
@@ -412,10 +396,10 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
 
             if (c.Saved) {
                 EXPECT_EQ(outcome, "done");
-                EXPECT_EQ(SavedContent(file), kNewSaveText);
+                EXPECT_EQ(FileContent(file), kNewSaveText);
             } else {
                 EXPECT_EQ(outcome, "EFCreateError: Cannot create file \"" + name.string() + "\". Permission denied");
-                EXPECT_EQ(SavedContent(file), c.FileMode ? kOldSaveText : "");
+                EXPECT_EQ(FileContent(file), c.FileMode ? kOldSaveText : "");
             }
             EXPECT_EQ(testsupport::FileMode(file), c.FileMode ? c.FileMode : "missing");
             if (c.FileMode) {
@@ -425,7 +409,7 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 EXPECT_EQ(after.Group, before.Group);
             }
             if (c.SecondName) {
-                EXPECT_EQ(SavedContent(files.Second), SavedContent(file)) << "both names lead to the file saved";
+                EXPECT_EQ(FileContent(files.Second), FileContent(file)) << "both names lead to the file saved";
             }
             if (c.ThroughLink) {
                 EXPECT_TRUE(std::filesystem::is_symlink(files.Link));
@@ -462,7 +446,7 @@ TEST(SavePermissions, AFileTheUserMayWriteButNotReadKeepsItsMode)
         EXPECT_EQ(user.Run([&] { w.Save(u16(files.File)); }), "done");
         EXPECT_EQ(testsupport::FileMode(files.File), "0200");
         std::filesystem::permissions(files.File, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
-        EXPECT_EQ(SavedContent(files.File), kNewSaveText);
+        EXPECT_EQ(FileContent(files.File), kNewSaveText);
     }
 }
 
@@ -558,7 +542,7 @@ TEST(SaveOnAFullDisk, AnOldContentNotKeptAsideIsWrittenOverOnlyInReservedRoom)
             std::filesystem::permissions(files.File, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
             if (!c.Refusal) {
                 EXPECT_EQ(outcome, "done");
-                EXPECT_TRUE(SavedContent(files.File) == newText);
+                EXPECT_TRUE(FileContent(files.File) == newText);
                 continue;
             }
             EXPECT_EQ(outcome, "EFCreateError: Cannot create file \"" + files.File.string() + "\". " + c.Refusal);
