@@ -62,9 +62,9 @@ String Scrambled(std::size_t length, std::mt19937& engine)
     return text;
 }
 
-// The saves of Saves, each of a package of about 100 KB: a new workbook and
-// document with that much text, and opened ones (read from files made in
-// dir) that hold it.
+// The four saves of Saves, each of a package of about 100 KB: a new
+// workbook and document with that much text, and opened ones (read from
+// files made in dir) that hold it.
 std::vector<testsupport::TNamedSave> LargeSaves(const testsupport::TempDir& dir)
 {
     std::mt19937 engine(7);
