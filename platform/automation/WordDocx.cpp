@@ -792,7 +792,7 @@ void TWordDocument::SaveAs(const String& fileName)
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);
-    {
+    try {
         const std::string& temp = file.Name();
         int err = 0;
         zip_t* src = nullptr;
@@ -809,7 +809,7 @@ void TWordDocument::SaveAs(const String& fileName)
         auto fail = [&](const String& what) {
             const String why = Utf8ToString(zip_strerror(dst));
             zip_discard(dst);
-            throw EWordError(u"Cannot save the document: " + what + u" (" + why + u")");
+            throw EWordError(u"Cannot save \"" + fileName + u"\": " + what + u" (" + why + u")");
         };
         auto addBytes = [&](const char* name, const char* bytes, std::size_t size) {
             zip_source_t* s = zip_source_buffer(dst, bytes, size, 0);
@@ -846,8 +846,12 @@ void TWordDocument::SaveAs(const String& fileName)
         }
         if (zip_close(dst) != 0)
             fail(u"the package could not be written");
+    } catch (EWordError& e) {
+        // Only the save's own file was written.
+        e.SetMessage(e.Message + u". The file was left as it was.");
+        throw;
     }
     if (const int err = file.Commit())
-        RaiseSave(fileName, err);
+        throw EWordError(u"Cannot save \"" + fileName + u"\": " + file.Failure(err));
     FileName = fileName;
 }

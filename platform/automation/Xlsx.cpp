@@ -629,12 +629,18 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);
-    if (SourceFile.empty())
-        SaveNew(Utf8ToString(file.Name()));
-    else
-        SavePatched(Utf8ToString(file.Name()));
+    try {
+        if (SourceFile.empty())
+            SaveNew(Utf8ToString(file.Name()));
+        else
+            SavePatched(Utf8ToString(file.Name()));
+    } catch (EXlsxError& e) {
+        // Only the save's own file was written.
+        e.SetMessage(e.Message + u". The file \"" + fileName + u"\" was left as it was.");
+        throw;
+    }
     if (const int err = file.Commit())
-        RaiseSave(fileName, err);
+        throw EXlsxError(u"Cannot save \"" + fileName + u"\": " + file.Failure(err));
     AfterSave(fileName);
 }
 
