@@ -7904,10 +7904,11 @@ std::string TPlay::LoadOther(const TStep& S)
     // own save writes that row there: the file of another grid under the
     // last-row footer holds one record more, its last line the footer's (a
     // grid assigned whole has this one's footer's row: AssignGrid). CSV
-    // takes only a line the grid marked as its footer's, and the other
-    // grid has no footer.
+    // and XML take only a line the grid marked as its footer's, and the
+    // other grid has no footer.
     const bool CSV = Format == ofCSVFile || Format == ofCSVStream;
-    const int FooterLine = M.Footer == 0 && Format != ofFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
+    const int FooterLine
+        = M.Footer == 0 && Format != ofFixedWidth && !CSV && Format != ofXML && LoadRoad != lrAssign ? 1 : 0;
     // With the hidden cells a CSV load fills the rows a save with them
     // writes: the rows out of view come into view for the time (every row,
     // in its stored place), and the records pass over a filter's rows.
