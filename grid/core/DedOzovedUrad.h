@@ -2926,6 +2926,9 @@ protected:
 private:
     void WMKeyDown(TMessage& Message);
     void WMChar(TMessage& Message);
+    // Scrolls the focus cell to the middle of the view when it is out of
+    // view, before typing opens its editor.
+    void ScrollFocusCellInView();
     void WMKeyUp(TMessage& Message);
     // The Shift state OnKeyDown gets: Ctrl, Shift and the left Alt key.
     static TShiftState LiveShiftState();
