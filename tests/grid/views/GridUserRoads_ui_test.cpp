@@ -261,7 +261,11 @@ TEST_F(UserRoads, AFilterButtonListsTheColumnsValuesAndAppliesTheOneClicked)
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        Build([&](TDedOzovedUrad& G) { G.SetFilterDropDownCheck(C.Check); });
+        Build([&](TDedOzovedUrad& G) {
+            G.SetFilterDropDownCheck(C.Check);
+            // The pointer over the corner asks whether it has a button.
+            G.GetMouseActions()->SetAllSelect(true);
+        });
         ASSERT_NE(Grid->GetCells(C.Col, 1), C.Values.front()) << "the first row must not hold the smallest value";
         ClickAt(CellPoint(3, 2, 10, 10)); // the focus on K002's price
         std::vector<String> Offered = C.Values;
@@ -274,8 +278,8 @@ TEST_F(UserRoads, AFilterButtonListsTheColumnsValuesAndAppliesTheOneClicked)
         // list's values stay.
         Grid->Invalidate();
         Headless::PumpUntilIdle();
-        for (int c = 1; c < 4; ++c) {
-            Headless::MouseMove(CellPoint(c, 0, Grid->CellRect(c, 0).Width() - 8, 8));
+        for (int c = 0; c < 4; ++c) {
+            Headless::MouseMove(CellPoint(c, 0, 5, 8));
             Headless::PumpUntilIdle();
         }
         EXPECT_EQ(FilterListTexts(), Offered);
