@@ -2926,6 +2926,9 @@ protected:
 private:
     void WMKeyDown(TMessage& Message);
     void WMChar(TMessage& Message);
+    // Scrolls the focus cell to the middle of the view when it is out of
+    // view, before typing opens its editor.
+    void ScrollFocusCellInView();
     void WMKeyUp(TMessage& Message);
     // The Shift state OnKeyDown gets: Ctrl, Shift and the left Alt key.
     static TShiftState LiveShiftState();
@@ -4539,6 +4542,8 @@ private:
     // column change leaves the entry as it is).
     int FGroupColumnId { -1 };
     int FFilterCol { -1 };
+    // The entries the open filter list was built from, one per item.
+    std::vector<String> FFilterListShown;
     int FHoverFixedX { -1 };
     int FHoverFixedY { -1 };
     int FComboIdx { -1 };
@@ -5630,6 +5635,11 @@ public:
     // The real column whose list is open, -1 for none.
     int GetFilterCol() const { return FFilterCol; }
     void SetFilterCol(int Value) { FFilterCol = Value; }
+    // The FilterList entry behind item Index of the filter list List, as
+    // the list was built: the value the user picked or checked there,
+    // whatever was collected since. None where the item does not show that
+    // entry (a program changed the items).
+    std::optional<String> FilterListEntryShown(TCustomListBox* List, int Index) const;
     // Fills the hint text and placement for the cell under the pointer
     // (the CM_HINTSHOW request).
     virtual void BuildCellHint(String& HintStr, THintInfo& HintInfo);
@@ -6061,6 +6071,14 @@ private:
     // True over the filter row's list button of a column that offers one:
     // a click there is the button's, whatever else its cell holds.
     bool OnFilterListButton(int ACol, int ARow, int X, int Y);
+    // Whether (X, Y) lies in the list button's zone of the display cell
+    // (ACol, ARow) of the filter row, whether the column offers values or not.
+    bool InFilterListButtonZone(int ACol, int ARow, int X, int Y);
+    // Whether the column offers filter values (its filter-row cell shows
+    // the list button). The values go into a list of the question's own:
+    // FilterList keeps the values of the list last opened, which the pick
+    // and a program read.
+    bool HasFilterValues(TRealCol ACol);
     void CloseOpenFilterList();
     void ReleaseSelectsGroup(int ACol, int ARow);
     void ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, bool& RowDeselected);
