@@ -214,13 +214,17 @@ struct TXMLTree {
     // declaration (where the parameter entity that declares it is used).
     int RefusedLine { 0 };
     std::string Unreadable;     // the encoding of a document that cannot be decoded
+    bool DocumentType { false }; // refused unread: it has a document type declaration
 };
 
 // Reads a document held in memory as xmlCtxtReadMemory does (the context
 // keeps the parser's errors) into the tree libxml2 builds, each element's
 // attributes linked in linear time; AUtf8 as the encoding "UTF-8" given to
 // libxml2 (the bytes read as UTF-8 whatever they declare). The context's
-// handlers must be libxml2's tree builder's.
-TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions);
+// handlers must be libxml2's tree builder's. ARefuseDocumentType: a
+// document with a document type declaration, in whatever encoding, is
+// refused before the parser reads any of it.
+TXMLTree ReadXMLTree(
+    xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions, bool ARefuseDocumentType = false);
 // The same with a context of its own, as xmlReadMemory does.
-TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions);
+TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions, bool ARefuseDocumentType = false);
