@@ -20,6 +20,12 @@
 //   reads them; ReadXMLTree counts those of each entity's replacement text
 //   and the default attributes as the parser declares them, whatever
 //   declared them (the document type, or a parameter entity's text).
+// - namespace declarations a document type gives by default are applied to
+//   every element of the type: looked up among those in scope and, where
+//   not there, copied into the element by the tree builder. ReadXMLTree
+//   counts them at each element before it is built: in scope as the parser
+//   holds them, and each application as if written out in the start tag,
+//   no more in all than the document's bytes.
 // The counting has to read what libxml2 reads. It reads bytes as they stand
 // in UTF-8 and the other encodings whose bytes below 0x80 are ASCII, and
 // in UTF-16 and UCS-4; libxml2 reads an EBCDIC document, or the rest of one
