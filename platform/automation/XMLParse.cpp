@@ -784,6 +784,9 @@ struct TDeclared {
     std::unordered_map<TElementType, std::size_t, TElementTypeHash> NamespaceDefaults;
     std::size_t NamespaceDefaultsApplied { 0 };
     std::size_t NamespaceDefaultsBudget { 0 };
+    xmlStructuredErrorFunc Errors { nullptr }; // the context's own handler of errors
+    bool Stopped { false };                    // at the first fatal error (ErrorCounted)
+    xmlError FirstFatal {};
     TXMLExcess Refused { TXMLExcess::None };
     int RefusedLine { 0 };
 };
@@ -794,7 +797,7 @@ thread_local TDeclared* GDeclared = nullptr;
 // text in a context of its own).
 void Refuse(xmlParserCtxtPtr ACtxt, TXMLExcess AExcess)
 {
-    const xmlParserCtxtPtr top = GDeclared->Top ? GDeclared->Top : ACtxt;
+    const xmlParserCtxtPtr top = GDeclared->Top;
     GDeclared->Refused = AExcess;
     GDeclared->RefusedLine = top->inputNr > 0 && top->inputTab[0] ? top->inputTab[0]->line : 1;
     ACtxt->wellFormed = 0;
@@ -810,6 +813,40 @@ std::size_t WrittenOutNamespace(const xmlChar* AName, const xmlChar* AValue)
         return 0;
     // A blank before it, "=" and two quotes.
     return 4 + std::strlen(name) + std::size_t(xmlStrlen(AValue));
+}
+
+// The errors of a document whose type gives namespace declarations by
+// default. Past a fatal error libxml2 reads on to the end, its calls to the
+// tree builder off, to find more errors, and still applies the defaults to
+// every element, where they are no longer counted: the first fatal error
+// ends the reading instead, and is the error the context keeps (libxml2
+// keeps its last). The parser stops at its next step (its own stop would
+// move the input under the step that raised the error); what it raises
+// on its way out is not the document's. Each error up to then goes where
+// libxml2 would have sent it.
+void ErrorCounted(void* AData, xmlErrorPtr AError)
+{
+    TDeclared& declared = *GDeclared;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(AError->ctxt);
+    if (declared.Stopped) {
+        if (ctxt)
+            ctxt->instate = XML_PARSER_EOF;
+        return;
+    }
+    if (AError->level == XML_ERR_FATAL && AError->domain == XML_FROM_PARSER && ctxt) {
+        declared.Stopped = true;
+        xmlCopyError(AError, &declared.FirstFatal);
+        ctxt->instate = XML_PARSER_EOF;
+        declared.Top->instate = XML_PARSER_EOF;
+    }
+    if (declared.Errors)
+        declared.Errors(AData, AError);
+    else if (xmlStructuredError)
+        xmlStructuredError(xmlStructuredErrorContext, AError);
+    else if (ctxt && AError->message) {
+        if (const auto channel = AError->level == XML_ERR_WARNING ? ctxt->sax->warning : ctxt->sax->error)
+            channel(AData, "%s", AError->message);
+    }
 }
 
 void AttributeDeclCounted(void* ACtxt, const xmlChar* AElement, const xmlChar* AName, int AType, int ADefault,
@@ -832,6 +869,7 @@ void AttributeDeclCounted(void* ACtxt, const xmlChar* AElement, const xmlChar* A
                       xmlDictLookup(ctxt->dict, AElement, int(colon - element)) }
                 : TElementType { xmlDictLookup(ctxt->dict, AElement, -1), nullptr };
             GDeclared->NamespaceDefaults[type] += written;
+            ctxt->sax->serror = ErrorCounted;
         }
     }
     xmlSAX2AttributeDecl(ACtxt, AElement, AName, AType, ADefault, AValue, AValues);
@@ -1012,6 +1050,7 @@ TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char*
     const auto entityDecl = std::exchange(sax.entityDecl, EntityDeclCounted);
     TDeclared declared;
     declared.Top = ACtxt;
+    declared.Errors = sax.serror;
     declared.DocumentPeak = ADocumentPeak;
     declared.NamespaceDefaultsBudget = std::size_t(ASize > 0 ? ASize : 0);
     TDeclared* outer = std::exchange(GDeclared, &declared);
@@ -1021,6 +1060,13 @@ TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char*
     sax.startElementNs = startElement;
     sax.attributeDecl = attributeDecl;
     sax.entityDecl = entityDecl;
+    sax.serror = declared.Errors;
+    if (declared.Stopped) {
+        xmlResetError(&ACtxt->lastError);
+        xmlCopyError(&declared.FirstFatal, &ACtxt->lastError);
+        ACtxt->errNo = declared.FirstFatal.code;
+        xmlResetError(&declared.FirstFatal);
+    }
     if (declared.Refused != TXMLExcess::None) {
         xmlFreeDoc(tree.Doc);
         return { nullptr, declared.Refused, declared.RefusedLine, {} };

@@ -916,4 +916,32 @@ TEST(XMLParse, NamespacesGivenByDefaultCountWhereApplied)
             }
         }
     }
+
+    // Past a fatal error libxml2 reads on to the end with the tree builder's
+    // calls off, still applying the defaults: the first fatal error of such
+    // a document ends its reading and is the one reported, where libxml2
+    // alone reports its last.
+    const std::string faults = "<!DOCTYPE r [" + testsupport::NamespacesByDefault("e", max) + "]><r>\n&undeclared;"
+        + elements(1000) + "\n<e a='1' a='2'/></r>";
+    for (const bool alone : { false, true }) {
+        SCOPED_TRACE(alone ? "alone" : "ReadXMLTree");
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        xmlDocPtr doc = alone
+            ? xmlCtxtReadMemory(ctxt, faults.data(), int(faults.size()), nullptr, nullptr, SafeXMLParseOptions())
+            : ReadXMLTree(ctxt, faults.data(), int(faults.size()), false, SafeXMLParseOptions()).Doc;
+        EXPECT_EQ(doc, nullptr);
+        const xmlError* last = xmlCtxtGetLastError(ctxt);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->code, alone ? XML_ERR_ATTRIBUTE_REDEFINED : XML_ERR_UNDECLARED_ENTITY);
+        EXPECT_EQ(last->line, alone ? 1003 : 2);
+        xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+    }
+    TXMLDocument doc;
+    try {
+        doc.LoadFromBytes(faults.data(), faults.size());
+        ADD_FAILURE() << "loaded";
+    } catch (const EXMLDocumentError& e) {
+        EXPECT_EQ(e.Message, u"The XML document is not well-formed (line 2): Entity 'undeclared' not defined");
+    }
 }
