@@ -1062,7 +1062,6 @@ TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char*
     sax.entityDecl = entityDecl;
     sax.serror = declared.Errors;
     if (declared.Stopped) {
-        xmlResetError(&ACtxt->lastError);
         xmlCopyError(&declared.FirstFatal, &ACtxt->lastError);
         ACtxt->errNo = declared.FirstFatal.code;
         xmlResetError(&declared.FirstFatal);
