@@ -315,10 +315,13 @@ using PXmlDoc = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
 
 PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String& part)
 {
-    if (bytes.find("<!DOCTYPE") != std::string::npos)
+    // A document type is refused before anything is parsed, whatever the
+    // part's encoding: none is needed, and what it declares would cost the
+    // parser before the tree could show it.
+    const TXMLTree tree = ReadXMLTree(
+        bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions(), true);
+    if (tree.DocumentType)
         RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
-    const TXMLTree tree
-        = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
     if (tree.Refused != TXMLExcess::None)
         RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
     if (!tree.Unreadable.empty())
@@ -326,8 +329,7 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
     PXmlDoc doc(tree.Doc, xmlFreeDoc);
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");
-    // One in another encoding than its bytes show, or UTF-16, hides it
-    // from the look above.
+    // What the parser built, should its reading and the count's ever part.
     if (doc->intSubset)
         RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
     return doc;

@@ -258,7 +258,8 @@ TEST_F(XmlGrid, OnlyAFileSavedUnderTheFooterGivesItsLastRecordToTheFootersRow)
 // A file in any encoding the XML reader reads (declared, told by its first
 // bytes, or one and then the other) loads up to the XML bounds and is
 // refused past them, unread, also where the element past them is in an
-// entity only the parser declares (inside a parameter entity's text).
+// entity only the parser declares (inside a parameter entity's text), or
+// where its document type gives the rows namespace declarations by default.
 TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
 {
     auto attributes = [](int count) {
@@ -278,6 +279,13 @@ TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
     auto declared = [](const std::string& ARow) {
         return testsupport::EntityThroughParameterEntity("list", ARow) + "<list>&e;</list>";
     };
+    // Rows a document type gives namespace declarations by default, which
+    // cost more than the file's bytes.
+    std::string byDefault = "<!DOCTYPE list [" + testsupport::NamespacesByDefault("row", MaxXMLDefaultAttributes)
+        + "]><list>";
+    for (int i = 0; i < 100; ++i)
+        byDefault += "<row a='x'/>";
+    byDefault += "</list>";
     struct Case {
         const char* Name;
         std::string Body;
@@ -293,6 +301,9 @@ TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
             nullptr },
         { "namespace declarations past it in a declared entity",
             declared("<row" + declarations(MaxXMLNamespaces + 1) + " a='x'/>"), -1, nullptr },
+        { "namespace declarations given by default past the bytes", byDefault, -1, nullptr },
+        { "a fixed default namespace",
+            "<!DOCTYPE list [<!ATTLIST list xmlns CDATA #FIXED 'urn:list'>]><list><row a='x'/></list>", 0, u"x" },
     };
     G.SetFixedRows(0);
     G.SetFixedCols(0);

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -470,6 +472,87 @@ TEST(XlsxFile, PatchedSaveFindsSheetIdsInAnyNamespace)
         EXPECT_EQ(reread->Sheets[0]->Name, u"First");
         EXPECT_EQ(reread->Sheets[1]->Name, u"Renamed");
         EXPECT_EQ(ValueAt(*reread, 0, 1, 1).AsString(), u"kept");
+    }
+}
+
+// Namespace declarations a document type gives by default in the parts the
+// workbook reads whole or a save edits. One fixed for the root in place of
+// the root's own: the workbook opens, takes a sheet and saves. Given to
+// every element of a type past what the part's bytes could have written
+// out: the workbook is refused on opening (its workbook part) or on saving
+// (its content types, which only a save reads), the file kept.
+TEST(XlsxFile, NamespacesGivenByDefaultAreCounted)
+{
+    testsupport::TempDir dir;
+    const std::string workbookPart = "xl/workbook.xml";
+    const std::string typesPart = "[Content_Types].xml";
+    const std::map<std::string, std::pair<std::string, std::string>> roots = {
+        { workbookPart, { "workbook", "http://schemas.openxmlformats.org/spreadsheetml/2006/main" } },
+        { typesPart, { "Types", "http://schemas.openxmlformats.org/package/2006/content-types" } },
+    };
+    auto fixed = [&](TParts& AParts, const std::string& APart) {
+        const auto& [root, name] = roots.at(APart);
+        std::string& part = AParts[APart];
+        const std::string own = " xmlns=\"" + name + "\"";
+        part.erase(part.find(own), own.size());
+        part.insert(part.find("?>") + 2,
+            "<!DOCTYPE " + root + " [<!ATTLIST " + root + " xmlns CDATA #FIXED \"" + name + "\">]>");
+    };
+    auto byDefault = [&](TParts& AParts, const std::string& APart) {
+        const std::string& root = roots.at(APart).first;
+        std::string& part = AParts[APart];
+        std::string elements;
+        for (int i = 0; i < 2000; ++i)
+            elements += "<x/>";
+        part.insert(part.find("</" + root + ">"), elements);
+        part.insert(part.find("?>") + 2,
+            "<!DOCTYPE " + root + " [" + testsupport::NamespacesByDefault("x", MaxXMLDefaultAttributes) + "]>");
+    };
+    const String past = u"an element in the scope of more than 1000 namespace declarations";
+    struct Case {
+        const char* Name;
+        std::function<void(TParts&)> Change;
+        String OpenSays, SaveSays; // empty where it opens, saves
+    };
+    const Case cases[] = {
+        { "a fixed namespace in the workbook part", [&](TParts& p) { fixed(p, workbookPart); }, {}, {} },
+        { "a fixed namespace in the content types", [&](TParts& p) { fixed(p, typesPart); }, {}, {} },
+        { "namespaces by default in the workbook part", [&](TParts& p) { byDefault(p, workbookPart); },
+            u"\"xl/workbook.xml\": The XML document has " + past, {} },
+        { "namespaces by default in the content types", [&](TParts& p) { byDefault(p, typesPart); }, {},
+            u"\"[Content_Types].xml\" of the workbook cannot be read: it has " + past },
+    };
+    Variant app = CreateOleObject(u"Excel.Application");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TParts parts = MinimalPackage({ { "First", SheetXml("") } });
+        c.Change(parts);
+        const fs::path file = dir / "book.xlsx";
+        WriteZip(file, parts);
+        const std::string before = ReadXlsxFile(file);
+        Variant book;
+        try {
+            book = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(file) });
+            EXPECT_TRUE(c.OpenSays.empty()) << "opened";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(c.OpenSays), String::npos) << StringToUtf8(e.Message);
+            EXPECT_FALSE(c.OpenSays.empty()) << StringToUtf8(e.Message);
+            continue;
+        }
+        DispCall(DispGet(book, u"WorkSheets"), u"Add");
+        try {
+            DispCall(book, u"Save");
+            EXPECT_TRUE(c.SaveSays.empty()) << "saved";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(c.SaveSays), String::npos) << StringToUtf8(e.Message);
+            EXPECT_FALSE(c.SaveSays.empty()) << StringToUtf8(e.Message);
+        }
+        DispCall(book, u"Close", { false });
+        if (!c.SaveSays.empty()) {
+            EXPECT_TRUE(ReadXlsxFile(file) == before);
+        } else {
+            EXPECT_EQ(Open(file)->Sheets.size(), 2u);
+        }
     }
 }
 
