@@ -4681,6 +4681,10 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
+    // After rows went (End: where the data rows end then, Count: the row
+    // count): the focus back on the row it stood on, off the footer's row,
+    // or on the first normal row once that is gone.
+    void KeepFocusRow(int OldRow, int OldTop, int End, int Count);
     String BoxStateText(TStoredRowCell Box, TRealCol Col, TDisplayRow Row);
     // The focus on the footer's row (the last row) goes to the row above,
     // a disabled one too, selecting nothing on the way.
