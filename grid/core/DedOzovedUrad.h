@@ -3926,6 +3926,11 @@ public:
     GRID_PUBLIC_INT void RemoveCheckBox(int ACol, int ARow) { RemoveCheckBox(StoredColOf(ACol), ShownRowOf(ARow)); }
     void RemoveCheckBox(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveCheckBoxColumn(int ACol);
+private:
+    // The cell's own plain, data or three-state box goes; false when it
+    // holds none.
+    bool TakeCheckBox(TRealCol ACol, TDisplayRow ARow);
+public:
     GRID_PUBLIC_INT bool IsDataCheckBoxColumn(int ACol) { return IsDataCheckBoxColumn(StoredColOf(ACol)); }
     bool IsDataCheckBoxColumn(TRealCol ACol);
     // With hidden rows ARow is a real row (it is one without them too).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "grid/core/store/BaseGrid.h"
@@ -247,6 +248,23 @@ void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, TRealRow ARow)
     for (int i = 0; i < FItems->Count(); ++i)
         if (TUndoRedoItem* E = Entry(i);
             !E->IsMarker() && E->GetColTag() == ColTag && (WholeColumn || E->GetRowTag() == RowTag))
+            E->SetTags(-1, -1);
+}
+
+void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Rows, bool BoxesOnly)
+{
+    if (!FGrid || FItems->Count() == 0)
+        return;
+    const int ColTag = FGrid->UndoColTagAt(ACol);
+    if (ColTag == 0)
+        return;
+    std::unordered_set<int> RowTags;
+    for (const TRealRow Row : Rows)
+        if (const int Tag = FGrid->UndoRowTagAt(Row))
+            RowTags.insert(Tag);
+    for (int i = 0; i < FItems->Count() && !RowTags.empty(); ++i)
+        if (TUndoRedoItem* E = Entry(i); !E->IsMarker() && E->GetColTag() == ColTag && RowTags.contains(E->GetRowTag())
+            && (!BoxesOnly || E->GetKind() == ukCheckBox))
             E->SetTags(-1, -1);
 }
 

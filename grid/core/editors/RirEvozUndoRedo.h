@@ -8,6 +8,8 @@
 // ones Redo can apply again. 0 <= Level <= Count holds after every
 // operation, even after MaxLevel trimming took a sequence's start marker.
 
+#include <vector>
+
 #include "grid/core/objects/CellGraphicKinds.h"
 #include "grid/core/store/GridIndex.h"
 #include "platform/rtl/Classes.h"
@@ -139,6 +141,10 @@ public:
     // never writes the text of before over the one the member brought. A
     // row below 0 names every cell of the column.
     void EndEntriesOf(TRealCol ACol, TRealRow ARow);
+    // The same for the cells of a column in the rows named (a grouping that
+    // takes their texts into its headers); BoxesOnly: only the entries that
+    // set the cells' own boxes (ukCheckBox), whose boxes went.
+    void EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Rows, bool BoxesOnly = false);
     bool CanUndo() const { return FLevel > 0; }
     bool CanRedo() const { return FLevel < FItems->Count(); }
 
