@@ -8,6 +8,7 @@
 // ones Redo can apply again. 0 <= Level <= Count holds after every
 // operation, even after MaxLevel trimming took a sequence's start marker.
 
+#include <unordered_set>
 #include <vector>
 
 #include "grid/core/objects/CellGraphicKinds.h"
@@ -168,6 +169,9 @@ protected:
 
 private:
     TUndoRedoItem* Entry(int i) const { return FItems->GetItems(i); }
+    // Ends the entries of the column's cells in the rows tagged RowTags
+    // (every row's without), or only those of kind ukCheckBox.
+    void EndColumnEntries(TRealCol ACol, const std::unordered_set<int>* RowTags, bool BoxesOnly);
     // A new entry after the ones in effect (the redo path goes), and the
     // level and limit once it is filled in.
     TUndoRedoItem* Append(TRealCol ACol, TRealRow ARow);
