@@ -71,8 +71,10 @@ std::vector<String> Stored(TDedOzovedUrad& G, int c)
 
 // Each entry names the stored cell it changed: hiding, filtering, sorting
 // and grouping by another column in between (or before) move that cell in
-// view or in the store, and the undo still writes it, and only it; the focus goes to the
-// cell where it shows, and stays put while the cell is out of view.
+// view or in the store, and the undo still writes it, and only it; the
+// focus goes to the cell where it shows, and stays put while the cell is
+// out of view. (Grouping by the cell's own column ends its entry: see
+// GroupedUndo below.)
 TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
 {
     using TStep = std::function<void(TDedOzovedUrad&)>;
