@@ -3929,6 +3929,11 @@ public:
     GRID_PUBLIC_INT void RemoveCheckBox(int ACol, int ARow) { RemoveCheckBox(StoredColOf(ACol), ShownRowOf(ARow)); }
     void RemoveCheckBox(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveCheckBoxColumn(int ACol);
+private:
+    // The cell's own plain, data or three-state box goes; false when it
+    // holds none.
+    bool TakeCheckBox(TRealCol ACol, TDisplayRow ARow);
+public:
     GRID_PUBLIC_INT bool IsDataCheckBoxColumn(int ACol) { return IsDataCheckBoxColumn(StoredColOf(ACol)); }
     bool IsDataCheckBoxColumn(TRealCol ACol);
     // With hidden rows ARow is a real row (it is one without them too).
@@ -4686,6 +4691,10 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
+    // After rows went (End: where the data rows end then, Count: the row
+    // count): the focus back on the row it stood on, off the footer's row,
+    // or on the first normal row once that is gone.
+    void KeepFocusRow(int OldRow, int OldTop, int End, int Count);
     String BoxStateText(TStoredRowCell Box, TRealCol Col, TDisplayRow Row);
     // The focus on the footer's row (the last row) goes to the row above,
     // a disabled one too, selecting nothing on the way.

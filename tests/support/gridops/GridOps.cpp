@@ -924,6 +924,12 @@ private:
     // A change whose row or column is gone, or whose row a load wrote
     // since, is passed over by undo and redo.
     bool Ended(const TUndoChange& C) const;
+    // A member gave the column's cells in these rows (uids, the header's
+    // and the footer's among them; all rows without) other texts (a merge
+    // of columns, a grouping), or took their boxes (BoxesOnly): the
+    // changes that name them end.
+    void EndChangesOf(int ColId, const std::set<int>* Uids = nullptr, bool BoxesOnly = false);
+    void BoxesGone(int c, const std::function<bool(int)>& Boxed, bool Footer, bool Header);
     // A load wrote these rows (indexes into the model's rows).
     void LoadedRows(const std::vector<int>& Rows);
     // What a copy put on the clipboard: its text (cells apart by tabs,
@@ -3304,6 +3310,8 @@ std::string TPlay::Group(const TStep& S)
     M.GroupCol = g;
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.GroupColId = M.ColId[std::size_t(g)];
+    // The column's texts go into the headers: its undo entries end.
+    EndChangesOf(M.GroupColId);
     // The footer cell keeps its calculation while its column is out of the
     // grid; UnGroup calculates it afresh with the others.
     M.GroupFooterSum = M.FooterSums.erase(M.GroupColId) > 0;
@@ -3463,6 +3471,7 @@ std::string TPlay::SubGroup(const TStep& S)
     const int V = *At;
     M.SubValueColId = M.ColId[std::size_t(V)];
     std::vector<TModelRow> Rows;
+    std::set<int> Taken;
     int Group = -1;
     int Sub = -1;
     String Previous;
@@ -3505,9 +3514,12 @@ std::string TPlay::SubGroup(const TStep& S)
         }
         ++Rows[std::size_t(Sub)].Span;
         Row.Cells[std::size_t(s)].Text.clear();
+        Taken.insert(Row.Uid);
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
+    // The values taken into the sub-headers: their cells' undo entries end.
+    EndChangesOf(M.ColId[std::size_t(s)], &Taken);
     M.UpdateClosed();
     G->FocusCell(1, kFixedRows);
     // With no row in view there is no cell for the focus to go to.
@@ -3538,6 +3550,7 @@ int TPlay::ModelSubUnGroup()
     M.UpdateClosed();
     const int V = M.ColOf(M.SubValueColId);
     std::vector<TModelRow> Rows;
+    std::set<int> Given;
     int Group = -1;
     String Value;
     int Left = 0;
@@ -3553,11 +3566,15 @@ int TPlay::ModelSubUnGroup()
             Left = 0;
         } else if (Left > 0) {
             Row.Cells[std::size_t(s)].Text = Value;
+            Given.insert(Row.Uid);
             --Left;
         }
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
+    // The rows given their values back: an entry of the emptied cell's
+    // would write over it, and ends.
+    EndChangesOf(M.ColId[std::size_t(s)], &Given);
     M.UpdateClosed();
     return s;
 }
@@ -5603,6 +5620,9 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->GetSortSettings()->SetAutoSortForGrouping(false);
         G->Group(g);
         G->UnGroup();
+        // The column's texts went into the headers and back: its undo
+        // entries end with the way there.
+        EndChangesOf(M.ColId[std::size_t(g)]);
         G->GetSortSettings()->SetAutoSortForGrouping(M.AutoSortGroup);
         // Rows came and went: the order before the sorts is no more.
         M.SortBaseValid = false;
@@ -5619,6 +5639,21 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         WantFocus = TPoint(1, kFixedRows);
         G->SubGroup(s);
         G->SubUnGroup(s);
+        // The rows whose values went into the sub-headers and back (see
+        // SubGroup): their undo entries of the column end.
+        std::set<int> Taken;
+        bool InGroup = false;
+        int GroupEnd = 0;
+        for (int i = 0; i < int(M.Rows.size()); ++i) {
+            const TModelRow& Row = M.Rows[std::size_t(i)];
+            if (Row.Span > 0) {
+                GroupEnd = i + Row.Span;
+                InGroup = !Row.Closed || M.Suppress;
+            } else if (InGroup && i < GroupEnd) {
+                Taken.insert(Row.Uid);
+            }
+        }
+        EndChangesOf(M.ColId[std::size_t(s)], &Taken);
         What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
     }
     // Merged areas the way there takes apart or cuts stay so.
@@ -5915,6 +5950,14 @@ bool TPlay::Ended(const TUndoChange& C) const
         return M.ColOf(C.ColId) < 0 || C.Era != M.HeaderUndoEra;
     const int i = M.RowOf(C.Uid);
     return i < 0 || M.Rows[std::size_t(i)].UndoEra != C.Era || (C.Box != 'r' && M.ColOf(C.ColId) < 0);
+}
+
+void TPlay::EndChangesOf(int ColId, const std::set<int>* Uids, bool BoxesOnly)
+{
+    for (TUndoStep& U : UndoSteps)
+        for (TUndoChange& C : U.Changes)
+            if (C.ColId == ColId && C.Box != 'r' && (!Uids || Uids->contains(C.Uid)) && (!BoxesOnly || C.Kind == ukCheckBox))
+                C.Uid = kEndedUid;
 }
 
 void TPlay::LoadedRows(const std::vector<int>& Rows)
