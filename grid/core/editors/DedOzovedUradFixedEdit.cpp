@@ -166,25 +166,16 @@ void TDedOzovedUrad::FixedEditChange(TObject* Sender)
         return;
     // The editor's load with the cell's text is announced too; the cell
     // keeps its text until the stop stores the accepted one.
-    if (OnEditChange && !TBaseGrid::IsDestroying())
+    if (OnEditChange)
         InEditHandler([&] { OnEditChange(this, FFixedColEdit, FFixedRowEdit, Text); });
 }
 
 void TDedOzovedUrad::CancelFixedCellEdit()
 {
-    for (TWinControl* Editor : { static_cast<TWinControl*>(EditTrans), static_cast<TWinControl*>(ComboTrans) }) {
-        if (!Editor || !Editor->GetVisible())
-            continue;
-        const bool HadFocus = EditorHasFocus();
-        if (Editor == ComboTrans && ComboTrans->GetDroppedDown())
-            ComboTrans->SetDroppedDown(false);
-        if (Editor == EditTrans)
-            EditTrans->Dismiss();
-        else
-            ComboTrans->Dismiss();
-        if (HadFocus)
-            TakeFocusFromHiddenEditor();
-    }
+    if (EditTrans && EditTrans->GetVisible())
+        EditTrans->Dismiss();
+    if (ComboTrans && ComboTrans->GetVisible())
+        ComboTrans->Dismiss();
     EndSessionsThatEnded();
 }
 
@@ -371,15 +362,6 @@ void TDedOzovedUrad::StopFormControlEdit()
     TEditStep Step(*this);
     FCtrlEditing = false;
     TWinControl* Control = FCtrlType == u"COMBO" ? static_cast<TWinControl*>(FComboControl) : FEditControl;
-    if (TBaseGrid::IsDestroying()) {
-        // The grid goes: its form control's edit goes unstored, telling no
-        // handler.
-        if (Control)
-            Control->SetVisible(false);
-        FFormSession.reset();
-        FCtrlType = String();
-        return;
-    }
     const bool HadFocus = EditorHasFocus();
     String Value;
     if (Control) {

@@ -58,10 +58,11 @@ void FocusEditedCell(TDedOzovedUrad* Grid, int ARealCol, int ARow)
 
 bool GridGoes(TDedOzovedUrad* Grid) { return Grid->GetComponentState().Contains(csDestroying); }
 
-// The editor ends hiding with the keyboard focus: the grid takes it.
+// The editor ends hiding with the keyboard focus (its own or its edit
+// field's): the grid takes it.
 void HideFocusedEditor(TWinControl* Editor, TDedOzovedUrad* Grid)
 {
-    const bool HadFocus = Editor->Focused();
+    const bool HadFocus = Grid && Grid->EditorHasFocus();
     Editor->SetVisible(false);
     if (HadFocus)
         Grid->TakeFocusFromHiddenEditor();
@@ -117,8 +118,9 @@ bool TGridTransEdit::StopEdit()
 
 void TGridTransEdit::Dismiss()
 {
+    // The focus loss as the grid takes the focus stores nothing either.
     TStopping Stopping(this);
-    SetVisible(false);
+    HideFocusedEditor(this, FGrid);
 }
 
 void TGridTransEdit::Dispatch(TMessage& Message)
@@ -228,7 +230,9 @@ bool TGridTransCombo::StopEdit()
 void TGridTransCombo::Dismiss()
 {
     TStopping Stopping(this);
-    SetVisible(false);
+    if (GetDroppedDown())
+        SetDroppedDown(false);
+    HideFocusedEditor(this, FGrid);
 }
 
 void TGridTransCombo::Dispatch(TMessage& Message)

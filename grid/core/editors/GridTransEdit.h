@@ -30,7 +30,8 @@ public:
     // Ends the edit: false when validation refused the text (the edit
     // then stays open and focused), true otherwise.
     bool StopEdit();
-    // Hides the editor storing nothing, telling no handler.
+    // Hides the editor storing nothing, telling no handler; the grid takes
+    // the focus it had.
     void Dismiss();
     void Dispatch(TMessage& Message) override;
 

@@ -53,7 +53,7 @@ public:
     }
 };
 
-enum class TEscWhere { Cell, ColumnHeader, RowHeader, FilterRow, FormEdit, FormCombo };
+enum class TEscWhere { Cell, ColumnHeader, ColumnHeaderCombo, RowHeader, FilterRow, FormEdit, FormCombo };
 enum class TEscWay { AtOnce, AfterAChange, AfterAProgramsWrite };
 
 struct EditEscape : TShownGrid {
@@ -93,6 +93,11 @@ struct EditEscape : TShownGrid {
         Grid->SetEditLink(Link);
         if (Where == TEscWhere::FilterRow)
             Grid->GetFilterEdit()->SetEnabled(true);
+        if (Where == TEscWhere::ColumnHeaderCombo) {
+            Grid->GetMouseActions()->SetFixedRowsEditor(fceComboEdit);
+            for (const char16_t* Item : { u"red", u"green", u"blue" })
+                Grid->GetMouseActions()->GetFixedComboValues()->Add(Item);
+        }
         // A validation that ran would leave its mark.
         Grid->OnCellValidate = [this](TObject*, int, int, String& Value, bool&) {
             ++Validations;
@@ -114,6 +119,7 @@ struct EditEscape : TShownGrid {
     {
         switch (Where) {
         case TEscWhere::ColumnHeader:
+        case TEscWhere::ColumnHeaderCombo:
         case TEscWhere::FilterRow: return TPoint(1, 0);
         case TEscWhere::RowHeader: return TPoint(0, 2);
         default: return TPoint(1, 2);
@@ -127,7 +133,8 @@ struct EditEscape : TShownGrid {
         Headless::PumpUntilIdle();
         switch (Where) {
         case TEscWhere::Cell: Grid->ShowInplaceEdit(); break;
-        case TEscWhere::ColumnHeader: Grid->EditFixedCell(1, 0, false); break;
+        case TEscWhere::ColumnHeader:
+        case TEscWhere::ColumnHeaderCombo: Grid->EditFixedCell(1, 0, false); break;
         case TEscWhere::RowHeader: Grid->EditFixedCell(0, 2, false); break;
         case TEscWhere::FilterRow: Grid->EditFixedCell(1, 0, true); break;
         case TEscWhere::FormEdit:
@@ -205,6 +212,7 @@ TEST_F(EditEscape, EscGivesTheCellBackItsTextExactly)
         { "custom in place", TEscWhere::Cell, edCustom, false, u"12", TypeASeven },
         { "custom pop-up", TEscWhere::Cell, edCustom, true, u"12", TypeASeven },
         { "column header", TEscWhere::ColumnHeader, edNormal, false, u"abc", TypeASeven },
+        { "column header combo", TEscWhere::ColumnHeaderCombo, edNormal, false, u"green", TypeASeven },
         { "row header", TEscWhere::RowHeader, edNormal, false, u"abc", TypeASeven },
         { "filter edit row", TEscWhere::FilterRow, edNormal, false, u"abc", TypeASeven },
         { "form control edit", TEscWhere::FormEdit, edNormal, false, u"abc", TypeASeven },
