@@ -38,14 +38,20 @@ struct DropDownOpenEdit : ::testing::Test {
     THeadlessSession Session;
     std::unique_ptr<TForm> Form;
     TDedOzovedUrad* Grid = nullptr;
+    TImageList Images { 16, 16 };
 
     void SetUp() override
     {
         InstallDeviceContextFactory();
         RegisterGridDropDownEditors();
+        RegisterGridDateTimeEditor();
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
         Form->SetBounds(100, 100, 640, 480);
+        TBitmap Glyph;
+        Glyph.SetSize(16, 16);
+        for (int i = 0; i < 4; ++i)
+            Images.Add(&Glyph, nullptr);
         Form->Show();
     }
     void TearDown() override
@@ -53,6 +59,8 @@ struct DropDownOpenEdit : ::testing::Test {
         delete Grid;
         for (TEditorType Kind : ListKinds)
             GridEditorRegistry::Unregister(Kind);
+        GridEditorRegistry::Unregister(edImagePickerDropDown);
+        GridEditorRegistry::Unregister(edDateTimeEdit);
     }
     // Rows 1..6: "id<r>" and "n<r>"; the user edits row 3's name.
     void Build(TEditorType Kind)
@@ -65,6 +73,7 @@ struct DropDownOpenEdit : ::testing::Test {
         Grid->SetRowCount(7);
         Grid->SetColWidths(1, 150);
         Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->SetGridImages(&Images);
         for (int r = 1; r <= 6; ++r) {
             Grid->SetCells(0, r, u"id" + IntToStr(r));
             Grid->SetCells(1, r, u"n" + IntToStr(r));
@@ -72,14 +81,20 @@ struct DropDownOpenEdit : ::testing::Test {
         Grid->SetDefaultEditor(Kind);
         Headless::PumpUntilIdle();
     }
-    IGridDropDownControl* OpenListOnRow3()
+    // The editor open on row 3's name (the date-and-time editor is no
+    // editor control of the grid's).
+    TWinControl* OpenOnRow3()
     {
         Grid->SetFocus();
         Grid->MoveColRow(1, 3, true, true);
         Headless::PumpUntilIdle();
         Grid->ShowInplaceEdit();
         Headless::PumpUntilIdle();
-        auto* Editor = dynamic_cast<IGridDropDownControl*>(Grid->EditCtrl);
+        return Grid->EditCtrl ? Grid->EditCtrl : Grid->GetDateAndTimePicker();
+    }
+    IGridDropDownControl* OpenListOnRow3()
+    {
+        auto* Editor = dynamic_cast<IGridDropDownControl*>(OpenOnRow3());
         if (!Editor)
             return nullptr;
         Editor->OpenDropDown();
@@ -134,12 +149,7 @@ TEST_F(DropDownOpenEdit, AnEditEndedWithItsListClosedLeavesTheKeysWithTheGrid)
     for (TEditorType Kind : ListKinds) {
         SCOPED_TRACE("editor kind " + std::to_string(int(Kind)));
         Build(Kind);
-        Grid->SetFocus();
-        Grid->MoveColRow(1, 3, true, true);
-        Headless::PumpUntilIdle();
-        Grid->ShowInplaceEdit();
-        Headless::PumpUntilIdle();
-        auto* Editor = dynamic_cast<IGridDropDownControl*>(Grid->EditCtrl);
+        auto* Editor = dynamic_cast<IGridDropDownControl*>(OpenOnRow3());
         ASSERT_NE(Editor, nullptr);
         if (Editor->DroppedDown()) {
             Editor->CloseDropDown(true);
@@ -159,77 +169,7 @@ TEST_F(DropDownOpenEdit, AnEditEndedWithItsListClosedLeavesTheKeysWithTheGrid)
 
 namespace {
 
-constexpr TEditorType EscKinds[] = { edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
-    edDetailDropDown, edGridDropDown, edColorPickerDropDown, edImagePickerDropDown, edControlDropDown,
-    edRirEvozDropDown, edDateTimeEdit };
-
 template<class T> T* EscAs(TWinControl* C) { return dynamic_cast<T*>(C); }
-
-void EscPump() { Headless::PumpUntilIdle(); }
-
-struct DropDownEditorEsc : ::testing::Test {
-    THeadlessSession Session;
-    std::unique_ptr<TForm> Form;
-    TDedOzovedUrad* Grid = nullptr;
-    TRirEvozUndoRedo* Undo = nullptr;
-    TImageList Images { 16, 16 };
-    int Validations = 0;
-
-    void SetUp() override
-    {
-        InstallDeviceContextFactory();
-        RegisterGridDropDownEditors();
-        RegisterGridDateTimeEditor();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetPosition(poDesigned);
-        Form->SetBounds(100, 100, 640, 480);
-        TBitmap Glyph;
-        Glyph.SetSize(16, 16);
-        for (int i = 0; i < 4; ++i)
-            Images.Add(&Glyph, nullptr);
-        Form->Show();
-        EscPump();
-    }
-    void TearDown() override
-    {
-        delete Grid;
-        delete Undo;
-        for (TEditorType Kind : EscKinds)
-            GridEditorRegistry::Unregister(Kind);
-    }
-    // Rows 1..4; the user edits (1, 2), holding Text.
-    void Build(TEditorType Kind)
-    {
-        delete Grid;
-        delete Undo;
-        Grid = new TDedOzovedUrad(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(10, 10, 560, 300);
-        Grid->SetColCount(3);
-        Grid->SetRowCount(5);
-        Grid->SetColWidths(1, 200);
-        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
-        Grid->SetGridImages(&Images);
-        Grid->SetDefaultEditor(Kind);
-        Grid->OnCellValidate = [this](TObject*, int, int, String& Value, bool&) {
-            ++Validations;
-            Value += u"!";
-        };
-        Validations = 0;
-        Undo = new TRirEvozUndoRedo(Form.get());
-        Grid->SetUndoRedo(Undo);
-    }
-    TWinControl* Open()
-    {
-        Grid->SetFocus();
-        Grid->MoveColRow(1, 2, true, true);
-        EscPump();
-        Grid->ShowInplaceEdit();
-        EscPump();
-        // The date-and-time editor is no editor control of the grid's.
-        return Grid->EditCtrl ? Grid->EditCtrl : Grid->GetDateAndTimePicker();
-    }
-};
 
 // One kind: its list's entries where it has one, a text it takes as a value
 // of its own ("" and "n3" are the others) and the user's change.
@@ -269,7 +209,7 @@ void FillThreeFruits(TDedOzovedUrad* G, TEditorType Kind)
 
 } // namespace
 
-TEST_F(DropDownEditorEsc, EscGivesTheCellBackItsTextExactly)
+TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
 {
     const TDropDownEscCase Cases[] = {
         { "track bar", edTrackbarDropDown, nullptr, u"5",
@@ -288,7 +228,7 @@ TEST_F(DropDownEditorEsc, EscGivesTheCellBackItsTextExactly)
                 auto* D = EscAs<TGridGridDropDown>(C);
                 D->HideDropDown(false);
                 D->SetFocus();
-                EscPump();
+                Headless::PumpUntilIdle();
                 D->SetItemIndex(2);
             } },
         { "grid", edRirEvozDropDown, [](TDedOzovedUrad* G) { FillThreeFruits(G, edRirEvozDropDown); }, u"Apricot",
@@ -296,7 +236,7 @@ TEST_F(DropDownEditorEsc, EscGivesTheCellBackItsTextExactly)
         { "colour", edColorPickerDropDown, nullptr, u"Red",
             [](TWinControl* C) { EscAs<TGridColorDropDown>(C)->SetSelectedColor(TColor(0xFF0000)); } },
         // A cell whose value is its image's number.
-        { "image", edImagePickerDropDown, [](TDedOzovedUrad* G) { G->AddDataImage(1, 2, 1, haLeft, vaTop); }, u"1",
+        { "image", edImagePickerDropDown, [](TDedOzovedUrad* G) { G->AddDataImage(1, 3, 1, haLeft, vaTop); }, u"1",
             [](TWinControl* C) { EscAs<TGridImageDropDown>(C)->SetImageIndex(3); } },
         { "control", edControlDropDown, nullptr, u"abc", [](TWinControl*) { Headless::Type(u"x"); } },
         { "date and time", edDateTimeEdit, nullptr, GridDateTimeEditing::CellText(EncodeDateTime(2031, 9, 7, 9, 30, 0, 0)),
@@ -310,10 +250,18 @@ TEST_F(DropDownEditorEsc, EscGivesTheCellBackItsTextExactly)
                 SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", Esc "
                     + (Way == 0 ? "at once" : Way == 1 ? "after a change" : "after a program's write"));
                 Build(C.Kind);
+                // A validation that ran would leave its mark.
+                int Validations = 0;
+                Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+                    ++Validations;
+                    Value += u"!";
+                };
+                auto* Undo = new TRirEvozUndoRedo(Form.get());
+                Grid->SetUndoRedo(Undo);
                 if (C.Fill)
                     C.Fill(Grid);
-                Grid->SetCells(1, 2, Text);
-                TWinControl* Editor = Open();
+                Grid->SetCells(1, 3, Text);
+                TWinControl* Editor = OpenOnRow3();
                 ASSERT_NE(Editor, nullptr);
                 ASSERT_TRUE(Grid->EditMode);
                 String Kept = Text;
@@ -321,19 +269,19 @@ TEST_F(DropDownEditorEsc, EscGivesTheCellBackItsTextExactly)
                     C.Change(Editor);
                 if (Way == 2) {
                     Kept = u"prog";
-                    Grid->SetCells(1, 2, Kept);
+                    Grid->SetCells(1, 3, Kept);
                     C.Change(Editor);
                 }
-                EscPump();
+                Headless::PumpUntilIdle();
                 ASSERT_TRUE(Grid->EditMode);
                 Headless::Key(VK_ESCAPE);
-                EscPump();
+                Headless::PumpUntilIdle();
                 EXPECT_FALSE(Grid->EditMode);
-                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 2)), StringToUtf8(Kept));
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Kept));
                 EXPECT_EQ(Validations, 0);
                 EXPECT_TRUE(Grid->Focused());
                 EXPECT_EQ(Undo->GetLevel(), 0);
                 Undo->Undo();
-                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 2)), StringToUtf8(Kept));
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Kept));
             }
 }
