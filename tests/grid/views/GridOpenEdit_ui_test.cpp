@@ -1242,6 +1242,34 @@ TEST_F(OpenEdit, AProgramsChangeRunsNoCloseUpStepsOfTheUser)
     }
 }
 
+// A close-up handler that ends the edit itself and opens another editor
+// on another cell, while a program's end closes the calendar: the end that
+// closed it stores nothing of the new editor into the first cell, and the
+// new edit stays open.
+TEST_F(OpenEdit, AnEndStoresNoOtherEditorIntoItsCell)
+{
+    Kind = edDateEdit;
+    Build();
+    bool Once = true;
+    Grid->OnDatePickerCloseUp = [&](TObject*, int, int) {
+        if (!std::exchange(Once, false))
+            return;
+        Grid->HideInplaceEdit();
+        Grid->FocusCell(1, 5);
+        Grid->ShowInplaceEdit();
+    };
+    EditRow3();
+    auto* Picker = static_cast<TDateTimePicker*>(Grid->GetDateTimePicker());
+    Press(VK_F4);
+    ASSERT_TRUE(Picker->GetDroppedDown());
+    Grid->HideInplaceEdit();
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(Grid->GetCells(1, 3), DateToStr(EncodeDate(2031, 9, 7)));
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 5)), "c1r5");
+    EXPECT_TRUE(Grid->EditMode);
+    EXPECT_EQ(Grid->GetRow(), 5);
+}
+
 // An edit a program ends, of whatever kind, leaves the keyboard focus with
 // the grid, not with the editor it hides: the keys the user types next
 // reach the grid.
