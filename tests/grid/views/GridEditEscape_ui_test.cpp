@@ -86,7 +86,8 @@ struct EditEscape : TShownGrid {
         Grid->GetNavigation()->SetComboGetUpDown(true);
         for (const char16_t* Item : { u"red", u"green", u"blue" })
             Grid->AddComboString(Item);
-        Grid->SetEditMask(u"000;1;_");
+        if (Kind == edMaskEditBtn)
+            Grid->SetEditMask(u"000;1;_");
         Grid->SetDefaultEditor(Kind);
         Link = new TWholeNumberLink(Form.get());
         Link->SetEditStyle(Popup ? esPopup : esInplace);
@@ -251,4 +252,42 @@ TEST_F(EditEscape, EscGivesTheCellBackItsTextExactly)
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(At.X, At.Y)), StringToUtf8(Kept));
             }
         }
+}
+
+// A refused value leaves the cell its kept text byte for byte, and the
+// editor open on it; a program's change that then ends the edit closes it
+// as a cancel: the record keeps that text, whatever the editor shows of it.
+TEST_F(EditEscape, ARefusalAndTheEndAfterItKeepTheTextExactly)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        std::function<void(TDedOzovedUrad&)> Change;
+    } Cases[] = {
+        { "text", edNormal, TypeASeven },
+        { "spin", edSpinEdit, [](TDedOzovedUrad&) { EditEscape::Press(VK_PRIOR); } },
+        { "combo list", edComboList, [](TDedOzovedUrad&) { EditEscape::Press(VK_DOWN); } },
+        { "edit button with a mask", edMaskEditBtn, TypeASeven },
+        { "value with unit", edUnitEditBtn, TypeASeven },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build(TEscWhere::Cell, C.Kind, false);
+        Grid->OnCellValidate = [this](TObject*, int, int, String&, bool& Valid) {
+            ++Validations;
+            Valid = false;
+        };
+        Grid->SetCells(1, 2, u"n3");
+        Open(TEscWhere::Cell, u"n3");
+        C.Change(*Grid);
+        Press(VK_RETURN);
+        EXPECT_GE(Validations, 1);
+        EXPECT_TRUE(EditorOpen());
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 2)), "n3");
+        Grid->InsertRows(1, 1);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "n3");
+        EXPECT_EQ(Undo->GetLevel(), 0);
+    }
 }
