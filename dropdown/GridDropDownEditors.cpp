@@ -337,7 +337,13 @@ void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
             if (!Grid->GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index))
                 Index = -1;
         } else {
-            Index = Grid->GetInts(StoredColOf(ACol), ShownRowOf(ARow));
+            // A text that is no image's number selects none, and stays the
+            // cell's text unless a pick replaces it.
+            try {
+                Index = Grid->GetInts(StoredColOf(ACol), ShownRowOf(ARow));
+            } catch (const Exception&) {
+                Index = -1;
+            }
         }
         SetImageIndex(Index);
     }

@@ -5086,10 +5086,25 @@ public:
     // edit is open.
     String GetEditedCell();
     void SetEditedCell(const String& Value);
-    // A date or time picker cancelled over a text that is no date or time
-    // (it showed the current date in its place): the store leaves the cell
-    // its text.
-    void KeepCellTextOnStore() { FKeepCellText = true; }
+    // Esc, or any other cancel of the open cell edit: the end that follows
+    // (the editor's own leave step, HideInplaceEdit) stores no editor's
+    // value. It gives the cell back the text the edit began with, or the
+    // one a program wrote since, exactly as kept; nothing is validated or
+    // registered for undo.
+    void MarkEditCancelled()
+    {
+        if (!EditMode && !GetEditorMode())
+            return;
+        FEditCancelled = true;
+        FEditing = false;
+    }
+    bool GetEditCancelled() const { return FEditCancelled; }
+    // Whether the keyboard focus is on a window of the grid's editors, and
+    // the grid taking it back from an editor that hid or went disabled with
+    // it (nothing else took it meanwhile): an edit that ends without the
+    // user moving the focus elsewhere leaves it with the grid.
+    bool EditorHasFocus();
+    void TakeFocusFromHiddenEditor();
     // Runs a handler an edit fires (OnEditChange, OnComboChange, an
     // ellipsis click, OnGetEditText, OnCellValidate): what it changes ends
     // nothing while it runs; afterwards each open edit follows its cell to
@@ -5302,7 +5317,15 @@ private:
     // store: stored column, row in view.
     TGridCoord FCellSessionBase { -1, -1 };
     void NoteCellSessionPlace(TGridCoord Shown);
-    bool FKeepCellText { false };
+    // Set by MarkEditCancelled until the end of the cell edit takes it.
+    bool FEditCancelled { false };
+    // Counts the cell edits begun: an end can tell its edit from one a
+    // handler of its opened meanwhile.
+    unsigned FCellSessionCount { 0 };
+    // Set while an end closes its editor's windows: the close-up steps
+    // meant for the user's own close (DirectDateClose, DirectComboClose)
+    // do not run then.
+    bool FClosingEditorWindows { false };
     // The "GridEditDone" messages posted and not handled yet, in order:
     // each names the record and field its edit was on, so its handler
     // reports where they stand then.
@@ -5579,6 +5602,14 @@ public:
         const TRect& CtrlRect, const String& CtrlValue, const String& CtrlID);
     // Writes the open form control's value into the cell text and closes it.
     void StopFormControlEdit();
+    // Esc in a form control's editor: the cell gets back the text it had as
+    // the edit began (or the one a program wrote since), exactly; the
+    // editor closes and the grid takes the focus.
+    void CancelFormControlEdit();
+    // Esc in a header's or the filter edit row's editor: it closes storing
+    // nothing (the cell keeps its text, no filter runs) and the grid takes
+    // the focus. Also what a change does with a refused text left there.
+    void CancelFixedCellEdit();
     // A pressed BUTTON form control springs back (FCtrlDown cleared, its
     // cell repainted).
     void ReleaseFormButton();
@@ -6041,6 +6072,12 @@ private:
     // edCustom's steps of ShowEditorControl and StoreEditorValue.
     void ShowEditLink(const TRect& R, TColor EditorColor);
     void StoreEditLinkValue(int RCol, int ARow);
+    // The store's step for a cancelled edit: its editor goes as the store
+    // would put it away, its value unread.
+    void PutAwayCancelledEditor();
+    // The grid is being destroyed: every open edit goes, unstored, so no
+    // editor's end or focus loss stores, validates or tells a handler.
+    void LetEditsGo();
     TEditLink* FEditLink { nullptr };
     String FEditMask;
     // ---- [input] mouse: the right button and the double click (DedOzovedUradMouseClicks.cpp) ----

@@ -35,7 +35,8 @@ void TDedOzovedUrad::BeginCellSession()
     FCellSession.emplace(*this, TEditSessionKind::Cell, DisplayToRealCol(ShownColOf(GetCol())),
         RealRowIndex(ShownRowOf(GetRow())));
     NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
-    FKeepCellText = false;
+    FEditCancelled = false;
+    ++FCellSessionCount;
     NoteEditOpen();
 }
 
@@ -99,20 +100,26 @@ void TDedOzovedUrad::EditsChanging(bool Lines)
 
 void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
 {
-    if (!FCellSession) {
-        if (!FFixedSession && !FFormSession && !AnyEditOpen())
+    if (!FCellSession && !FFormSession) {
+        if (!FFixedSession && !AnyEditOpen())
             m_guardEdits = false;
         return;
     }
     // Other cells first, at the cost of a comparison: a program may fill
     // many while the user types. The edit's own writes (the cell following
     // the typing, the store) are made inside its steps.
-    if (ACol != FCellSessionBase.X || ARow != FCellSessionBase.Y || InEditStep() || TBaseGrid::IsDestroying())
-        return;
-    // The program's text is the cell's text from now on: what a cancel
-    // gives back and what the edit's undo entry takes back to.
-    FCellCache = Value;
-    FOldCellText = Value;
+    if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && !InEditStep()
+        && !TBaseGrid::IsDestroying()) {
+        // The program's text is the cell's text from now on: what a cancel
+        // gives back and what the edit's undo entry takes back to.
+        FCellCache = Value;
+        FOldCellText = Value;
+    }
+    if (FFormSession && !InEditStep() && !TBaseGrid::IsDestroying()) {
+        const TStoredCell Base = BaseCell(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
+        if (ACol == Base.Col.Value && ARow == Base.Row.Value)
+            FFormSession->KeptText = Value;
+    }
 }
 
 void TDedOzovedUrad::EditedAreaChanging(TRealCol Left, TRealRow Top, TRealCol Right, TRealRow Bottom)
@@ -156,6 +163,10 @@ void TDedOzovedUrad::EndEditOfCell(TRealCol Col, TRealRow Row)
 
 void TDedOzovedUrad::EndEdits()
 {
+    // A grid being destroyed fires nothing into a form that may be half
+    // gone: its edit goes with it unstored.
+    if (TBaseGrid::IsDestroying())
+        return;
     TEditStep Step(*this);
     const bool Open = AnyEditOpen();
     // The edit ends as it would have before the change began: the change's
@@ -168,7 +179,7 @@ void TDedOzovedUrad::EndEdits()
         // editor on it again: the grid changes under it, so it closes
         // without asking again, keeping that text.
         if (EditMode) {
-            FEditing = false;
+            MarkEditCancelled();
             HideInplaceEdit();
         }
     }
@@ -181,10 +192,7 @@ void TDedOzovedUrad::EndEdits()
         StopFixedCellEdit();
         // Refused, the text stays in its editor, which the change would
         // leave over another cell: it goes, the cell keeping its text.
-        if (EditTrans && EditTrans->GetVisible())
-            EditTrans->SetVisible(false);
-        if (ComboTrans && ComboTrans->GetVisible())
-            ComboTrans->SetVisible(false);
+        CancelFixedCellEdit();
     }
     if (FCtrlEditing) {
         if (FComboControl && FComboControl->GetDroppedDown())
@@ -290,6 +298,7 @@ void TDedOzovedUrad::CloseEditorWindows(TWinControl* Control)
 {
     if (!Control)
         return;
+    TValueGuard Closing(FClosingEditorWindows, true);
     if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Control)) {
         if (DropDown->DroppedDown()) {
             const bool Had = Control->Focused();
@@ -309,6 +318,27 @@ void TDedOzovedUrad::CloseEditorWindows(TWinControl* Control)
     if (FEditLink && Control == FEditLink->GetEditControl() && FEditLink->GetEditStyle() == esPopup)
         if (TForm* Form = FEditLink->GetPopupForm(); Form && Form->GetVisible())
             Form->SetVisible(false);
+}
+
+bool TDedOzovedUrad::EditorHasFocus()
+{
+    const HWND Focus = ::GetFocus();
+    return Focus && IsEditorWindow(Focus);
+}
+
+void TDedOzovedUrad::TakeFocusFromHiddenEditor()
+{
+    const HWND Focus = ::GetFocus();
+    if (Focus && !(IsEditorWindow(Focus) && (!IsWindowVisible(Focus) || !IsWindowEnabled(Focus))))
+        return;
+    if (!GetParent() || !CanFocus() || TBaseGrid::IsDestroying())
+        return;
+    // AlwaysEdit would open an editor as the grid takes the focus, inside
+    // the end of the one it takes it from.
+    const bool AlwaysEdit = FNavigation->GetAlwaysEdit();
+    FNavigation->SetAlwaysEdit(false);
+    SetFocus();
+    FNavigation->SetAlwaysEdit(AlwaysEdit);
 }
 
 bool TDedOzovedUrad::EditOpenIn(TWinControl* Editor)
@@ -552,6 +582,11 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell)
         }
         if (FEditLink && EditControl == edCustom)
             FEditLink->RestoreWinProc();
+    }
+    // Cancelled, the cell gets back the text the edit kept, not the editor's.
+    if (std::exchange(FEditCancelled, false)) {
+        Text = FCellCache;
+        HasText = true;
     }
     if (Cell && HasText) {
         SetStoredRowCell(Cell->Col, Cell->Row, Text, false);

@@ -139,10 +139,11 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
         if (FOptions.CancelDropDownOnEsc && FControl.DroppedDown())
             FControl.CloseDropDown(true);
         FControl.CancelValue();
-        // A text the memo copied into the cell while typing goes as well.
-        if (FGrid->GetEditedCell() != FGrid->GetCellCache())
-            FGrid->RestoreCellFromCache();
-        Restore(FGrid->GetEditedCell());
+        // The cell gets back its text as kept (a text the memo copied into
+        // it while typing goes as well), never the editor's making of it:
+        // a track bar's 0, a time, a colour's name.
+        FGrid->MarkEditCancelled();
+        Restore(FGrid->GetCellCache());
         FGrid->HideInplaceEdit();
         FocusDropDownGrid(FGrid);
         Key = 0;

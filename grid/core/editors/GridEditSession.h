@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "grid/core/store/GridIndex.h"
+#include "platform/rtl/String.h"
 
 class TBaseGrid;
 
@@ -31,6 +32,10 @@ public:
     // the program's text until the edit stores what was typed, and a cancel
     // leaves it there.
     bool ProgramWrote { false };
+    // A form control's cell text as the edit began, replaced by each
+    // program's write of the cell: what Esc gives back. (The cell edit
+    // keeps its own in the grid's FCellCache.)
+    String KeptText;
     // Lines moved, or the focus moved, inside the edit's own step (one of
     // its handlers changed the grid): the editor follows its cell, or the
     // edit ends into it, once the step is done.

@@ -150,12 +150,12 @@ TEST_F(DropDownRules, EscRestoresTheCellTextRawAndEndsTheEdit)
         const char* Name;
         bool Formatted;
         const char16_t* Written;
-        const char16_t* Stored;
     };
-    // The double's formatting shows in the stored text.
+    // The editor shows the cell's text raw or formatted; the cell keeps it
+    // as it was, whatever the double's formatting made of it.
     const Case Cases[] = {
-        { "raw write", false, u"raw c1r2", u"c1r2" },
-        { "track bar: formatted", true, u"formatted c1r2", u"c1r2.00" },
+        { "raw write", false, u"raw c1r2" },
+        { "track bar: formatted", true, u"formatted c1r2" },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -169,7 +169,7 @@ TEST_F(DropDownRules, EscRestoresTheCellTextRawAndEndsTheEdit)
         EXPECT_FALSE(Grid->EditMode);
         EXPECT_FALSE(Double->GetVisible());
         EXPECT_TRUE(Grid->Focused());
-        EXPECT_EQ(Grid->GetCells(1, 2), C.Stored);
+        EXPECT_EQ(Grid->GetCells(1, 2), u"c1r2");
     }
 }
 

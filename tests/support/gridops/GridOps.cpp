@@ -1856,11 +1856,9 @@ std::string TPlay::Edit(const TStep& S, bool Open)
         // the value, for undo and the row's modified flag, when it ends.
         if (!G->EditMode)
             Errors += Done + ": no editor is open\n";
-        // Esc in the spin over a text that is no number would store 0.
-        // The check box has no Esc of its own: the focus going elsewhere
-        // stores it. (Esc in a picker: see AfterOpenEdit.)
+        // Every editor is left with Enter or Esc.
         OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
-            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin && Editor != TEditor::Check };
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
         if (Follows(Editor))
             Cell.Text = Text;
         if (G->EditMode && EditorValue() != Text)
@@ -1903,9 +1901,10 @@ std::string TPlay::EditHeader(const TStep& S)
         Pump();
     }
     // The header keeps its text while the user types; the edit stores the
-    // typed one whether Enter or the focus going elsewhere ends it.
+    // typed one where Enter or the focus going elsewhere ends it, and
+    // nothing where Esc does.
     OpenEdit = TOpenEdit { TEditor::Header, -1, M.ColId[std::size_t(c)], M.Header[std::size_t(c)], Edit->GetText(),
-        1 + S.C / 8 % 3, false };
+        1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
     return Done + ", the editor left open";
 }
 
@@ -2308,17 +2307,6 @@ std::string TPlay::AfterOpenEdit()
         if (GridEditorOpen() || EditWindowOpen(Kind))
             Errors += std::string("a window of the open edit stayed open after ") + Key + "\n";
     };
-    // Esc in a picker reads the cell's date or time back and stores it as
-    // the picker writes it; a text that is no date (no time) stays. Played
-    // where that leaves the cell's text as it is: over a text that is none,
-    // or a date the date picker writes back alike (a time read back gets
-    // the picker's own day, which may lie outside its range).
-    if (OpenEdit->Esc && (Kind == TEditor::Date || Kind == TEditor::Time)) {
-        TDateTime V = 0;
-        if (Kind == TEditor::Time ? TryStrToTime(OpenEdit->Old, V)
-                                  : TryStrToDate(OpenEdit->Old, V) && DateToStr(V) != OpenEdit->Old)
-            OpenEdit->Esc = false;
-    }
     InEditEnd = true;
     if (!OpenEdit->Esc) {
         // Enter validates and stores the value; the focus going elsewhere
@@ -2335,7 +2323,8 @@ std::string TPlay::AfterOpenEdit()
         return ", Enter in the open editor";
     }
     // Esc leaves the cell with the text the edit began with (a program's
-    // text written there since), and ends it.
+    // text written there since), byte for byte whatever the editor made of
+    // it, and ends it; a header's edit stores nothing.
     const auto [b, c] = OpenEditCell();
     const String Old = OpenEdit->Old;
     OpenEdit.reset();
