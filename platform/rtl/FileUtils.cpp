@@ -808,16 +808,18 @@ int TakeAttributesOf(int fd, const std::string& from)
         return err;
     if (int err = AttributesOf(nullptr, fd, has))
         return err;
+    const auto named = [](const std::string& name) { return [&name](const auto& a) { return a.first == name; }; };
     for (const auto& [name, value] : wanted) {
-        const auto same = std::find_if(has.begin(), has.end(), [&](const auto& a) { return a.first == name; });
+        const auto same = std::find_if(has.begin(), has.end(), named(name));
         if (same != has.end() && same->second == value)
             continue;
         if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
             return errno;
     }
-    for (const auto& [name, value] : has) {
-        const bool kept = std::any_of(wanted.begin(), wanted.end(), [&](const auto& a) { return a.first == name; });
-        if (!kept && ::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
+    for (const auto& entry : has) {
+        const std::string& name = entry.first;
+        if (std::none_of(wanted.begin(), wanted.end(), named(name)) && ::fremovexattr(fd, name.c_str()) != 0
+            && errno != ENODATA)
             return errno;
     }
     return 0;
