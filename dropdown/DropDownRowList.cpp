@@ -35,19 +35,6 @@ int LineOfText(const TStrings* Lines, const String& Text, int Chosen)
     return Lines->IndexOf(Lines->GetStrings(Chosen)) == First ? Chosen : First;
 }
 
-int OnlyLineOfText(const TStringList* Lines, const String& Text)
-{
-    const int First = Lines->IndexOf(Text);
-    if (First < 0)
-        return -1;
-    // The list's own compare: a case-blind list finds "apple" beside "Apple".
-    const bool IgnoreCase = !Lines->GetCaseSensitive();
-    for (int i = First + 1; i < Lines->GetCount(); ++i)
-        if (CompareStringLocale(Lines->GetStrings(i), Text, IgnoreCase) == 0)
-            return -1;
-    return First;
-}
-
 String BackspaceInList(const String& Text, int SelectedTail, String& LookupWord)
 {
     const std::size_t Tail = std::size_t(std::max(SelectedTail, 0));

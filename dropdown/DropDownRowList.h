@@ -55,6 +55,13 @@ void FillLookupLines(TStrings* Lines, const TItems* Items, int Column)
     Lines->EndUpdate();
 }
 
+// Whether the lookup word Word is what the edit shows (Shown, the value
+// before the caret), compared as Cased; an empty word is shown nowhere.
+inline bool ShowsWord(const String& Shown, const String& Word, bool Exact)
+{
+    return !Word.empty() && Cased(Shown, Exact) == Cased(Word, Exact);
+}
+
 // The first entry that starts with Typed, and the text it completes:
 // Text's first characters as typed, followed by the whole rest of the
 // entry (a cut one would name no item). Index -1 when none starts so.
@@ -74,10 +81,6 @@ void ReturnMovesOn(TLumCustomDropDown* DropDown, WORD& Key);
 // one, Chosen, when it is Text (so a chosen entry keeps its place beside an
 // earlier one of the same text), else the first; -1 when none is.
 int LineOfText(const TStrings* Lines, const String& Text, int Chosen);
-
-// The line of Lines that Text is, compared as IndexOf compares, when no
-// other line is Text too; -1 when none is or several are.
-int OnlyLineOfText(const TStringList* Lines, const String& Text);
 
 // What Backspace typed in an open list leaves of the edit's value Text (the
 // list has the keys, so the edit never gets the key itself): the tail the

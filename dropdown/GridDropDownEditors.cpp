@@ -205,6 +205,22 @@ void TGridDetailPickerDropDown::LoadCell(TDedOzovedUrad*, int, int, const String
     SetEditorEnabled(true);
 }
 
+bool TGridDetailPickerDropDown::ListKeepsKey(WORD Key)
+{
+    const bool ListKey
+        = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN || Key == VK_HOME || Key == VK_END;
+    return ListKey && GetDroppedDown();
+}
+
+void TGridDetailPickerDropDown::KeyDown(WORD& Key, TShiftState Shift)
+{
+    TDedOzovedUrad* Grid = GetGrid();
+    if (GetDroppedDown() && Key != VK_ESCAPE && !ListKeepsKey(Key) && Grid && Grid->EditOpenIn(this)
+        && FRules.Handles(Key, Shift))
+        HideDropDown(false);
+    TGridDropDownOf::KeyDown(Key, Shift);
+}
+
 TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
     : TGridDropDownOf(AOwner, TGridDropDownOptions { .CancelDropDownOnEsc = true })
 {
@@ -321,7 +337,13 @@ void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
             if (!Grid->GetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index))
                 Index = -1;
         } else {
-            Index = Grid->GetInts(StoredColOf(ACol), ShownRowOf(ARow));
+            // A text that is no image's number selects none, and stays the
+            // cell's text unless a pick replaces it.
+            try {
+                Index = Grid->GetInts(StoredColOf(ACol), ShownRowOf(ARow));
+            } catch (const Exception&) {
+                Index = -1;
+            }
         }
         SetImageIndex(Index);
     }

@@ -55,15 +55,21 @@ public:
     void Dispatch(TMessage& Message) override;
 
 protected:
-    void KeyDown(WORD& Key, TShiftState Shift) override { FRules.KeyDown(Key, Shift); }
+    void KeyDown(WORD& Key, TShiftState Shift) override
+    {
+        if (ListKeepsKey(Key))
+            Base::KeyDown(Key, Shift);
+        else
+            FRules.KeyDown(Key, Shift);
+    }
     void KeyPress(Char& Key) override { FRules.KeyPress(Key, this); }
     void Change() override { FRules.Change(); }
     void DoExit() override { FRules.Exit(); }
     // The plain edit's change notification, for the members that skip
     // their drop-down's.
     void PlainChange() { TCustomMaskEdit::Change(); }
-    // Whether the open drop-down keeps a navigation key (Page Up, Page Down,
-    // Up, Down) for its list instead of the key ending the edit.
+    // Whether the open drop-down keeps a key for its list (it moves the
+    // list and the edit goes on) instead of the rules taking it.
     virtual bool ListKeepsKey(WORD Key)
     {
         (void)Key;
@@ -132,8 +138,12 @@ public:
     void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) override;
 
 protected:
-    // The open list moves with them; closed, they end the edit.
-    bool ListKeepsKey(WORD) override { return GetDroppedDown(); }
+    // The open list moves with Page Up, Page Down, Up, Down, Home and End;
+    // closed, they end the edit or move the caret.
+    bool ListKeepsKey(WORD Key) override;
+    // A key that ends the edit storing closes the open list accepting
+    // first: left open, the list closed after the edit as a cancel.
+    void KeyDown(WORD& Key, TShiftState Shift) override;
 };
 
 // The multi-column list editor (edGridDropDown).
@@ -143,6 +153,11 @@ public:
     explicit TGridGridDropDown(TComponent* AOwner = nullptr);
     void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) override;
     bool OpensOnShow() override { return true; }
+
+protected:
+    // End typed in the open list moves the edit's caret, as Home does; it
+    // does not end the edit on the row the list was moved to.
+    bool ListKeepsKey(WORD Key) override { return (Key == VK_END || Key == VK_HOME) && GetDroppedDown(); }
 };
 
 // The grid drop-down editor (edRirEvozDropDown); Grid gives its inner grid, GetGrid the grid it edits.

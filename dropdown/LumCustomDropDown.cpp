@@ -97,6 +97,19 @@ int TLumCustomDropDown::SelectedTail()
     return std::min(End - Start, int(GetText().size()));
 }
 
+String TLumCustomDropDown::ValueBeforeCaret()
+{
+    const String Value = GetText();
+    const int Start = ValueEnd() - int(Value.size());
+    return Value.substr(0, std::size_t(std::clamp(GetSelStart() - Start, 0, int(Value.size()))));
+}
+
+bool TLumCustomDropDown::TypingReplacesValue()
+{
+    const int End = ValueEnd(), Start = End - int(GetText().size());
+    return Start == End || (GetSelStart() <= Start && GetSelStart() + GetSelLength() >= End);
+}
+
 void TLumCustomDropDown::SetText(const String& Value)
 {
     const String V = LumDropDown::FormatValueText(InputSettings(), Value);

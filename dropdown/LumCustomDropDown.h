@@ -259,6 +259,11 @@ protected:
     // How many selected characters end the value (the tail a completion
     // selected); 0 when the selection does not reach the value's end.
     int SelectedTail();
+    // The value's characters before the caret (the selection's start).
+    String ValueBeforeCaret();
+    // A character typed now replaces the whole value: it is empty or all
+    // of it is selected.
+    bool TypingReplacesValue();
     TDropDownEditType GetEditType() const { return FEditType; }
     // A new kind brings the value into its shape (0 when it does not fit).
     void SetEditType(TDropDownEditType Value);

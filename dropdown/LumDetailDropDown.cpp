@@ -77,15 +77,6 @@ int TDetailItems::IndexOf(const String& AValue) const
     return -1;
 }
 
-int TDetailItems::OnlyIndexOf(const String& AValue) const
-{
-    const int First = IndexOf(AValue);
-    for (int i = First + 1; First >= 0 && i < GetCount(); ++i)
-        if (GetItem(i)->GetCaption() == AValue)
-            return -1;
-    return First;
-}
-
 // ---- TLumDetailDropDown ----
 
 TLumDetailDropDown::TLumDetailDropDown(TComponent* AOwner)
@@ -235,12 +226,7 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         FWorkMode = false;
         break;
     case VK_RETURN: {
-        // The chosen entry stays chosen when its caption is the text, though
-        // an earlier entry has the same caption.
-        const String Text = GetText();
-        const bool Chosen = FItemIndex >= 0 && FItemIndex < FItems->GetCount()
-            && FItems->GetItem(FItemIndex)->GetCaption() == Text;
-        const int i = Chosen ? FItemIndex : FItems->IndexOf(Text);
+        const int i = ItemNamed(GetText());
         if (i >= 0) {
             SetText(FItems->GetItem(i)->GetCaption());
             SetItemIndex(i);
@@ -253,14 +239,20 @@ void TLumDetailDropDown::KeyDown(WORD& Key, TShiftState Shift)
         break;
     }
     TLumCustomDropDown::KeyDown(Key, Shift);
-    // Escape takes the entry the text names when it names just one; a text
-    // naming none or an entry and its twin keeps the entry it has (the
-    // first twin is not the chosen one).
+    // Escape takes the entry the text names, as Return does; a text that
+    // names none keeps the entry it has (taking -1 would empty it).
     if (Pressed == VK_ESCAPE) {
-        const int i = FItems->OnlyIndexOf(GetText());
+        const int i = ItemNamed(GetText());
         if (i >= 0)
             SetItemIndex(i);
     }
+}
+
+int TLumDetailDropDown::ItemNamed(const String& Text) const
+{
+    const bool Chosen = FItemIndex >= 0 && FItemIndex < FItems->GetCount()
+        && FItems->GetItem(FItemIndex)->GetCaption() == Text;
+    return Chosen ? FItemIndex : FItems->IndexOf(Text);
 }
 
 void TLumDetailDropDown::KeyUp(WORD& Key, TShiftState Shift)

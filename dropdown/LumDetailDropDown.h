@@ -60,9 +60,6 @@ public:
     TDetailItem* operator[](int Index) const { return GetItem(Index); }
     // The first item whose caption is exactly AValue (case-sensitive); -1 when none.
     int IndexOf(const String& AValue) const;
-    // The item whose caption is exactly AValue when no other's is; -1 when
-    // none is or several are.
-    int OnlyIndexOf(const String& AValue) const;
 
     TNotifyEvent OnChange;
 };
@@ -129,6 +126,9 @@ private:
     void GetDetailItemSize(TSize& Size);
     void DrawDetailItem(TCanvas* Canvas, TRect Rc, int Index);
     void KeyDownMessage(TMessage& Message);
+    // The item Text names: the chosen one where its caption is Text (an
+    // earlier item may have the same caption), else the first; -1 when none.
+    int ItemNamed(const String& Text) const;
     // Moves the list's selection without closing the window.
     void MoveList(int Index);
     template<class F> void Internal(F&& Step);

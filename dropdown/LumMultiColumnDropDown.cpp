@@ -430,6 +430,9 @@ void TLumMultiColumnDropDown::ControlKeyPress(Char& Key)
 void TLumMultiColumnDropDown::KeyDown(WORD& Key, TShiftState Shift)
 {
     FReturnTook = false;
+    // A character typed over the whole value begins the incremental word.
+    if (TypingReplacesValue())
+        FLookupStr.clear();
     if (FLookupColumn < 0 || FItems->GetCount() == 0) {
         TLumCustomDropDown::KeyDown(Key, Shift);
         return;
@@ -475,6 +478,14 @@ void TLumMultiColumnDropDown::KeyUp(WORD& Key, TShiftState Shift)
             FLookupStr += String(Chars, std::size_t(std::min(n, 2)));
         else
             FLookupStr.clear();
+        // The word is looked up only while it is what the edit shows before
+        // the caret; typed after a value the edit did not get by typing, the
+        // key only typed (the completion would put the entry of those few
+        // characters behind the value's first ones).
+        if (!FLookupStr.empty() && !dropdownrows::ShowsWord(ValueBeforeCaret(), FLookupStr, FCaseSensitive)) {
+            FLookupStr.clear();
+            return;
+        }
         Typed = FLookupStr;
     } else {
         FLookupStr.clear();

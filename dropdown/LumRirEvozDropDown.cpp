@@ -375,6 +375,22 @@ int TCustomRirEvozDropDown::LookupChar(Char C)
     return -1;
 }
 
+bool TCustomRirEvozDropDown::TypedWordGoesOn()
+{
+    // An edit that takes no typing shows entries only: its lookup is the way to choose.
+    if (!GetEditorEnabled() || GetReadOnly())
+        return true;
+    // A character typed over the whole value begins a word; after a value
+    // the edit did not get by typing (a program's, a cell's, a pick's) it
+    // only types: the lookup would write the entry of those few characters
+    // over the whole text.
+    if (TypingReplacesValue()) {
+        FLookupEntry.clear();
+        return true;
+    }
+    return dropdownrows::ShowsWord(Trim(ValueBeforeCaret()), Trim(FLookupEntry), FCaseSensitive);
+}
+
 void TCustomRirEvozDropDown::KeyDown(WORD& Key, TShiftState Shift)
 {
     if (FGridEditable && FLumColGrid && FLumColGrid->GetEditorMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
@@ -401,11 +417,10 @@ void TCustomRirEvozDropDown::KeyDown(WORD& Key, TShiftState Shift)
     if (Key == VK_ESCAPE || (Key >= 33 && Key <= 40))
         FLookupEntry.clear();
     TLumCustomDropDown::KeyDown(Key, Shift);
-    // Escape takes the entry the text names when it names just one; a text
-    // that names none (typed) or an entry and its twin keeps the entry it
-    // has, where taking the first would lose the text or the chosen twin.
+    // Escape takes the entry the text names, as Return does; a text that
+    // names none (typed) keeps the entry it has, where -1 would empty it.
     if (Pressed == VK_ESCAPE) {
-        const int i = dropdownrows::OnlyLineOfText(FLookupItems.get(), GetText());
+        const int i = dropdownrows::LineOfText(FLookupItems.get(), GetText(), FItemIndex);
         if (i >= 0 && i != FItemIndex)
             SetItemIndex(i);
     }
@@ -442,6 +457,9 @@ void TCustomRirEvozDropDown::Dispatch(TMessage& Message)
     // before the edit removes it.
     const bool TailGoes
         = Message.Msg == WM_CHAR && Message.WParam == 8 && !FLookupEntry.empty() && SelectedTail() > 0;
+    // Whether a typed character goes on with the lookup word, also known
+    // only before the edit takes it.
+    const bool LooksUp = Message.Msg == WM_CHAR && Message.WParam != 8 && TypedWordGoesOn();
     TLumCustomDropDown::Dispatch(Message);
     if (GetComponentState().Contains(csDesigning))
         return;
@@ -453,8 +471,10 @@ void TCustomRirEvozDropDown::Dispatch(TMessage& Message)
             FLookupIndex = -1;
             if (!TailGoes && !FLookupEntry.empty())
                 FLookupEntry.pop_back();
-        } else {
+        } else if (LooksUp) {
             LookupChar(C);
+        } else {
+            FLookupEntry.clear();
         }
         if (FAutoShowDropDown && C != 0 && !GetDroppedDown())
             ShowDropDown();

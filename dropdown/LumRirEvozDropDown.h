@@ -491,6 +491,11 @@ private:
     template<class TDropDown> friend void dropdownrows::PlaceRowList(TDropDown*, TControl*);
     void PutText(const String& Value);
     String LookupText(int Item) const;
+    // Before the edit takes a typed character: whether the lookup goes on
+    // with it. A word begins where the character replaces the whole value
+    // (the old word is dropped) and goes on while it is what the edit shows
+    // before the caret.
+    bool TypedWordGoesOn();
     // Points the embedded grid's events at the forwarding operations and
     // the drop-down's own handlers, or (Route false) takes them away.
     void RouteGridEvents(bool Route);

@@ -407,6 +407,9 @@ void TextSeeds(const fs::path& fixtures)
         "font-size='12'>Hi</text></g></svg>",
         "<svg viewBox='0 0 10 10'><style>.a{fill:lime}</style><ellipse class='a' cx='5' cy='5' rx='4' ry='2'/>"
         "<line x1='0' y1='0' x2='10' y2='10' stroke='black' stroke-dasharray='1 2'/></svg>",
+        "<!DOCTYPE svg [<!ATTLIST svg xmlns CDATA #FIXED 'http://www.w3.org/2000/svg'><!ATTLIST use xmlns:xlink "
+        "CDATA #FIXED 'http://www.w3.org/1999/xlink'>]><svg width='20' height='20'><defs><rect id='r' width='5' "
+        "height='5'/></defs><use xlink:href='#r' x='10'/><use xlink:href='#r' y='10'/></svg>",
     };
     n = 0;
     for (const char* d : drawings)
@@ -576,6 +579,11 @@ void GridSeeds(const fs::path& fixtures)
         Write("xmldom", "cards_" + std::to_string(mode), Byte(mode) + xml);
     Write("xmldom", "nested", Byte(1) + "<?xml version=\"1.0\"?><a x=\"1\"><b>t<![CDATA[c]]></b><!-- n --><c><d/>"
         "<?pi x?></c>&#65;&amp;</a>");
+    // Namespace declarations a document type gives by default, to elements
+    // written out and in an entity's text.
+    Write("xmldom", "namespaces_by_default", Byte(0) + "<!DOCTYPE listings [<!ATTLIST listings xmlns CDATA #FIXED "
+        "'urn:l'><!ATTLIST listing xmlns:p CDATA 'urn:p' xmlns:q CDATA 'urn:q'><!ENTITY e '<listing Name=\"e\"/>'>]>"
+        "<listings><listing Name='a' p:Site='x'/><listing Name='b'/>&e;</listings>");
     // The same file in encodings libxml2 reads through a converter: after a
     // declaration in ASCII, from the first bytes, or one then the other.
     const std::string records = xml.substr(xml.starts_with("<?xml") ? xml.find("?>") + 2 : 0);

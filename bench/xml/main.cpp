@@ -10,13 +10,16 @@
 // reader uses it), at the bounds of attributes of each, in the scope of as
 // many namespace declarations and given as many default attributes as are
 // read, and in an entity declared in a parameter entity's text (counted as
-// the parser declares it); elements of three attributes in encodings read
-// through a converter
-// (EBCDIC, and UTF-7 after an ASCII declaration), decoded before they are
-// counted.
+// the parser declares it); elements a document type gives namespace
+// declarations by default as far as the document's bytes pay for them (32
+// prefixes built for each, 32 looked up under 960 more, a name of 1,000
+// characters) and refused past that; elements of three attributes in
+// encodings read through a converter (EBCDIC, and UTF-7 after an ASCII
+// declaration), decoded before they are counted.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -100,11 +103,102 @@ std::string WithDefaults(long N)
     return Text + "</r>";
 }
 
+// Namespace declarations a document type gives by default: applied to an
+// element they cost what writing them out in its start tag would, and the
+// document's bytes pay for them. The shapes below load at that bound, a
+// comment padding each document to what its elements cost.
+std::string Padded(const std::string& Head, const std::string& Elements, const std::string& Tail, long Cost)
+{
+    // Comments of at most 1 MB, as libxml2 takes them.
+    constexpr long Comment = 1 << 20;
+    std::string Text = Head;
+    for (long Left = Cost - long((Head + Elements + Tail).size()); Left > 0; Left -= Comment)
+        Text += "<!--" + std::string(std::size_t(std::max(std::min(Left, Comment) - 7, 0L)), ' ') + "-->";
+    return Text + Elements + Tail;
+}
+
+std::string PrefixesByDefault(const std::string& Element, const std::string& Prefix, const std::string& Name,
+    long& Cost)
+{
+    std::string Text = "<!ATTLIST " + Element;
+    Cost = 0;
+    for (int i = 0; i < MaxXMLDefaultAttributes; ++i) {
+        const std::string Declaration = "xmlns:" + Prefix + std::to_string(i);
+        Text += " " + Declaration + " CDATA '" + Name + "'";
+        Cost += long((" " + Declaration + "='" + Name + "'").size());
+    }
+    return Text + ">";
+}
+
+std::string Repeated(const std::string& Element, long N)
+{
+    std::string Text;
+    Text.reserve(Element.size() * std::size_t(N));
+    for (long i = 0; i < N; ++i)
+        Text += Element;
+    return Text;
+}
+
+// N empty elements each given 32 prefixes, built for each of them.
+std::string FlatByDefault(long N)
+{
+    long Cost = 0;
+    const std::string Head = "<!DOCTYPE r [" + PrefixesByDefault("e", "p", "urn:x", Cost) + "]><r>";
+    return Padded(Head, Repeated("<e/>", N), "</r>", Cost * N);
+}
+
+// The same without the padding: refused at the element past the bytes.
+std::string FlatByDefaultUnpaid(long N)
+{
+    long Cost = 0;
+    return "<!DOCTYPE r [" + PrefixesByDefault("e", "p", "urn:x", Cost) + "]><r>" + Repeated("<e/>", N) + "</r>";
+}
+
+// N empty elements "a" inside element types t0 ... t29 nested, each given
+// 32 prefixes of its own, in the outermost "a", which gives the same 32 to
+// each of them: libxml2 finds each under the 960 declared since and builds
+// nothing (the most lookups an element gets).
+std::string NestedByDefault(long N)
+{
+    long Cost = 0, Each = 0;
+    std::string Head = "<!DOCTYPE a [" + PrefixesByDefault("a", "p", "u", Cost);
+    const int Types = MaxXMLNamespaces / MaxXMLDefaultAttributes - 2;
+    for (int t = 0; t < Types; ++t)
+        Head += PrefixesByDefault("t" + std::to_string(t), "q" + std::to_string(t) + "_", "v", Each);
+    Head += "]><a>";
+    std::string Open, Close;
+    for (int t = 0; t < Types; ++t) {
+        Open += "<t" + std::to_string(t) + ">";
+        Close = "</t" + std::to_string(t) + ">" + Close;
+    }
+    return Padded(Head, Open + Repeated("<a/>", N), Close + "</a>", Cost * (N + 1) + Each * Types);
+}
+
+// N empty elements given one prefix for a name of 1,000 characters, built
+// for each of them.
+std::string LongNameByDefault(long N)
+{
+    const std::string Name(1000, 'n');
+    const std::string Head = "<!DOCTYPE r [<!ATTLIST e xmlns:p CDATA '" + Name + "'>]><r>";
+    return Padded(Head, Repeated("<e/>", N), "</r>", long((" xmlns:p='" + Name + "'").size()) * N);
+}
+
 void LoadDOM(const std::string& Text)
 {
     TXMLDocument Doc;
     Doc.LoadFromBytes(Text.data(), Text.size());
     benchmark::DoNotOptimize(Doc.GetDocumentElement().GetAttributeCount());
+}
+
+// The XML DOM refusing a document.
+void RefuseDOM(const std::string& Text)
+{
+    TXMLDocument Doc;
+    try {
+        Doc.LoadFromBytes(Text.data(), Text.size());
+        std::printf("a document to be refused loaded\n");
+    } catch (const EXMLDocumentError&) {
+    }
 }
 
 // libxml2 reading the document and building nothing.
@@ -225,6 +319,18 @@ BENCHMARK_CAPTURE(Double, UnderNamespacesDOM, "elements under 1000 namespace dec
     UnderNamespaces, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Double, WithDefaultsDOM, "elements given 32 default attributes, XML DOM", 100000, WithDefaults,
     LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, FlatByDefaultDOM,
+    "elements given 32 namespace declarations by default, the bytes' worth, XML DOM", 5000, FlatByDefault, LoadDOM)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, NestedByDefaultDOM,
+    "elements given 32 namespace declarations by default under 960 more, the bytes' worth, XML DOM", 5000,
+    NestedByDefault, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, LongNameByDefaultDOM,
+    "elements given a namespace of 1000 characters by default, the bytes' worth, XML DOM", 2000, LongNameByDefault,
+    LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Double, FlatByDefaultRefusedDOM,
+    "elements of 4 bytes given 32 namespace declarations by default, refused, XML DOM", 200000, FlatByDefaultUnpaid,
+    RefuseDOM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Double, ThroughParameterEntityDOM,
     "elements of three attributes in an entity declared in a parameter entity's text, XML DOM", 50000,
     ThroughParameterEntity, LoadDOM)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2928,6 +2928,9 @@ protected:
 private:
     void WMKeyDown(TMessage& Message);
     void WMChar(TMessage& Message);
+    // Scrolls the focus cell to the middle of the view when it is out of
+    // view, before typing opens its editor.
+    void ScrollFocusCellInView();
     void WMKeyUp(TMessage& Message);
     // The Shift state OnKeyDown gets: Ctrl, Shift and the left Alt key.
     static TShiftState LiveShiftState();
@@ -3928,6 +3931,11 @@ public:
     GRID_PUBLIC_INT void RemoveCheckBox(int ACol, int ARow) { RemoveCheckBox(StoredColOf(ACol), ShownRowOf(ARow)); }
     void RemoveCheckBox(TRealCol ACol, TDisplayRow ARow);
     GRID_PUBLIC_INT void RemoveCheckBoxColumn(int ACol);
+private:
+    // The cell's own plain, data or three-state box goes; false when it
+    // holds none.
+    bool TakeCheckBox(TRealCol ACol, TDisplayRow ARow);
+public:
     GRID_PUBLIC_INT bool IsDataCheckBoxColumn(int ACol) { return IsDataCheckBoxColumn(StoredColOf(ACol)); }
     bool IsDataCheckBoxColumn(TRealCol ACol);
     // With hidden rows ARow is a real row (it is one without them too).
@@ -4541,6 +4549,8 @@ private:
     // column change leaves the entry as it is).
     int FGroupColumnId { -1 };
     int FFilterCol { -1 };
+    // The entries the open filter list was built from, one per item.
+    std::vector<String> FFilterListShown;
     int FHoverFixedX { -1 };
     int FHoverFixedY { -1 };
     int FComboIdx { -1 };
@@ -4683,6 +4693,10 @@ private:
     void RowsTurned(int First, int Middle, int Last);
     void RemoveDisplayRows(int RowIndex, int Count, bool Free);
     void RestoreFocusRow(int OldRow, int OldTop, int NormalEnd);
+    // After rows went (End: where the data rows end then, Count: the row
+    // count): the focus back on the row it stood on, off the footer's row,
+    // or on the first normal row once that is gone.
+    void KeepFocusRow(int OldRow, int OldTop, int End, int Count);
     String BoxStateText(TStoredRowCell Box, TRealCol Col, TDisplayRow Row);
     // The focus on the footer's row (the last row) goes to the row above,
     // a disabled one too, selecting nothing on the way.
@@ -5085,10 +5099,25 @@ public:
     // edit is open.
     String GetEditedCell();
     void SetEditedCell(const String& Value);
-    // A date or time picker cancelled over a text that is no date or time
-    // (it showed the current date in its place): the store leaves the cell
-    // its text.
-    void KeepCellTextOnStore() { FKeepCellText = true; }
+    // Esc, or any other cancel of the open cell edit: the end that follows
+    // (the editor's own leave step, HideInplaceEdit) stores no editor's
+    // value. It gives the cell back the text the edit began with, or the
+    // one a program wrote since, exactly as kept; nothing is validated or
+    // registered for undo.
+    void MarkEditCancelled()
+    {
+        if (!EditMode && !GetEditorMode())
+            return;
+        FEditCancelled = true;
+        FEditing = false;
+    }
+    bool GetEditCancelled() const { return FEditCancelled; }
+    // Whether the keyboard focus is on a window of the grid's editors, and
+    // the grid taking it back from an editor that hid or went disabled with
+    // it (nothing else took it meanwhile): an edit that ends without the
+    // user moving the focus elsewhere leaves it with the grid.
+    bool EditorHasFocus();
+    void TakeFocusFromHiddenEditor();
     // Runs a handler an edit fires (every event the grid or an editor fires
     // while an edit is open, grid/README.md lists them): what it changes
     // ends nothing while it runs; afterwards each open edit follows its
@@ -5306,7 +5335,15 @@ private:
     // store: stored column, row in view.
     TGridCoord FCellSessionBase { -1, -1 };
     void NoteCellSessionPlace(TGridCoord Shown);
-    bool FKeepCellText { false };
+    // Set by MarkEditCancelled until the end of the cell edit takes it.
+    bool FEditCancelled { false };
+    // Counts the cell edits begun: an end can tell its edit from one a
+    // handler of its opened meanwhile.
+    unsigned FCellSessionCount { 0 };
+    // Set while an end closes its editor's windows: the close-up steps
+    // meant for the user's own close (DirectDateClose, DirectComboClose)
+    // do not run then.
+    bool FClosingEditorWindows { false };
     // The "GridEditDone" messages posted and not handled yet, in order:
     // each names the record and field its edit was on, so its handler
     // reports where they stand then.
@@ -5357,9 +5394,9 @@ private:
     // outside any member's change): the edit ends into its cell rather than
     // follow it.
     bool FHandlerMovedFocus { false };
-    // The keyboard focus was on an editor window of an edit that ends: the
-    // grid takes it, unless the user moved it elsewhere.
-    bool EditorHasFocus();
+    // The keyboard focus was on an editor window of an edit that ends
+    // (EditorHasFocus): the grid takes it, unless the user moved it
+    // elsewhere.
     void KeepFocusInGrid(bool EditorHadIt);
     bool InEditStep();
     // The cell edit's session, begun at the focus cell when an editor
@@ -5666,6 +5703,14 @@ public:
         const TRect& CtrlRect, const String& CtrlValue, const String& CtrlID);
     // Writes the open form control's value into the cell text and closes it.
     void StopFormControlEdit();
+    // Esc in a form control's editor: the cell gets back the text it had as
+    // the edit began (or the one a program wrote since), exactly; the
+    // editor closes and the grid takes the focus.
+    void CancelFormControlEdit();
+    // Esc in a header's or the filter edit row's editor: it closes storing
+    // nothing (the cell keeps its text, no filter runs) and the grid takes
+    // the focus. Also what a change does with a refused text left there.
+    void CancelFixedCellEdit();
     // A pressed BUTTON form control springs back (FCtrlDown cleared, its
     // cell repainted).
     void ReleaseFormButton();
@@ -5731,6 +5776,11 @@ public:
     // The real column whose list is open, -1 for none.
     int GetFilterCol() const { return FFilterCol; }
     void SetFilterCol(int Value) { FFilterCol = Value; }
+    // The FilterList entry behind item Index of the filter list List, as
+    // the list was built: the value the user picked or checked there,
+    // whatever was collected since. None where the item does not show that
+    // entry (a program changed the items).
+    std::optional<String> FilterListEntryShown(TCustomListBox* List, int Index) const;
     // Fills the hint text and placement for the cell under the pointer
     // (the CM_HINTSHOW request).
     virtual void BuildCellHint(String& HintStr, THintInfo& HintInfo);
@@ -6123,6 +6173,12 @@ private:
     // edCustom's steps of ShowEditorControl and StoreEditorValue.
     void ShowEditLink(const TRect& R, TColor EditorColor);
     void StoreEditLinkValue(int RCol, int ARow);
+    // The store's step for a cancelled edit: its editor goes as the store
+    // would put it away, its value unread.
+    void PutAwayCancelledEditor();
+    // The grid is being destroyed: every open edit goes, unstored, so no
+    // editor's end or focus loss stores, validates or tells a handler.
+    void LetEditsGo();
     TEditLink* FEditLink { nullptr };
     String FEditMask;
     // ---- [input] mouse: the right button and the double click (DedOzovedUradMouseClicks.cpp) ----
@@ -6162,6 +6218,14 @@ private:
     // True over the filter row's list button of a column that offers one:
     // a click there is the button's, whatever else its cell holds.
     bool OnFilterListButton(int ACol, int ARow, int X, int Y);
+    // Whether (X, Y) lies in the list button's zone of the display cell
+    // (ACol, ARow) of the filter row, whether the column offers values or not.
+    bool InFilterListButtonZone(int ACol, int ARow, int X, int Y);
+    // Whether the column offers filter values (its filter-row cell shows
+    // the list button). The values go into a list of the question's own:
+    // FilterList keeps the values of the list last opened, which the pick
+    // and a program read.
+    bool HasFilterValues(TRealCol ACol);
     void CloseOpenFilterList();
     void ReleaseSelectsGroup(int ACol, int ARow);
     void ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, bool& RowDeselected);

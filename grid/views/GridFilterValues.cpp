@@ -3,6 +3,7 @@
 // filter condition and applied.
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "grid/core/companions/GridFilterList.h"
@@ -45,6 +46,24 @@ String BeforeTab(const String& Value)
 bool HoldsAny(const String& Value, StringView Chars) { return Value.find_first_of(Chars) != String::npos; }
 
 String Enquoted(const String& Value) { return u"\"" + Value + u"\""; }
+
+// The FilterList entry behind item Index of the open list: the entry the
+// list was built from, which is what the user saw and chose. The values
+// collected again may stand in another order or place (a list opened from
+// fewer values, rows shown or hidden since, an unsorted list), so the
+// collected list is read only where a program changed the items: its entry
+// that shows the item's text. None where no entry does.
+std::optional<String> ChosenEntry(TDedOzovedUrad& G, TCustomListBox* List, int Index)
+{
+    if (std::optional<String> Shown = G.FilterListEntryShown(List, Index))
+        return Shown;
+    const String Text = List->GetItems()->GetStrings(Index);
+    TStringList* Collected = G.GetFilterList();
+    for (int k = 0; k < Collected->GetCount(); ++k)
+        if (BeforeTab(Collected->GetStrings(k)) == Text)
+            return Collected->GetStrings(k);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -168,10 +187,10 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
         || ItemIndex >= G.GetDropList()->GetItems()->GetCount())
         return;
     CollectFilterValues(Col, false, false);
-    TStringList* List = G.GetFilterList();
-    if (ItemIndex >= List->GetCount())
+    const std::optional<String> Chosen = ChosenEntry(G, G.GetDropList(), ItemIndex);
+    if (!Chosen)
         return;
-    String Value = List->GetStrings(ItemIndex);
+    String Value = *Chosen;
     const String FriendlyName = BeforeTab(Value);
     TFilterDropDown* Settings = G.GetFilterDropDown();
     if (G.IsDataCheckBoxColumn(StoredColOf(Col))) {
@@ -277,7 +296,6 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
     if (G.OnFilterCheckClick)
         G.OnFilterCheckClick(&G, Col, ItemIndex, Check->GetChecked(ItemIndex), Check);
 
-    TStringList* List = G.GetFilterList();
     TFilterDropDown* Settings = G.GetFilterDropDown();
     const bool Incremental = G.GetFilterIncremental();
     const bool Expression = Settings->GetMethod() == fmExpression;
@@ -287,19 +305,12 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
         for (int i = 0; i < Items->GetCount(); ++i) {
             if (!Check->GetChecked(i))
                 continue;
-            // The values were collected again above, while the last pass
-            // holds rows out of view, whose values an unsorted list gives
-            // after those in view: the entry is the one showing the text
-            // the user checked, not the one at its place.
             String Value = Items->GetStrings(i);
             if (!Incremental) {
-                int Entry = -1;
-                for (int k = 0; k < List->GetCount() && Entry < 0; ++k)
-                    if (BeforeTab(List->GetStrings(k)) == Value)
-                        Entry = k;
-                if (Entry < 0)
+                const std::optional<String> Chosen = ChosenEntry(G, Check, i);
+                if (!Chosen)
                     continue;
-                Value = List->GetStrings(Entry);
+                Value = *Chosen;
             }
             if (CheckBoxes) {
                 if (Value == Settings->GetTextChecked())

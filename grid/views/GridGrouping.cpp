@@ -16,6 +16,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/views/GridDataViewsImpl.h"
 #include "platform/win/Window.h"
@@ -342,6 +343,12 @@ void TGridDataViews::Group(int Colindex)
         }
     }
 
+    // The column leaves the grid, its texts standing on in the headers: an
+    // undo of one of its cells while grouped finds none and is spent, and
+    // UnGroup gives the row its group's value. Its entries end, as a merge
+    // of columns ends the entries of the column it writes.
+    if (TRirEvozUndoRedo* Undo = G.GetUndoRedo())
+        Undo->EndEntriesOf(StoredColOf(Colindex), StoredRowOf(-1));
     FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
     // The filter conditions follow their columns (a filter passed again
     // while grouped reads the columns as they are then); the grouped
@@ -684,6 +691,12 @@ void TGridDataViews::SubGroup(int Colindex)
     // sub-header: the first row is the first header otherwise. A grouped
     // grid whose groups all went has no row in a group.
     const bool Groups = G.HasNodes() || G.GetGroupColumn() >= 0;
+    // The rows whose value goes to a sub-header: undo would write a text
+    // into the cell the sub-grouping emptied, which SubUnGroup then writes
+    // over. Their entries end, as Group ends those of its column.
+    TRirEvozUndoRedo* Undo = G.GetUndoRedo();
+    const bool Tagged = Undo && G.UndoColTagAt(StoredColOf(Colindex)) != 0;
+    std::vector<TRealRow> Taken;
     for (int r = First; r < End; ++r) {
         G.PrefetchStoredCell(NodeCol, r + kAhead);
         G.PrefetchStoredCell(Colindex, r + kAhead);
@@ -705,6 +718,8 @@ void TGridDataViews::SubGroup(int Colindex)
         }
         // The value leaves the row: moved out, not copied and freed.
         String Text = G.TakeCellEx(StoredColOf(Colindex), ShownRowOf(r));
+        if (Tagged)
+            Taken.push_back(G.RealRowIndex(ShownRowOf(r)));
         if (!Open || Level != Subs.back().Level || Text != Subs.back().Value) {
             Around.Count(Level, 1, Grown);
             Subs.push_back({ r, Level, 0, std::move(Text) });
@@ -713,6 +728,8 @@ void TGridDataViews::SubGroup(int Colindex)
         ++Subs.back().Rows;
         G.SetGridCell(StoredColOf(Colindex), ShownRowOf(r), String());
     }
+    if (!Taken.empty())
+        Undo->EndEntriesOf(StoredColOf(Colindex), Taken);
     const bool CloseWithSummary = Settings.GetSummary() && !IsSummary(End - 1);
 
     // A contracted group that takes sub-headers opens while they come in and
@@ -877,6 +894,10 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 void TGridDataViews::SubUnGroup(int Colindex)
 {
     TDedOzovedUrad::TLinesChange Change(G);
+    // A cell edit in the sub-grouped column ends before the rows get their
+    // values back: held through the walk, it would store its text over the
+    // value its row just got.
+    G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
     // afterwards; the walk needs every row of a span in view. With no row
@@ -931,6 +952,11 @@ void TGridDataViews::SubUnGroup(int Colindex)
     // asked for some rows before the walk comes to them, the properties they
     // hold half as far ahead (their address has come with the cell by then).
     constexpr int kAhead = TStringGrid::kPrefetchRows;
+    // The rows that get their value back hold it anew: an entry of before
+    // (a text typed into the emptied cell) would write over it.
+    TRirEvozUndoRedo* Undo = G.GetUndoRedo();
+    const bool Tagged = Undo && G.UndoColTagAt(StoredColOf(Colindex)) != 0;
+    std::vector<TRealRow> Written;
     for (int r = G.GetFixedRows(); r < End; ++r) {
         G.PrefetchStoredCell(NodeCol, r + kAhead);
         G.PrefetchStoredCell(Colindex, r + kAhead);
@@ -943,6 +969,8 @@ void TGridDataViews::SubUnGroup(int Colindex)
                 G.SetGridCell(StoredColOf(Colindex), ShownRowOf(r), Value);
             else if (r + 1 == SpanEnd)
                 G.SetGridCell(StoredColOf(Colindex), ShownRowOf(r), std::move(Value));
+            if (r < SpanEnd && Tagged)
+                Written.push_back(G.RealRowIndex(ShownRowOf(r)));
             Stays(r);
             continue;
         }
@@ -971,6 +999,8 @@ void TGridDataViews::SubUnGroup(int Colindex)
     }
     for (int r = End; r < DataEnd; ++r)
         Stays(r);
+    if (!Written.empty())
+        Undo->EndEntriesOf(StoredColOf(Colindex), Written);
     ResizeNodes(Shrunk);
     TIntList Gone;
     Gone.SetValues(std::move(Heads));

@@ -172,6 +172,96 @@ private:
     TView FView;
 };
 
+// ---- names of a sheet
+
+class TExcelName : public TExcelObject {
+public:
+    TExcelName(PBook book, PSheet sheet, String name) : FBook(std::move(book)), FSheet(std::move(sheet)), FName(std::move(name)) { }
+
+protected:
+    enum { idName = 1, idRefersTo, idDelete };
+    std::span<const StringView> Names() const override
+    {
+        static const StringView names[] = { u"Name", u"RefersTo", u"Delete" };
+        return names;
+    }
+
+    Variant DoInvoke(DISPID id, WORD, std::span<const Variant>, const Variant* value) override
+    {
+        RequireOpen(*FBook);
+        TXlsxSheetName* defined = FBook->FindSheetName(*FSheet, FName);
+        if (!defined)
+            throw EOleError(u"The sheet \"" + FSheet->Name + u"\" has no name \"" + FName + u"\" any more");
+        switch (id) {
+        case idName: return Variant(defined->Name);
+        case idRefersTo:
+            if (value) {
+                FBook->DefineSheetName(FSheet, FName, value->AsString());
+                return {};
+            }
+            return Variant(u"=" + defined->RefersTo);
+        case idDelete: FBook->DeleteSheetName(*FSheet, FName); return {};
+        }
+        return {};
+    }
+
+private:
+    PBook FBook;
+    PSheet FSheet;
+    String FName;
+};
+
+// The names defined for one sheet.
+class TExcelNames : public TExcelObject {
+public:
+    TExcelNames(PBook book, PSheet sheet) : FBook(std::move(book)), FSheet(std::move(sheet)) { }
+
+protected:
+    enum { idCount = 1, idItem, idAdd };
+    std::span<const StringView> Names() const override
+    {
+        static const StringView names[] = { u"Count", u"Item", u"Add" };
+        return names;
+    }
+    DISPID DefaultMember() const override { return idItem; }
+
+    Variant DoInvoke(DISPID id, WORD, std::span<const Variant> args, const Variant*) override
+    {
+        RequireOpen(*FBook);
+        std::vector<const TXlsxSheetName*> own;
+        for (const TXlsxSheetName& n : FBook->SheetNames)
+            if (n.Sheet == FSheet)
+                own.push_back(&n);
+        switch (id) {
+        case idCount: return Variant(int(own.size()));
+        case idItem: {
+            RequireArgs(args, 1);
+            if (VarIsStr(args[0])) {
+                const TXlsxSheetName* found = FBook->FindSheetName(*FSheet, args[0].AsString());
+                if (!found)
+                    throw EOleError(u"The sheet \"" + FSheet->Name + u"\" has no name \"" + args[0].AsString() + u"\"");
+                return MakeDispatch<TExcelName>(FBook, FSheet, found->Name);
+            }
+            const int index = args[0].AsInteger();
+            if (index < 1 || index > int(own.size()))
+                throw EOleError(u"Name index " + IntToStr(index) + u" is out of range");
+            return MakeDispatch<TExcelName>(FBook, FSheet, own[std::size_t(index - 1)]->Name);
+        }
+        case idAdd: {
+            RequireArgs(args, 2);
+            const String name = args[0].AsString();
+            FBook->DefineSheetName(FSheet, name, args[1].AsString());
+            return MakeDispatch<TExcelName>(FBook, FSheet, name);
+        }
+        }
+        return {};
+    }
+
+private:
+    PBook FBook;
+    PSheet FSheet;
+};
+
 // ---- worksheet
 
 int IndexOf(const TXlsxWorkbook& book, const PSheet& sheet)
@@ -185,11 +275,11 @@ public:
         : FState(std::move(state)), FBook(std::move(book)), FSheet(std::move(sheet)) { }
 
 protected:
-    enum { idName = 1, idRange, idUsedRange, idRows, idColumns, idCells, idActivate, idIndex };
+    enum { idName = 1, idRange, idUsedRange, idRows, idColumns, idCells, idActivate, idIndex, idNames };
     std::span<const StringView> Names() const override
     {
         static const StringView names[] = { u"Name", u"Range", u"UsedRange", u"Rows", u"Columns", u"Cells",
-            u"Activate", u"Index" };
+            u"Activate", u"Index", u"Names" };
         return names;
     }
 
@@ -240,6 +330,7 @@ protected:
             FState->Active = FBook;
             return {};
         case idIndex: return Variant(IndexOf(*FBook, FSheet) + 1);
+        case idNames: return MakeDispatch<TExcelNames>(FBook, FSheet);
         }
         return {};
     }

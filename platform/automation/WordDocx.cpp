@@ -315,10 +315,13 @@ using PXmlDoc = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
 
 PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String& part)
 {
-    if (bytes.find("<!DOCTYPE") != std::string::npos)
+    // A document type is refused before anything is parsed, whatever the
+    // part's encoding: none is needed, and what it declares would cost the
+    // parser before the tree could show it.
+    const TXMLTree tree = ReadXMLTree(
+        bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions(), true);
+    if (tree.DocumentType)
         RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
-    const TXMLTree tree
-        = ReadXMLTree(bytes.data(), int(std::min<std::size_t>(bytes.size(), INT32_MAX)), SafeXMLParseOptions());
     if (tree.Refused != TXMLExcess::None)
         RaiseDamaged(fileName, u"\"" + part + u"\" has " + XMLExcessText(tree.Refused));
     if (!tree.Unreadable.empty())
@@ -326,8 +329,7 @@ PXmlDoc ParsePart(const std::string& bytes, const String& fileName, const String
     PXmlDoc doc(tree.Doc, xmlFreeDoc);
     if (!doc)
         RaiseDamaged(fileName, u"\"" + part + u"\" is not well-formed XML");
-    // One in another encoding than its bytes show, or UTF-16, hides it
-    // from the look above.
+    // What the parser built, should its reading and the count's ever part.
     if (doc->intSubset)
         RaiseDamaged(fileName, u"\"" + part + u"\" holds a document type declaration");
     return doc;
@@ -792,7 +794,7 @@ void TWordDocument::SaveAs(const String& fileName)
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);
-    {
+    try {
         const std::string& temp = file.Name();
         int err = 0;
         zip_t* src = nullptr;
@@ -809,7 +811,7 @@ void TWordDocument::SaveAs(const String& fileName)
         auto fail = [&](const String& what) {
             const String why = Utf8ToString(zip_strerror(dst));
             zip_discard(dst);
-            throw EWordError(u"Cannot save the document: " + what + u" (" + why + u")");
+            throw EWordError(u"Cannot save \"" + fileName + u"\": " + what + u" (" + why + u")");
         };
         auto addBytes = [&](const char* name, const char* bytes, std::size_t size) {
             zip_source_t* s = zip_source_buffer(dst, bytes, size, 0);
@@ -846,8 +848,12 @@ void TWordDocument::SaveAs(const String& fileName)
         }
         if (zip_close(dst) != 0)
             fail(u"the package could not be written");
+    } catch (EWordError& e) {
+        // Only the save's own file was written.
+        e.SetMessage(e.Message + u". The file was left as it was.");
+        throw;
     }
     if (const int err = file.Commit())
-        RaiseSave(fileName, err);
+        throw EWordError(u"Cannot save \"" + fileName + u"\": " + file.Failure(err));
     FileName = fileName;
 }

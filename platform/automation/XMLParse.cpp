@@ -695,12 +695,16 @@ void RegisterId(xmlParserCtxtPtr ACtxt, xmlNodePtr AElement, xmlAttrPtr AAttr, c
     }
 }
 
+bool NamespacesCounted(xmlParserCtxtPtr ACtxt, const xmlChar* ALocalName, const xmlChar* APrefix);
+
 // Builds the element as libxml2's tree builder does, its attributes linked
 // after the last one instead of after a walk from the first.
 void StartElementLinear(void* ACtxt, const xmlChar* ALocalName, const xmlChar* APrefix, const xmlChar* AURI,
     int ANamespaces, const xmlChar** ANamespaceList, int AAttributes, int ADefaulted, const xmlChar** AAttributeList)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ACtxt);
+    if (!NamespacesCounted(ctxt, ALocalName, APrefix))
+        return;
     // The step below is the tree builder's for names kept in the parser's
     // dictionary, without validation or entity substitution.
     if (AAttributes <= FewAttributes || !ctxt->dictNames || ctxt->validate || ctxt->html || ctxt->replaceEntities) {
@@ -751,40 +755,155 @@ void StartElementLinear(void* ACtxt, const xmlChar* ALocalName, const xmlChar* A
 
 namespace {
 
-// What the parser declares while it reads a document type, counted on the
+// An element type as the parser keys the defaults a document type gives
+// it: its local name and prefix, both from the parser's dictionary.
+using TElementType = std::pair<const xmlChar*, const xmlChar*>;
+
+struct TElementTypeHash {
+    std::size_t operator()(const TElementType& AType) const
+    {
+        const std::hash<const void*> hash;
+        return hash(AType.first) * 31 + hash(AType.second);
+    }
+};
+
+// What the parser declares while it reads a document, counted on the
 // thread reading it: the default attributes each element type is given,
-// and the namespace declarations of the entities' texts, which count in
-// scope of the document's own elements.
+// the namespace declarations of the entities' texts, which count in scope
+// of the document's own elements, and what the namespace declarations a
+// document type gives by default cost where the parser applies them.
 struct TDeclared {
+    xmlParserCtxtPtr Top { nullptr }; // the document's context (an entity's text is parsed in one of its own)
     std::unordered_map<std::string, int> Defaults;
     int DocumentPeak { 0 }; // the most in scope of an element of the document's own markup
     int EntityPeaks { 0 };  // the entities' texts' most, added up
+    // For each element type given namespace declarations by default, what
+    // writing them out in its start tag would take (` xmlns:p="u"`); the
+    // sum over the elements they were applied to, and the most it may come
+    // to: the document's own bytes.
+    std::unordered_map<TElementType, std::size_t, TElementTypeHash> NamespaceDefaults;
+    std::size_t NamespaceDefaultsApplied { 0 };
+    std::size_t NamespaceDefaultsBudget { 0 };
+    xmlStructuredErrorFunc Errors { nullptr }; // the context's own handler of errors
+    bool Stopped { false };                    // at the first fatal error (ErrorCounted)
+    xmlError FirstFatal {};
     TXMLExcess Refused { TXMLExcess::None };
     int RefusedLine { 0 };
 };
 thread_local TDeclared* GDeclared = nullptr;
 
-// Stops the parser at a declaration past a bound, on the document's line
-// (the parser may be reading a parameter entity's text).
-void RefuseDeclaration(xmlParserCtxtPtr ACtxt, TXMLExcess AExcess)
+// Stops the parser at what passed a bound, on the line the document is read
+// at (the parser may be reading a parameter entity's text, or an entity's
+// text in a context of its own).
+void Refuse(xmlParserCtxtPtr ACtxt, TXMLExcess AExcess)
 {
+    const xmlParserCtxtPtr top = GDeclared->Top;
     GDeclared->Refused = AExcess;
-    GDeclared->RefusedLine = ACtxt->inputNr > 0 && ACtxt->inputTab[0] ? ACtxt->inputTab[0]->line : 1;
+    GDeclared->RefusedLine = top->inputNr > 0 && top->inputTab[0] ? top->inputTab[0]->line : 1;
     ACtxt->wellFormed = 0;
     xmlStopParser(ACtxt);
+}
+
+// An attribute declaration's default namespace declaration: for "xmlns"
+// and "xmlns:p", what its start tag would take written out; else 0.
+std::size_t WrittenOutNamespace(const xmlChar* AName, const xmlChar* AValue)
+{
+    const auto* name = reinterpret_cast<const char*>(AName);
+    if (std::strncmp(name, "xmlns", 5) != 0 || (name[5] != 0 && name[5] != ':'))
+        return 0;
+    // A blank before it, "=" and two quotes.
+    return 4 + std::strlen(name) + std::size_t(xmlStrlen(AValue));
+}
+
+// The errors of a document whose type gives namespace declarations by
+// default. Past a fatal error libxml2 reads on to the end, its calls to the
+// tree builder off, to find more errors, and still applies the defaults to
+// every element, where they are no longer counted: the first fatal error
+// ends the reading instead, and is the error the context keeps (libxml2
+// keeps its last). The parser stops at its next step (its own stop would
+// move the input under the step that raised the error); what it raises
+// on its way out is not the document's. Each error up to then goes where
+// libxml2 would have sent it.
+void ErrorCounted(void* AData, xmlErrorPtr AError)
+{
+    TDeclared& declared = *GDeclared;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(AError->ctxt);
+    if (declared.Stopped) {
+        if (ctxt)
+            ctxt->instate = XML_PARSER_EOF;
+        return;
+    }
+    if (AError->level == XML_ERR_FATAL && AError->domain == XML_FROM_PARSER && ctxt) {
+        declared.Stopped = true;
+        xmlCopyError(AError, &declared.FirstFatal);
+        ctxt->instate = XML_PARSER_EOF;
+        declared.Top->instate = XML_PARSER_EOF;
+    }
+    if (declared.Errors)
+        declared.Errors(AData, AError);
+    else if (xmlStructuredError)
+        xmlStructuredError(xmlStructuredErrorContext, AError);
+    else if (ctxt && AError->message) {
+        if (const auto channel = AError->level == XML_ERR_WARNING ? ctxt->sax->warning : ctxt->sax->error)
+            channel(AData, "%s", AError->message);
+    }
 }
 
 void AttributeDeclCounted(void* ACtxt, const xmlChar* AElement, const xmlChar* AName, int AType, int ADefault,
     const xmlChar* AValue, xmlEnumerationPtr AValues)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ACtxt);
-    if (GDeclared && AValue && ADefault != XML_ATTRIBUTE_IMPLIED && ADefault != XML_ATTRIBUTE_REQUIRED
-        && ++GDeclared->Defaults[reinterpret_cast<const char*>(AElement)] > MaxXMLDefaultAttributes) {
-        xmlFreeEnumeration(AValues);
-        RefuseDeclaration(ctxt, TXMLExcess::DefaultAttributes);
-        return;
+    if (GDeclared && AValue && ADefault != XML_ATTRIBUTE_IMPLIED && ADefault != XML_ATTRIBUTE_REQUIRED) {
+        if (++GDeclared->Defaults[reinterpret_cast<const char*>(AElement)] > MaxXMLDefaultAttributes) {
+            xmlFreeEnumeration(AValues);
+            Refuse(ctxt, TXMLExcess::DefaultAttributes);
+            return;
+        }
+        if (const std::size_t written = WrittenOutNamespace(AName, AValue); written && ctxt->dict) {
+            // The parser gives it to every element of the type, named as
+            // in a start tag: the prefix before the first colon.
+            const auto* element = reinterpret_cast<const char*>(AElement);
+            const char* colon = element[0] == ':' ? nullptr : std::strchr(element, ':');
+            const TElementType type = colon
+                ? TElementType { xmlDictLookup(ctxt->dict, BAD_CAST(colon + 1), -1),
+                      xmlDictLookup(ctxt->dict, AElement, int(colon - element)) }
+                : TElementType { xmlDictLookup(ctxt->dict, AElement, -1), nullptr };
+            GDeclared->NamespaceDefaults[type] += written;
+            ctxt->sax->serror = ErrorCounted;
+        }
     }
     xmlSAX2AttributeDecl(ACtxt, AElement, AName, AType, ADefault, AValue, AValues);
+}
+
+// Namespace declarations a document type gives by default are applied to
+// each element of the type (libxml2 looks each up among those in scope,
+// and where it is not, the tree builder makes the element a copy): each
+// application costs what writing it out in the start tag would, and the
+// applications may cost no more than the document's bytes. An element in
+// the scope of more namespace declarations than the bound, those applied
+// to it and around it included, is refused too. Both are counted before
+// the element is built; false when the parser was stopped.
+bool NamespacesCounted(xmlParserCtxtPtr ACtxt, const xmlChar* ALocalName, const xmlChar* APrefix)
+{
+    TDeclared* declared = GDeclared;
+    if (!declared)
+        return true;
+    if (declared->Refused != TXMLExcess::None) {
+        // Refused in an entity's text, parsed in a context of its own.
+        xmlStopParser(ACtxt);
+        return false;
+    }
+    if (!declared->NamespaceDefaults.empty()) {
+        const auto found = declared->NamespaceDefaults.find({ ALocalName, APrefix });
+        if (found != declared->NamespaceDefaults.end())
+            declared->NamespaceDefaultsApplied += found->second;
+    }
+    if (declared->NamespaceDefaultsApplied > declared->NamespaceDefaultsBudget
+        || ACtxt->nsNr / 2 > MaxXMLNamespaces) {
+        Refuse(ACtxt, TXMLExcess::Namespaces);
+        return false;
+    }
+    return true;
 }
 
 // A general entity's text is parsed as content where it is first used
@@ -803,7 +922,7 @@ void EntityDeclCounted(void* ACtxt, const xmlChar* AName, int AType, const xmlCh
         if (excess == TXMLExcess::None && GDeclared->DocumentPeak + GDeclared->EntityPeaks > MaxXMLNamespaces)
             excess = TXMLExcess::Namespaces;
         if (excess != TXMLExcess::None) {
-            RefuseDeclaration(ctxt, excess);
+            Refuse(ctxt, excess);
             return;
         }
     }
@@ -930,7 +1049,10 @@ TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char*
     const auto attributeDecl = std::exchange(sax.attributeDecl, AttributeDeclCounted);
     const auto entityDecl = std::exchange(sax.entityDecl, EntityDeclCounted);
     TDeclared declared;
+    declared.Top = ACtxt;
+    declared.Errors = sax.serror;
     declared.DocumentPeak = ADocumentPeak;
+    declared.NamespaceDefaultsBudget = std::size_t(ASize > 0 ? ASize : 0);
     TDeclared* outer = std::exchange(GDeclared, &declared);
     TXMLTree tree;
     tree.Doc = xmlCtxtReadMemory(ACtxt, AData, ASize, nullptr, AEncoding, AOptions);
@@ -938,6 +1060,12 @@ TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char*
     sax.startElementNs = startElement;
     sax.attributeDecl = attributeDecl;
     sax.entityDecl = entityDecl;
+    sax.serror = declared.Errors;
+    if (declared.Stopped) {
+        xmlCopyError(&declared.FirstFatal, &ACtxt->lastError);
+        ACtxt->errNo = declared.FirstFatal.code;
+        xmlResetError(&declared.FirstFatal);
+    }
     if (declared.Refused != TXMLExcess::None) {
         xmlFreeDoc(tree.Doc);
         return { nullptr, declared.Refused, declared.RefusedLine, {} };
@@ -947,11 +1075,15 @@ TXMLTree Parse(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, const char*
 
 } // namespace
 
-TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions)
+TXMLTree ReadXMLTree(
+    xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions, bool ARefuseDocumentType)
 {
     const std::size_t size = std::size_t(ASize > 0 ? ASize : 0);
     TXMLAttributeLimit limit(MaxXMLAttributes, AUtf8);
-    if (limit.Scan(AData, size))
+    const bool counted = limit.Scan(AData, size);
+    if (ARefuseDocumentType && limit.HasDocumentType())
+        return { nullptr, TXMLExcess::None, 0, {}, true };
+    if (counted)
         return Parse(ACtxt, AData, ASize, AUtf8 ? "UTF-8" : nullptr, AOptions, limit.NamespacePeak());
     if (!limit.Undecoded())
         return { nullptr, limit.Excess(), limit.Line(), {} };
@@ -960,7 +1092,10 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool 
     if (!decoded.Readable || decoded.Text.size() > std::size_t(INT_MAX))
         return { nullptr, TXMLExcess::None, 0, decoded.Declared.empty() ? limit.UndecodedEncoding() : decoded.Declared };
     TXMLAttributeLimit again(MaxXMLAttributes, true);
-    if (!again.Scan(decoded.Text.data(), decoded.Text.size()))
+    const bool decodedCounted = again.Scan(decoded.Text.data(), decoded.Text.size());
+    if (ARefuseDocumentType && again.HasDocumentType())
+        return { nullptr, TXMLExcess::None, 0, {}, true };
+    if (!decodedCounted)
         return { nullptr, again.Excess(), again.Line(), {} };
     TXMLTree tree
         = Parse(ACtxt, decoded.Text.data(), int(decoded.Text.size()), "UTF-8", AOptions, again.NamespacePeak());
@@ -972,12 +1107,12 @@ TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool 
     return tree;
 }
 
-TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions)
+TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions, bool ARefuseDocumentType)
 {
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         return {};
-    const TXMLTree tree = ReadXMLTree(ctxt, AData, ASize, false, AOptions);
+    const TXMLTree tree = ReadXMLTree(ctxt, AData, ASize, false, AOptions, ARefuseDocumentType);
     xmlFreeParserCtxt(ctxt);
     return tree;
 }

@@ -20,6 +20,12 @@
 //   reads them; ReadXMLTree counts those of each entity's replacement text
 //   and the default attributes as the parser declares them, whatever
 //   declared them (the document type, or a parameter entity's text).
+// - namespace declarations a document type gives by default are applied to
+//   every element of the type: looked up among those in scope and, where
+//   not there, copied into the element by the tree builder. ReadXMLTree
+//   counts them at each element before it is built: in scope as the parser
+//   holds them, and each application as if written out in the start tag,
+//   no more in all than the document's bytes.
 // The counting has to read what libxml2 reads. It reads bytes as they stand
 // in UTF-8 and the other encodings whose bytes below 0x80 are ASCII, and
 // in UTF-16 and UCS-4; libxml2 reads an EBCDIC document, or the rest of one
@@ -214,13 +220,17 @@ struct TXMLTree {
     // declaration (where the parameter entity that declares it is used).
     int RefusedLine { 0 };
     std::string Unreadable;     // the encoding of a document that cannot be decoded
+    bool DocumentType { false }; // refused unread: it has a document type declaration
 };
 
 // Reads a document held in memory as xmlCtxtReadMemory does (the context
 // keeps the parser's errors) into the tree libxml2 builds, each element's
 // attributes linked in linear time; AUtf8 as the encoding "UTF-8" given to
 // libxml2 (the bytes read as UTF-8 whatever they declare). The context's
-// handlers must be libxml2's tree builder's.
-TXMLTree ReadXMLTree(xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions);
+// handlers must be libxml2's tree builder's. ARefuseDocumentType: a
+// document with a document type declaration, in whatever encoding, is
+// refused before the parser reads any of it.
+TXMLTree ReadXMLTree(
+    xmlParserCtxtPtr ACtxt, const char* AData, int ASize, bool AUtf8, int AOptions, bool ARefuseDocumentType = false);
 // The same with a context of its own, as xmlReadMemory does.
-TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions);
+TXMLTree ReadXMLTree(const char* AData, int ASize, int AOptions, bool ARefuseDocumentType = false);

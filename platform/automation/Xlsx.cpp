@@ -371,6 +371,72 @@ String TXlsxWorkbook::NextSheetName() const
 
 namespace {
 
+bool AsciiDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+bool NameLetter(char16_t ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch >= 0x80; }
+
+// "R", "C", "R1C1", "R2", "C3" (any case): what a formula reads as a cell
+// or a line in the R1C1 style.
+bool R1C1Shaped(StringView name)
+{
+    std::size_t i = 0;
+    const auto part = [&](char16_t letter) {
+        if (i >= name.size() || (name[i] != letter && name[i] != letter + (u'a' - u'A')))
+            return false;
+        ++i;
+        while (i < name.size() && AsciiDigit(name[i]))
+            ++i;
+        return true;
+    };
+    const bool row = part(u'R');
+    const bool col = part(u'C');
+    return (row || col) && i == name.size();
+}
+
+} // namespace
+
+TXlsxSheetName* TXlsxWorkbook::FindSheetName(const TXlsxSheet& sheet, StringView name)
+{
+    for (TXlsxSheetName& n : SheetNames)
+        if (n.Sheet.get() == &sheet && AnsiSameText(n.Name, name))
+            return &n;
+    return nullptr;
+}
+
+void TXlsxWorkbook::DefineSheetName(const std::shared_ptr<TXlsxSheet>& sheet, const String& name, const String& refersTo)
+{
+    TCellRef cell;
+    bool valid = !name.empty() && name.size() <= 255 && (NameLetter(name[0]) || name[0] == u'_' || name[0] == u'\\')
+        && !ParseCellRef(name, cell) && !R1C1Shaped(name);
+    for (char16_t ch : name)
+        valid = valid && (NameLetter(ch) || AsciiDigit(ch) || ch == u'_' || ch == u'.' || ch == u'\\');
+    if (!valid)
+        throw EXlsxError(u"\"" + name + u"\" is no name a workbook can define");
+    if (refersTo.size() < 2 || refersTo[0] != u'=')
+        throw EXlsxError(u"A name refers to a formula starting with \"=\", not \"" + refersTo + u"\"");
+    const String formula = refersTo.substr(1);
+    if (TXlsxSheetName* old = FindSheetName(*sheet, name)) {
+        if (old->RefersTo == formula)
+            return;
+        old->RefersTo = formula;
+    } else {
+        SheetNames.push_back({ sheet, name, formula });
+    }
+    NamesChanged = true;
+    Saved = false;
+}
+
+void TXlsxWorkbook::DeleteSheetName(const TXlsxSheet& sheet, StringView name)
+{
+    if (const std::size_t n = std::erase_if(SheetNames,
+            [&](const TXlsxSheetName& d) { return d.Sheet.get() == &sheet && AnsiSameText(d.Name, name); });
+        n > 0) {
+        NamesChanged = true;
+        Saved = false;
+    }
+}
+
+namespace {
+
 // Raises for a value the cell at (row, col) cannot hold, naming that cell,
 // so a block is refused before any of it is written.
 void CheckCellValue(const Variant& value, int row, int col)
@@ -629,12 +695,18 @@ void TXlsxWorkbook::SaveAs(const String& fileName)
     if (fd < 0)
         RaiseSave(fileName, errno);
     ::close(fd);
-    if (SourceFile.empty())
-        SaveNew(Utf8ToString(file.Name()));
-    else
-        SavePatched(Utf8ToString(file.Name()));
+    try {
+        if (SourceFile.empty())
+            SaveNew(Utf8ToString(file.Name()));
+        else
+            SavePatched(Utf8ToString(file.Name()));
+    } catch (EXlsxError& e) {
+        // Only the save's own file was written.
+        e.SetMessage(e.Message + u". The file \"" + fileName + u"\" was left as it was.");
+        throw;
+    }
     if (const int err = file.Commit())
-        RaiseSave(fileName, err);
+        throw EXlsxError(u"Cannot save \"" + fileName + u"\": " + file.Failure(err));
     AfterSave(fileName);
 }
 
@@ -642,6 +714,7 @@ void TXlsxWorkbook::AfterSave(const String& fileName)
 {
     FileName = fileName;
     Saved = true;
+    NamesChanged = false;
     const bool opened = !SourceFile.empty();
     if (opened) {
         SourceFile = fileName;

@@ -183,11 +183,24 @@ public:
     std::uint64_t CellCount() const;
 };
 
+// A name defined for one sheet (a worksheet-level name): what it refers to,
+// as the file's formula text without the leading "=" ("'Sheet 1'!$A$5:$C$5").
+// Names of the whole workbook are not read: a patched save leaves them as
+// the file has them.
+struct TXlsxSheetName {
+    std::shared_ptr<TXlsxSheet> Sheet;
+    String Name;
+    String RefersTo;
+};
+
 class TXlsxWorkbook {
 public:
     std::vector<std::shared_ptr<TXlsxSheet>> Sheets;
     int ActiveSheet { 0 };
     bool Date1904 { false };
+    std::vector<TXlsxSheetName> SheetNames;
+    // A sheet's name added, changed or deleted since the file was read.
+    bool NamesChanged { false };
 
     // The file the workbook was opened from or last saved to; empty for new.
     String FileName;
@@ -239,6 +252,14 @@ public:
     void CheckSheetName(const String& name, const TXlsxSheet* self) const;
     // "SheetN" with the first free N.
     String NextSheetName() const;
+
+    // The sheet's name of that name (in any letter case); null when none.
+    TXlsxSheetName* FindSheetName(const TXlsxSheet& sheet, StringView name);
+    // Defines the name for the sheet, or gives the one it has a new
+    // reference; raises for a name no workbook may define or a reference
+    // that is no formula ("=...").
+    void DefineSheetName(const std::shared_ptr<TXlsxSheet>& sheet, const String& name, const String& refersTo);
+    void DeleteSheetName(const TXlsxSheet& sheet, StringView name);
 
 private:
     void SaveNew(const String& tempFile) const;

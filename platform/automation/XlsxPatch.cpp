@@ -7,6 +7,7 @@
 
 #include "platform/automation/Xlsx.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -468,6 +469,74 @@ private:
     std::vector<TEntry> FEntries;
 };
 
+// The element after which the workbook part's definedNames stands: the
+// sheets, or the few parts the schema puts between.
+xmlNodePtr BeforeDefinedNames(xmlNodePtr root, xmlNodePtr sheetsNode)
+{
+    xmlNodePtr after = sheetsNode;
+    for (const char* name : { "functionGroups", "externalReferences" })
+        if (xmlNodePtr n = FirstChild(root, name))
+            after = n;
+    return after;
+}
+
+// The sheets' names of the workbook part made what the model holds (each
+// element's sheet index already the model's): a name the model no longer
+// has goes, a changed one takes its reference, a new one is added. The
+// workbook's own names, and their attributes, stay as they are.
+void PatchSheetNames(xmlNodePtr root, xmlNodePtr sheetsNode, const std::vector<std::shared_ptr<TXlsxSheet>>& sheets,
+    const std::vector<TXlsxSheetName>& names)
+{
+    xmlNodePtr list = FirstChild(root, "definedNames");
+    std::vector<bool> inFile(names.size(), false);
+    for (xmlNodePtr d : ChildList(list, "definedName")) {
+        const std::string local = Prop(d, "localSheetId");
+        if (local.empty())
+            continue;
+        const int index = std::atoi(local.c_str());
+        const String name = Utf8ToString(Prop(d, "name"));
+        std::size_t k = 0;
+        while (k < names.size()
+            && !(index >= 0 && index < int(sheets.size()) && names[k].Sheet == sheets[std::size_t(index)]
+                && AnsiSameText(names[k].Name, name)))
+            ++k;
+        if (k == names.size()) {
+            // A name of a sheet the model does not hold (its index lies
+            // past the sheets) is the file's.
+            if (index >= 0 && index < int(sheets.size())) {
+                xmlUnlinkNode(d);
+                xmlFreeNode(d);
+            }
+            continue;
+        }
+        inFile[k] = true;
+        xmlChar* text = xmlNodeGetContent(d);
+        const bool same = text && reinterpret_cast<const char*>(text) == StringToUtf8(names[k].RefersTo);
+        xmlFree(text);
+        if (!same) {
+            xmlNodeSetContent(d, nullptr);
+            xmlNodeAddContent(d, BAD_CAST StringToUtf8(names[k].RefersTo).c_str());
+        }
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const auto at = std::find(sheets.begin(), sheets.end(), names[k].Sheet);
+        if (inFile[k] || at == sheets.end())
+            continue;
+        if (!list) {
+            list = xmlNewNode(root->ns, BAD_CAST "definedNames");
+            xmlAddNextSibling(BeforeDefinedNames(root, sheetsNode), list);
+        }
+        xmlNodePtr d = xmlNewTextChild(list, list->ns, BAD_CAST "definedName",
+            BAD_CAST StringToUtf8(names[k].RefersTo).c_str());
+        SetProp(d, "name", StringToUtf8(names[k].Name));
+        SetProp(d, "localSheetId", std::to_string(at - sheets.begin()));
+    }
+    if (list && !FirstChild(list, "definedName")) {
+        xmlUnlinkNode(list);
+        xmlFreeNode(list);
+    }
+}
+
 } // namespace
 
 void TXlsxWorkbook::SavePatched(const String& tempFile)
@@ -594,7 +663,7 @@ void TXlsxWorkbook::SavePatched(const String& tempFile)
         replaced["[Content_Types].xml"] = types.Bytes();
     }
 
-    if (added_sheets || renamed || fullCalc || activeChanged) {
+    if (added_sheets || renamed || fullCalc || activeChanged || NamesChanged) {
         TXmlEdit wb(readPart(Package.WorkbookPart), Package.WorkbookPart);
         xmlNodePtr root = wb.Root();
         xmlNodePtr sheetsNode = FirstChild(root, "sheets");
@@ -638,6 +707,8 @@ void TXlsxWorkbook::SavePatched(const String& tempFile)
             if (it != newIndexOf.end())
                 SetProp(d, "localSheetId", std::to_string(it->second));
         }
+        if (NamesChanged)
+            PatchSheetNames(root, sheetsNode, Sheets, SheetNames);
         if (xmlNodePtr view = FirstChild(FirstChild(root, "bookViews"), "workbookView"))
             SetProp(view, "activeTab", std::to_string(ActiveSheet));
         if (fullCalc) {

@@ -785,6 +785,14 @@ std::shared_ptr<TXlsxWorkbook> TXlsxWorkbook::Open(const String& fileName)
     const int activeTab = StrToIntDef(Attr(Child(Child(root, u"bookViews"), u"workbookView"), u"activeTab"), 0);
     book->ActiveSheet = activeTab >= 0 && activeTab < int(book->Sheets.size()) ? activeTab : 0;
     book->Package.OriginalActiveTab = book->ActiveSheet;
+    // The names of one sheet (its index among the sheet elements); a name
+    // with no sheet of that index is left to the file.
+    for (const TXMLNode& d : Children(Child(root, u"definedNames"), u"definedName")) {
+        const String local = Attr(d, u"localSheetId");
+        const int index = local.empty() ? -1 : StrToIntDef(local, -1);
+        if (index >= 0 && index < int(book->Sheets.size()))
+            book->SheetNames.push_back({ book->Sheets[std::size_t(index)], Attr(d, u"name"), d.GetText() });
+    }
 
     const std::vector<bool> dateStyles = ReadDateStyles(zip, stylesPart);
     const std::vector<std::string> strings = ReadSharedStrings(zip, sharedPart);

@@ -331,6 +331,35 @@ TFormats WriteEmptyPackage(const std::vector<std::shared_ptr<TXlsxSheet>>& sheet
     return formats;
 }
 
+// The names of the sheets as the workbook part's element: each with the
+// index of its sheet.
+std::string DefinedNamesXml(
+    const std::vector<std::shared_ptr<TXlsxSheet>>& sheets, const std::vector<TXlsxSheetName>& names)
+{
+    const auto escaped = [](const String& text) {
+        std::string out;
+        for (const char ch : StringToUtf8(text)) {
+            switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += ch;
+            }
+        }
+        return out;
+    };
+    std::string out = "<definedNames>";
+    for (const TXlsxSheetName& n : names) {
+        const auto at = std::find(sheets.begin(), sheets.end(), n.Sheet);
+        if (at == sheets.end())
+            continue;
+        out += "<definedName name=\"" + escaped(n.Name) + "\" localSheetId=\"" + std::to_string(at - sheets.begin())
+            + "\">" + escaped(n.RefersTo) + "</definedName>";
+    }
+    return out + "</definedNames>";
+}
+
 } // namespace
 
 void TXlsxWorkbook::SaveNew(const String& tempFile) const
@@ -345,6 +374,24 @@ void TXlsxWorkbook::SaveNew(const String& tempFile) const
     if (!z)
         RaiseIncomplete();
     std::unique_ptr<zip_t, void (*)(zip_t*)> holder(z, [](zip_t* p) { zip_discard(p); });
+    // The sheets' names go into the workbook part, after its sheets (the
+    // library would take a sheet's name apart at its first "!").
+    std::string workbookPart;
+    if (!SheetNames.empty()) {
+        const zip_int64_t index = zip_name_locate(z, "xl/workbook.xml", 0);
+        if (index < 0)
+            RaiseIncomplete();
+        workbookPart = ReadZipPart(z, index, u"xl/workbook.xml");
+        const std::size_t sheetsEnd = workbookPart.find("</sheets>");
+        if (sheetsEnd == std::string::npos)
+            throw EXlsxError(u"The workbook could not be written: the workbook part lists no sheets");
+        workbookPart.insert(sheetsEnd + 9, DefinedNamesXml(Sheets, SheetNames));
+        zip_source_t* source = zip_source_buffer(z, workbookPart.data(), workbookPart.size(), 0);
+        if (!source || zip_file_replace(z, zip_uint64_t(index), source, 0) < 0) {
+            zip_source_free(source);
+            RaiseIncomplete();
+        }
+    }
     static constexpr std::string_view emptyData = "<sheetData/>";
     for (std::size_t i = 0; i < Sheets.size(); ++i) {
         const TXlsxSheet& sheet = *Sheets[i];

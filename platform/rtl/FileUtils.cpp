@@ -1,5 +1,6 @@
 #include "platform/rtl/FileUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <poll.h>
 #include <random>
 #include <stdio.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -573,47 +576,253 @@ int TakeOwnerOf(int fd, uid_t owner, gid_t group)
     return ::fchown(fd, owner, group) == 0 ? 0 : errno;
 }
 
-// Writes the whole content of from into target in place, over its old
-// content from the start, and cuts what is left of that (blocks the old
-// content holds are written again rather than asked for anew, so a new
-// content no longer than the old one cannot run out of room halfway):
-// target keeps its owner, mode and links. It is opened as a file stream
-// opens it, so the system refuses here what it refuses a stream (a file of
-// another user's in a shared folder, where the system protects those).
-// 0, or the error.
-int CopyInto(const std::string& from, const std::string& target, unsigned newFileMode)
-{
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t(newFileMode));
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return err;
+// The most of a file's old content a save written in place keeps aside, in
+// memory, to put back where the new content cannot be written whole. The
+// room the new content needs is reserved first wherever the file system
+// can, so this is the guard only where it cannot (and against failures
+// other than a full disk); files this program writes are far smaller.
+constexpr off_t kAsideLimit = off_t(64) << 20;
+
+// Commit's error where a file written in place could neither have room
+// reserved for its new content nor keep its old content aside.
+constexpr int kCannotGuard = -3;
+
+// Closes a descriptor at the end of a scope unless Release took it.
+struct TDescriptor {
+    int Fd;
+    ~TDescriptor()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
     }
+    int Release()
+    {
+        const int fd = Fd;
+        Fd = -1;
+        return fd;
+    }
+};
+
+// Reads size bytes at offset 0: 0, or the error (EIO where the file ends
+// short of them).
+int ReadFromStart(int fd, char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += std::size_t(n);
+    }
+    return 0;
+}
+
+// Writes the old content back over whatever was written of the new one and
+// cuts the file to the old length: 0 where the file holds its old content
+// again (flushed to disk), else the error.
+int PutBack(int fd, const std::vector<char>& old)
+{
+    std::size_t done = 0;
+    while (done < old.size()) {
+        const ssize_t n = ::pwrite(fd, old.data() + done, old.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += std::size_t(n);
+    }
+    if (::ftruncate(fd, off_t(old.size())) != 0 || ::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+// Writes the whole content of from into target in place, over its old
+// content from the start: target keeps its owner, mode, links and
+// attributes. It is opened as a file stream opens it, so the system refuses
+// here what it refuses a stream (a file of another user's in a shared
+// folder, where the system protects those). Before the first byte changes,
+// the room the new content needs is reserved (its blocks past the old ones;
+// on a full disk this refuses the save) and the old content is read aside;
+// where neither can be done, the save is refused. The file is cut to the
+// new length only once the new content is whole, and the old content is
+// put back where any write, the cut or the flush fails. 0, or the error;
+// kept tells whether target holds its old content after a failure.
+int WriteInPlace(const std::string& from, const std::string& target, unsigned newFileMode, bool& kept)
+{
+    kept = true;
+    TDescriptor in { ::open(from.c_str(), O_RDONLY | O_CLOEXEC) };
+    struct stat st {};
+    if (in.Fd < 0 || ::fstat(in.Fd, &st) != 0)
+        return errno;
+    const off_t newSize = st.st_size;
+    const int flags = O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    TDescriptor out { ::open(target.c_str(), O_RDWR | flags, mode_t(newFileMode)) };
+    const bool readable = out.Fd >= 0;
+    if (!readable && errno == EACCES)
+        out.Fd = ::open(target.c_str(), O_WRONLY | flags, mode_t(newFileMode));
+    if (out.Fd < 0 || ::fstat(out.Fd, &st) != 0)
+        return errno;
+    const off_t oldSize = st.st_size;
+
+    // Blocks the old content holds are written again; the others the new
+    // content needs (past the old end, or holes) are asked for now, the
+    // file's length left as it is.
+    int reserveErr = 0;
+    if (newSize > 0)
+        while ((reserveErr = ::fallocate(out.Fd, FALLOC_FL_KEEP_SIZE, 0, newSize) == 0 ? 0 : errno) == EINTR) { }
+    const bool reserved = reserveErr == 0;
+    // What a failed or refused reservation may have left past the end goes
+    // back as well.
+    auto releaseRoom = [&] {
+        if (newSize > oldSize)
+            ::fallocate(out.Fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, oldSize, newSize - oldSize);
+    };
+    if (!reserved && reserveErr != EOPNOTSUPP && reserveErr != ENOSYS) {
+        releaseRoom();
+        return reserveErr;
+    }
+    std::vector<char> old;
+    bool aside = false;
+    if (readable && oldSize <= kAsideLimit) {
+        old.resize(std::size_t(oldSize));
+        aside = ReadFromStart(out.Fd, old.data(), old.size()) == 0;
+    }
+    if (!reserved && !aside)
+        return kCannotGuard;
+
     std::vector<char> buffer(std::size_t(1) << 16);
-    off_t total = 0;
+    bool touched = false;
     int err = 0;
     while (!err) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        const ssize_t n = ::read(in.Fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             err = n < 0 ? errno : 0;
             break;
         }
-        err = WriteToFile(out, buffer.data(), std::size_t(n));
-        total += n;
+        std::size_t written = 0;
+        err = WriteToFile(out.Fd, buffer.data(), std::size_t(n), &written);
+        touched = touched || written > 0;
     }
-    if (!err && ::ftruncate(out, total) != 0)
+    // Flushed before the cut too, so a failed flush finds the old tail
+    // still there to put back.
+    if (!err && ::fsync(out.Fd) != 0)
         err = errno;
-    if (!err && ::fsync(out) != 0)
+    if (!err && newSize < oldSize) {
+        touched = true;
+        if (::ftruncate(out.Fd, newSize) != 0 || ::fsync(out.Fd) != 0)
+            err = errno;
+    }
+    if (!err) {
+        if (::close(out.Release()) == 0)
+            return 0;
+        // The descriptor is gone whatever close says; the content is put
+        // back through a new one.
         err = errno;
-    if (::close(out) != 0 && !err)
-        err = errno;
-    ::close(in);
+        touched = true;
+        out.Fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (out.Fd < 0) {
+            kept = false;
+            return err;
+        }
+    }
+    if (aside)
+        kept = PutBack(out.Fd, old) == 0;
+    else
+        kept = !touched;
+    if (kept)
+        releaseRoom();
     return err;
+}
+
+// Extended attributes the content decides, which a file stream does not
+// keep either: the system drops a file's capabilities when it is written,
+// and the integrity marks are a digest of the old content.
+bool ContentAttribute(std::string_view name)
+{
+    return name == "security.capability" || name == "security.ima" || name == "security.evm";
+}
+
+// One call of the listxattr or getxattr family, asked for the size first
+// and again while the value grows: 0 with the bytes in value, or the error.
+template<class Call>
+int ReadSized(Call call, std::string& value)
+{
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return errno;
+        value.assign(std::size_t(size), '\0');
+        const ssize_t n = call(value.data(), value.size());
+        if (n >= 0) {
+            value.resize(std::size_t(n));
+            return 0;
+        }
+        if (errno != ERANGE)
+            return errno;
+    }
+}
+
+// The extended attributes of a file (path, or fd where path is null), by
+// name: 0, or the error. A file system that keeps none gives none.
+int AttributesOf(const char* path, int fd, std::vector<std::pair<std::string, std::string>>& attributes)
+{
+    attributes.clear();
+    std::string names;
+    int err = ReadSized([&](char* list, std::size_t size) {
+        return path ? ::listxattr(path, list, size) : ::flistxattr(fd, list, size);
+    }, names);
+    if (err)
+        return err == ENOTSUP ? 0 : err;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = names.find('\0', at);
+        std::string name = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? names.size() : end + 1;
+        if (name.empty() || ContentAttribute(name))
+            continue;
+        std::string value;
+        err = ReadSized([&](char* bytes, std::size_t size) {
+            return path ? ::getxattr(path, name.c_str(), bytes, size) : ::fgetxattr(fd, name.c_str(), bytes, size);
+        }, value);
+        if (err == ENODATA)
+            continue; // removed meanwhile
+        if (err)
+            return err;
+        attributes.emplace_back(std::move(name), std::move(value));
+    }
+    return 0;
+}
+
+// Gives the file fd exactly the extended attributes of the file at from
+// (its access list among them), but those the content decides; those fd
+// has that from lacks (a folder's default access list) are taken away.
+// 0, or the error where one cannot be read, given or taken away.
+int TakeAttributesOf(int fd, const std::string& from)
+{
+    std::vector<std::pair<std::string, std::string>> wanted, has;
+    // A file removed meanwhile has nothing to give.
+    if (int err = AttributesOf(from.c_str(), -1, wanted); err && err != ENOENT)
+        return err;
+    if (int err = AttributesOf(nullptr, fd, has))
+        return err;
+    const auto named = [](const std::string& name) { return [&name](const auto& a) { return a.first == name; }; };
+    for (const auto& [name, value] : wanted) {
+        const auto same = std::find_if(has.begin(), has.end(), named(name));
+        if (same != has.end() && same->second == value)
+            continue;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return errno;
+    }
+    for (const auto& entry : has) {
+        const std::string& name = entry.first;
+        if (std::none_of(wanted.begin(), wanted.end(), named(name)) && ::fremovexattr(fd, name.c_str()) != 0
+            && errno != ENODATA)
+            return errno;
+    }
+    return 0;
 }
 
 } // namespace
@@ -680,27 +889,40 @@ int TReplacementFile::Create(const std::string& path, unsigned newFileMode)
 
 int TReplacementFile::Commit(bool synced)
 {
+    FKept = true;
     if (FBeside) {
-        int err = TakeReplacedsPlace(synced);
+        bool inPlace = false;
+        int err = TakeReplacedsPlace(synced, inPlace);
         if (err == 0) {
             FTemp.clear();
             return 0;
         }
-        if (!FolderRefuses(err))
+        if (!inPlace && !FolderRefuses(err))
             return err;
-        // The file could not have the old one's owner or group after all (a
-        // package written by name is a new file again), or the folder does
-        // not let it replace the old one: that one is written in place, as
-        // a stream would.
+        // The file could not have all the old one has after all (a package
+        // written by name is a new file again; an attribute the user may not
+        // give), or the folder does not let it replace the old one: that
+        // one is written in place, as a stream would.
         ::chmod(FTemp.c_str(), 0600);
     }
-    const int err = CopyInto(FTemp, FTarget, FNewFileMode);
+    const int err = WriteInPlace(FTemp, FTarget, FNewFileMode, FKept);
     ::unlink(FTemp.c_str());
     FTemp.clear();
     return err;
 }
 
-int TReplacementFile::TakeReplacedsPlace(bool synced)
+String TReplacementFile::Failure(int err) const
+{
+    const String reason = err == kCannotGuard
+        ? u"The file is written in place, where no room can be reserved for its new content on this file system, "
+          u"and its old content is too large or not readable to be kept aside meanwhile."
+        : Utf8ToString(std::strerror(err)) + u".";
+    return reason
+        + (FKept ? u" The file was left as it was."
+                 : u" Its old content could not be put back, so it may hold part of the new content.");
+}
+
+int TReplacementFile::TakeReplacedsPlace(bool synced, bool& inPlace)
 {
     // Opened again by name: a library that wrote a package by name may
     // have put a new file there.
@@ -709,10 +931,12 @@ int TReplacementFile::TakeReplacedsPlace(bool synced)
         return errno;
     // Flushed before the rename, so a crash leaves the old file or the new
     // one whole. The owner goes first: a change of owner clears the set-id
-    // bits of the mode.
+    // bits of the mode, and the mode last, as an access list sets it too.
     int err = !synced && ::fsync(fd) != 0 ? errno : 0;
     if (!err && FReplaced) {
         err = TakeOwnerOf(fd, FReplaced->Owner, FReplaced->Group);
+        if (!err && (err = TakeAttributesOf(fd, FTarget)) != 0)
+            inPlace = true;
         if (!err && ::fchmod(fd, mode_t(FReplaced->Mode)) != 0)
             err = errno;
     }
@@ -750,12 +974,15 @@ void TAtomicFileWriter::Commit(const void* data, std::size_t size)
     FFd = -1;
     if (err == ETIMEDOUT)
         CannotCreate(FFileName, u"The pipe or device is not taking the data.");
-    if (err || syncErr || closeErr)
-        CannotCreate(FFileName, err ? err : syncErr ? syncErr : closeErr);
+    const int writeErr = err ? err : syncErr ? syncErr : closeErr;
+    if (writeErr && !replaces)
+        CannotCreate(FFileName, writeErr);
+    if (writeErr)
+        CannotCreate(FFileName, FFile.Failure(writeErr));
     if (!replaces)
         return;
     if (const int putErr = FFile.Commit(true))
-        CannotCreate(FFileName, putErr);
+        CannotCreate(FFileName, FFile.Failure(putErr));
 }
 
 void WriteFileAtomically(const String& fileName, const TBytes& data, unsigned newFileMode)

@@ -96,16 +96,23 @@ int WriteToFile(int fd, const void* data, std::size_t size, std::size_t* written
 // Every save that replaces a file follows one rule (TReplacementFile):
 // - a file the user may not write (its owner made it read-only) is refused
 //   with the error a file stream gives for it, and stays as it was;
-// - a file the user may write keeps its owner, group, mode and links, as
-//   with a file stream. It is replaced whole where a new file can have all
-//   of them: its new content goes to a temporary file beside it, given the
-//   old one's owner, group and mode, flushed to disk and renamed over it,
-//   so a crash leaves either the old or the new file. Where it cannot (the
-//   file is another user's, or of a group the user is not in, or has other
-//   names; or its folder takes no new name: the user may not write the
-//   folder), the new content is made whole in the private temporary folder
-//   first and then written into the file in place, which stays the same
-//   file;
+// - a file the user may write keeps its owner, group, mode, links and
+//   extended attributes (an access list among them), as with a file
+//   stream. It is replaced whole where a new file can have all of them:
+//   its new content goes to a temporary file beside it, given the old
+//   one's owner, group, attributes and mode, flushed to disk and renamed
+//   over it, so a crash leaves either the old or the new file. Where it
+//   cannot (the file is another user's, or of a group the user is not in,
+//   or has other names, or an attribute the user may not give a new file;
+//   or its folder takes no new name: the user may not write the folder),
+//   the new content is made whole in the private temporary folder first
+//   and then written into the file in place, which stays the same file.
+//   That write first reserves the room the new content needs and keeps the
+//   old content aside in memory (up to 64 MiB); a failure puts the old
+//   content back, and where the room cannot be reserved (the file system
+//   has no such call) and the old content not kept aside either, the save
+//   is refused before anything is written. So a save that fails leaves the
+//   old content whole, and says so;
 // - a new file needs a folder the user may write, as for a file stream, and
 //   gets newFileMode less the umask (or the folder's default access list),
 //   as open() gives it.
@@ -140,12 +147,19 @@ public:
     // The file to write, in the system's form.
     const std::string& Name() const { return FTemp; }
     // Puts the written file in the target's place (synced: the caller
-    // flushed it to disk through its descriptor): 0, or the error number.
+    // flushed it to disk through its descriptor): 0, or an error that
+    // Failure describes.
     int Commit(bool synced = false);
+    // The reason a save failed with err (an error number, or one Commit
+    // gave), followed by what became of the target: "No space left on
+    // device. The file was left as it was."
+    String Failure(int err) const;
 
 private:
-    // Gives FTemp what the file it replaces has and renames it over that one.
-    int TakeReplacedsPlace(bool synced);
+    // Gives FTemp what the file it replaces has and renames it over that
+    // one: 0, or the error, with inPlace set where the target is to be
+    // written in place instead (FTemp cannot have all it has).
+    int TakeReplacedsPlace(bool synced, bool& inPlace);
 
     std::string FTarget;
     std::string FTemp;
@@ -158,6 +172,7 @@ private:
     };
     std::optional<TReplaced> FReplaced;
     bool FBeside { false };  // FTemp is beside FTarget, to be renamed over it
+    bool FKept { true };     // a failed Commit left the target as it was
 };
 
 // WriteFileAtomically in two steps, for a save that builds its content

@@ -216,6 +216,7 @@ THeadlessSession::~THeadlessSession()
         auto& q = PostQueue();
         std::lock_guard g(q.lock);
         q.messages.clear();
+        q.input.clear();
     }
     SetMainThreadWakeHook(nullptr);
     SetProcessMessagesHook(nullptr);

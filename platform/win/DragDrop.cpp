@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/rtl/Clock.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
@@ -563,5 +564,12 @@ void InjectDropComplete(HWND top, TPoint screen)
     if (!g_dropWindow)
         return;
     CompletedDrops().push_back(std::move(drop));
-    PostMessage(g_dropWindow, WM_DESKTOPDROP, 0, 0);
+    // The drop is input from the desktop: it waits behind the keys and
+    // buttons that came before it.
+    MSG m;
+    m.hwnd = g_dropWindow;
+    m.message = WM_DESKTOPDROP;
+    m.time = GetTickCount();
+    m.pt = screen;
+    winimpl::QueueInput(m, false);
 }

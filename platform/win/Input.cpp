@@ -555,7 +555,7 @@ LPARAM PackPoint(TPoint p)
     return MAKELPARAM(WORD(std::int16_t(p.X)), WORD(std::int16_t(p.Y)));
 }
 
-void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+MSG InputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG m;
     m.hwnd = hwnd;
@@ -564,12 +564,18 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     m.lParam = lParam;
     m.time = GetTickCount();
     m.pt = State().pointer;
-    {
-        auto& q = PostQueue();
-        std::lock_guard g(q.lock);
-        q.messages.push_back(m);
-    }
-    WakeQueue();
+    return m;
+}
+
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QueueInput(InputMessage(hwnd, message, wParam, lParam), false);
+}
+
+// A key or a character: whoever has the focus when it is taken reads it.
+void PostKeyInput(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QueueInput(InputMessage(nullptr, message, wParam, lParam), true);
 }
 
 bool OverWindow(HWND hwnd)
@@ -864,17 +870,13 @@ void InjectKey(WORD vk, bool down, bool autoRepeat)
     if (vk == VK_LMENU || vk == VK_RMENU) vk = VK_MENU;
     const bool alt = (s.asyncKeys[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !down);
     const bool ctrl = (s.asyncKeys[VK_CONTROL] & 0x80) != 0;
-    HWND target = s.focus;
-    bool sys = (alt && !ctrl) || vk == VK_F10;
-    if (!target) {
-        target = s.active;
-        sys = true; // with no focus the active window gets system keys
-    }
-    if (!target) {
+    if (!s.focus && !s.active) {
         // Nobody reads this key, so the thread's view follows at once.
         SetKeyWithSides(s.syncKeys, vk, down);
         return;
     }
+    // The window comes when the key is taken (RouteToFocus).
+    const bool sys = (alt && !ctrl) || vk == VK_F10;
     const TScanCode sc = ScanCodeOf(vk);
     LPARAM data = 1 | (LPARAM(sc.code) << 16);
     if (sc.extended)
@@ -886,22 +888,39 @@ void InjectKey(WORD vk, bool down, bool autoRepeat)
     if (!down)
         data |= KF_UP_BIT;
     const UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    PostInput(target, msg, vk, data);
+    PostKeyInput(msg, vk, data);
 }
 
 void InjectChar(char32_t ch)
 {
     auto& s = State();
-    const HWND target = s.focus ? s.focus : s.active;
-    if (!target || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+    if ((!s.focus && !s.active) || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
         return;
     if (ch < 0x10000) {
-        PostInput(target, WM_CHAR, WPARAM(ch), 1);
+        PostKeyInput(WM_CHAR, WPARAM(ch), 1);
         return;
     }
     const char32_t v = ch - 0x10000;
-    PostInput(target, WM_CHAR, WPARAM(0xD800 + (v >> 10)), 1);
-    PostInput(target, WM_CHAR, WPARAM(0xDC00 + (v & 0x3FF)), 1);
+    PostKeyInput(WM_CHAR, WPARAM(0xD800 + (v >> 10)), 1);
+    PostKeyInput(WM_CHAR, WPARAM(0xDC00 + (v & 0x3FF)), 1);
+}
+
+bool winimpl::RouteToFocus(MSG& m)
+{
+    auto& s = State();
+    if (s.focus) {
+        m.hwnd = s.focus;
+        return true;
+    }
+    if (!s.active)
+        return false;
+    // With no focus the active window gets system keys.
+    m.hwnd = s.active;
+    if (m.message == WM_KEYDOWN)
+        m.message = WM_SYSKEYDOWN;
+    else if (m.message == WM_KEYUP)
+        m.message = WM_SYSKEYUP;
+    return true;
 }
 
 void InjectCloseRequest(HWND top)

@@ -38,6 +38,7 @@ bool IsKeyOrMouse(UINT m)
     return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
 
+// Posted messages first, then input (see TPostQueue).
 std::optional<MSG> TakePosted(HWND filter, UINT lo, UINT hi, bool remove)
 {
     auto& q = PostQueue();
@@ -48,6 +49,27 @@ std::optional<MSG> TakePosted(HWND filter, UINT lo, UINT hi, bool remove)
         MSG m = *it;
         if (remove)
             q.messages.erase(it);
+        return m;
+    }
+    for (auto it = q.input.begin(); it != q.input.end();) {
+        MSG m = it->msg;
+        if (it->toFocus && !RouteToFocus(m)) {
+            // No window reads the key any more: it goes, and the keys' state
+            // follows it.
+            if (remove) {
+                KeyMessageTaken(m);
+                it = q.input.erase(it);
+            } else {
+                ++it;
+            }
+            continue;
+        }
+        if (!WindowMatches(filter, m.hwnd) || !InRange(m.message, lo, hi)) {
+            ++it;
+            continue;
+        }
+        if (remove)
+            q.input.erase(it);
         return m;
     }
     return std::nullopt;
@@ -171,21 +193,10 @@ bool PeekMessage(MSG& msg, HWND hwnd, UINT lo, UINT hi, UINT removeFlags)
     while ((m = TakePosted(hwnd, lo, hi, remove)) && m->hwnd && !Find(m->hwnd)) {
         // The window went away after the post; drop what was meant for it
         // (the keys' state still follows what was dropped).
-        std::vector<MSG> Dropped;
-        if (remove) {
-            Dropped.push_back(*m);
-        } else {
-            auto& q = PostQueue();
-            std::lock_guard g(q.lock);
-            std::erase_if(q.messages, [&](const MSG& x) {
-                if (x.hwnd != m->hwnd)
-                    return false;
-                Dropped.push_back(x);
-                return true;
-            });
-        }
-        for (const MSG& x : Dropped)
-            KeyMessageTaken(x);
+        if (remove)
+            KeyMessageTaken(*m);
+        else
+            RemovePostedFor(m->hwnd);
     }
     if (m) {
         msg = *m;
@@ -237,7 +248,7 @@ bool WaitMessage(DWORD timeoutMs)
     auto& q = PostQueue();
     {
         std::lock_guard g(q.lock);
-        if (!q.messages.empty() || q.wake) {
+        if (!q.Empty() || q.wake) {
             q.wake = false;
             return true;
         }
@@ -263,7 +274,7 @@ bool WaitMessage(DWORD timeoutMs)
     if (GetWindowBackend().WaitEvents(wait))
         return true;
     std::unique_lock g(q.lock);
-    auto ready = [&] { return !q.messages.empty() || q.wake; };
+    auto ready = [&] { return !q.Empty() || q.wake; };
     bool got;
     if (wait == INFINITE) {
         q.arrived.wait(g, ready);

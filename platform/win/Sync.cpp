@@ -36,7 +36,7 @@ bool MessageWaiting()
 {
     auto& q = winimpl::PostQueue();
     std::lock_guard g(q.lock);
-    return !q.messages.empty();
+    return !q.Empty();
 }
 
 } // namespace

@@ -70,6 +70,41 @@ void PostFront(const MSG& msg)
     q.messages.push_front(msg);
 }
 
+void QueueInput(const MSG& msg, bool toFocus)
+{
+    {
+        auto& q = PostQueue();
+        std::lock_guard g(q.lock);
+        q.input.push_back({ msg, toFocus });
+    }
+    WakeQueue();
+}
+
+void RemovePostedFor(HWND hwnd)
+{
+    std::vector<MSG> Dropped;
+    {
+        auto& q = PostQueue();
+        std::lock_guard g(q.lock);
+        std::erase_if(q.messages, [&](const MSG& m) {
+            if (m.hwnd != hwnd)
+                return false;
+            Dropped.push_back(m);
+            return true;
+        });
+        std::erase_if(q.input, [&](const TQueuedInput& m) {
+            if (m.toFocus || m.msg.hwnd != hwnd)
+                return false;
+            Dropped.push_back(m.msg);
+            return true;
+        });
+    }
+    // The keys and buttons still go down or come up: a key released over a
+    // window that closed on its press is not held down from then on.
+    for (const MSG& m : Dropped)
+        KeyMessageTaken(m);
+}
+
 TWnd* TopOf(TWnd* w)
 {
     while (w && w->parent && !w->IsTop())
@@ -311,25 +346,6 @@ void PlaceInZOrder(TWnd* w, HWND after)
             pos = firstNonTopmost();
     }
     list.insert(pos, w);
-}
-
-void RemovePostedFor(HWND hwnd)
-{
-    std::vector<MSG> Dropped;
-    {
-        auto& q = PostQueue();
-        std::lock_guard g(q.lock);
-        std::erase_if(q.messages, [&](const MSG& m) {
-            if (m.hwnd != hwnd)
-                return false;
-            Dropped.push_back(m);
-            return true;
-        });
-    }
-    // The keys and buttons still go down or come up: a key released over a
-    // window that closed on its press is not held down from then on.
-    for (const MSG& m : Dropped)
-        KeyMessageTaken(m);
 }
 
 void InvalidateParentArea(TWnd* w, const TRect& rectInParent)

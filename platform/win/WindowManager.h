@@ -137,16 +137,34 @@ TState& State();
 TWnd* Find(HWND hwnd);
 TWnd* Desktop();
 
-// Thread-safe posted-message queue.
+// Input waiting in the queue: from the devices and the desktop. A key or a
+// typed character is queued for the focus: it gets the window that has the
+// focus when it is taken, not the one that had it when it arrived.
+struct TQueuedInput {
+    MSG msg;
+    bool toFocus { false };
+};
+
+// The thread's queue, thread-safe. Posted messages are taken before the
+// input still waiting, as the platform takes them: what a handler posts in
+// answer to one key or click runs before the next one, so keys typed ahead
+// (a busy grid, a scanner, a remote session) act as keys typed one by one.
+// Each kind keeps its own order.
 struct TPostQueue {
     std::mutex lock;
     std::condition_variable arrived;
     std::deque<MSG> messages;
+    std::deque<TQueuedInput> input;
     bool wake { false };
+    bool Empty() const { return messages.empty() && input.empty(); }
 };
 TPostQueue& PostQueue();
 void PostFront(const MSG& msg);
+void QueueInput(const MSG& msg, bool toFocus);
 void WakeQueue();
+// Drops what waits for the window (not what waits for the focus), the keys'
+// state following what was dropped.
+void RemovePostedFor(HWND hwnd);
 
 // Geometry helpers.
 TPoint WindowOriginInTop(const TWnd* w); // window's top-left in its top-level window
@@ -165,6 +183,10 @@ void InvalidateWholeWindow(TWnd* w);
 void Activate(HWND hwnd, WORD how);
 void ForgetWindow(HWND hwnd); // focus, capture, activation when a window goes
 void KeyMessageTaken(const MSG& msg);
+// Gives a key or character queued for the focus its window: the focus, or
+// with none the active window (keys then come as system keys). False when
+// no window would read it.
+bool RouteToFocus(MSG& msg);
 void CheckMouseHover();
 void BeginSizeMove(HWND hwnd, LRESULT hit, TPoint screen);
 

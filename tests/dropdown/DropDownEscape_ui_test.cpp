@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "dropdown/LumCalculatorDropdown.h"
 #include "dropdown/LumColorPickerDropDown.h"
@@ -43,7 +45,7 @@ struct EscapeFamily {
     const char16_t* TypedEntry { nullptr };
     // The start of entry 3 that the edit completes (nullptr: none completes).
     const char16_t* TypedStart { nullptr };
-    // Escape in the closed edit takes the one entry its text names.
+    // Escape in the closed edit takes the entry its text names.
     bool EscapeTakesNamedEntry { false };
 };
 
@@ -359,7 +361,7 @@ TEST_F(DropDownEscape, AClosedEditKeepsItsValueAndAnOpenWindowGivesBackItsOpenin
 // However the edit came to its value (a program, typing that names an entry
 // or none, a completion, a pick from the list of an entry whose text an
 // earlier entry has, Backspaces), Escape gives back what the edit showed: in
-// the closed edit it changes nothing, but for taking the one entry the text
+// the closed edit it changes nothing, but for taking the entry the text
 // names where the drop-down keeps its entry with its text; in the open window
 // it undoes the moves made there, and so does losing the activation where
 // that cancels. OnDropUp sees the value the close leaves.
@@ -491,31 +493,37 @@ TEST_F(DropDownEscape, BackspaceTakesOneCharacterOfWhatTheEditShows)
     }
 }
 
-// Escape in the closed edit takes the entry the text names when it names
-// just one (the detail drop-down announces it); a text that names none, or
-// an entry and its twin, leaves the entry and the text as they are.
-TEST_F(DropDownEscape, EscapeTakesTheOneEntryTheTextNames)
+// Escape in the closed edit takes the entry the text names, as Return does:
+// the chosen one where it is among the entries the text names, else the
+// first of them (the detail drop-down announces a new one); a text that
+// names none leaves the entry and the text as they are.
+TEST_F(DropDownEscape, EscapeTakesTheEntryTheTextNames)
 {
     struct Case {
+        int Chosen;  // before the text is written
         const char16_t* Text;
-        int Entry;  // after Escape; entry 1 is chosen before
+        int Entry;  // after Escape
         int Selects;
     };
     const Case Cases[] = {
-        { u"Ban", 4, 1 },
-        { u"Cherry", 3, 1 },
-        { u"Banana", 1, 0 },
-        { u"Durian", 1, 0 },  // names none
-        { u"Apple", 1, 0 },   // entries 0 and 2
+        { 1, u"Ban", 4, 1 },
+        { 1, u"Cherry", 3, 1 },
+        { 1, u"Banana", 1, 0 },
+        { 1, u"Durian", 1, 0 },  // names none
+        { -1, u"Durian", -1, 0 },
+        { 1, u"Apple", 0, 1 },   // entries 0 and 2, neither chosen: the first
+        { 2, u"Apple", 2, 0 },   // the chosen twin stays
+        { 0, u"Apple", 0, 0 },
+        { -1, u"Apple", 0, 1 },
     };
     for (const Case& C : Cases) {
-        SCOPED_TRACE(StringToUtf8(C.Text));
+        SCOPED_TRACE(std::to_string(C.Chosen) + " " + StringToUtf8(C.Text));
         for (const EscapeFamily& F : EscapeFamilies) {
             if (!F.EscapeTakesNamedEntry)
                 continue;
             SCOPED_TRACE(F.Name);
             TLumCustomDropDown* D = Make(F);
-            F.Set(D, 1);
+            F.Set(D, C.Chosen);
             int Selects = 0;
             if (auto* P = dynamic_cast<TLumDetailDropDown*>(D))
                 P->OnSelect = [&](TObject*) { ++Selects; };
@@ -526,6 +534,119 @@ TEST_F(DropDownEscape, EscapeTakesTheOneEntryTheTextNames)
             if (dynamic_cast<TLumDetailDropDown*>(D)) {
                 EXPECT_EQ(Selects, C.Selects);
             }
+            // Return in the same state takes the same entry.
+            F.Set(D, C.Chosen);
+            D->SetText(C.Text);
+            Key(VK_RETURN);
+            EXPECT_EQ(F.Get(D), IndexAndText(C.Entry, C.Text)) << "Return";
+            Form.reset();
+        }
+    }
+}
+
+namespace {
+
+// The drop-downs that look typed text up, each way they look it up.
+struct LookupKind {
+    const char* Name;
+    const char* Family;  // in EscapeFamilies
+    std::function<void(TLumCustomDropDown*)> Configure;
+};
+
+const LookupKind LookupKinds[] = {
+    { "detail", "detail", [](TLumCustomDropDown*) { } },
+    { "multi-column", "multi-column", [](TLumCustomDropDown*) { } },
+    { "multi-column, incremental", "multi-column",
+        [](TLumCustomDropDown* D) { EditorAs<LumMultiColumnDropDown::TLumMultiColumnDropDown>(D)->SetLookupIncr(true); } },
+    { "grid, lookup", "grid", [](TLumCustomDropDown*) { } },
+    { "grid, narrowing down", "grid",
+        [](TLumCustomDropDown* D) {
+            EditorAs<DuzEzirezUderArirOver::TLumRirEvozDropDown>(D)->SetLookupMethod(DuzEzirezUderArirOver::lmNarrowDown);
+        } },
+};
+
+const EscapeFamily& FamilyNamed(const char* Name)
+{
+    for (const EscapeFamily& F : EscapeFamilies)
+        if (std::string(F.Name) == Name)
+            return F;
+    throw std::logic_error(Name);
+}
+
+} // namespace
+
+// Characters typed after a value the edit did not get by typing (a
+// program's, a pick's) only type: the lookup runs on the typed word only
+// while it is what the edit shows before the caret. Typed into an empty or
+// wholly selected edit, the word is looked up and completed.
+TEST_F(DropDownEscape, TypingAfterAValueOnlyTypesAndAFreshWordIsLookedUp)
+{
+    struct Case {
+        const char* Name;
+        // Brings the edit to its value and places the caret.
+        std::function<void(const EscapeFamily&, TLumCustomDropDown*)> Before;
+        const char16_t* Typed;
+        const char16_t* Expected;  // entry and text, upper-cased
+        const char16_t* Selected;  // what the edit then has selected
+    };
+    const auto Program = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, 1);
+        Focus(D);
+        Key(VK_END);
+    };
+    const auto Picked = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, 0);
+        Focus(D);
+        D->ShowDropDown();
+        Pump();
+        ASSERT_TRUE(D->GetDroppedDown());
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        ASSERT_FALSE(D->GetDroppedDown());
+        ASSERT_EQ(F.Get(D), u"1 Banana");
+        Key(VK_END);
+    };
+    const auto Empty = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, -1);
+        Focus(D);
+    };
+    const auto WhollySelected = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, 1);
+        Focus(D);
+        D->SelectAll();
+    };
+    // A word typed before the program's value is no part of what is typed
+    // over that value.
+    const auto AfterAnEarlierWord = [](const EscapeFamily& F, TLumCustomDropDown* D) {
+        F.Set(D, -1);
+        Focus(D);
+        Headless::Type(u"a");
+        Pump();
+        F.Set(D, 1);
+        D->SelectAll();
+    };
+    const Case Cases[] = {
+        { "set by the program", Program, u"c", u"1 BANANAC", u"" },
+        { "set by the program", Program, u" c", u"1 BANANA C", u"" },
+        { "set by the program", Program, u" split", u"1 BANANA SPLIT", u"" },
+        { "picked from the list", Picked, u"c", u"1 BANANAC", u"" },
+        { "picked from the list", Picked, u" c", u"1 BANANA C", u"" },
+        { "typed into the empty edit", Empty, u"c", u"3 CHERRY", u"herry" },
+        { "typed into the empty edit", Empty, u"ch", u"3 CHERRY", u"erry" },
+        { "typed over the whole value", WhollySelected, u"c", u"3 CHERRY", u"herry" },
+        { "typed over the whole value after an earlier word", AfterAnEarlierWord, u"c", u"3 CHERRY", u"herry" },
+    };
+    for (const LookupKind& K : LookupKinds) {
+        const EscapeFamily& F = FamilyNamed(K.Family);
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(K.Name) + ", " + C.Name + ", \"" + StringToUtf8(C.Typed) + "\"");
+            TLumCustomDropDown* D = Make(F);
+            K.Configure(D);
+            C.Before(F, D);
+            Headless::Type(C.Typed);
+            Pump();
+            EXPECT_EQ(AnsiUpperCase(F.Get(D)), C.Expected);
+            EXPECT_EQ(D->GetEditText().substr(std::size_t(D->GetSelStart()), std::size_t(D->GetSelLength())), C.Selected);
             Form.reset();
         }
     }

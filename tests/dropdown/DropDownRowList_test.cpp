@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dropdown/DropDownRowList.h"
 
 using namespace dropdownrows;
@@ -53,31 +55,36 @@ TEST(DropDownRowList, NavigationStepsStayInsideTheRows)
     EXPECT_EQ(WholeRowsHeight(200, 0, 25, 0, 6), 200);
 }
 
-// The one line a text names, compared as the list's IndexOf compares; none
-// when no line or several lines are the text.
-TEST(DropDownRowList, TheOneLineATextNames)
+// The line a text names, compared as the list's IndexOf compares: the
+// chosen one where it is among the lines the text names, else the first;
+// none where no line is the text.
+TEST(DropDownRowList, TheLineATextNames)
 {
     TStringList Lines;
     for (const char16_t* L : { u"Apple", u"Banana", u"apple", u"Ban" })
         Lines.Add(L);
     struct Case {
         const char16_t* Text;
+        int Chosen;
         bool CaseSensitive;
         int Expected;
     };
     const Case Cases[] = {
-        { u"Ban", false, 3 },
-        { u"BANANA", false, 1 },
-        { u"Apple", false, -1 },  // "apple" is its twin without case
-        { u"Apple", true, 0 },
-        { u"apple", true, 2 },
-        { u"Cherry", false, -1 },
-        { u"", false, -1 },
+        { u"Ban", -1, false, 3 },
+        { u"BANANA", 3, false, 1 },
+        { u"Apple", -1, false, 0 },  // "apple" is its twin without case
+        { u"Apple", 1, false, 0 },   // the chosen line is not among them
+        { u"Apple", 2, false, 2 },   // the chosen twin
+        { u"Apple", 0, false, 0 },
+        { u"Apple", 2, true, 0 },
+        { u"apple", -1, true, 2 },
+        { u"Cherry", 1, false, -1 },
+        { u"", 1, false, -1 },
     };
     for (const Case& C : Cases) {
-        SCOPED_TRACE(StringToUtf8(C.Text) + (C.CaseSensitive ? " exact" : ""));
+        SCOPED_TRACE(StringToUtf8(C.Text) + " " + std::to_string(C.Chosen) + (C.CaseSensitive ? " exact" : ""));
         Lines.SetCaseSensitive(C.CaseSensitive);
-        EXPECT_EQ(OnlyLineOfText(&Lines, C.Text), C.Expected);
+        EXPECT_EQ(LineOfText(&Lines, C.Text, C.Chosen), C.Expected);
     }
 }
 

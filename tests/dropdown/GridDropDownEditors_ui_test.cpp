@@ -247,22 +247,29 @@ struct TextCase {
     const char16_t* Typed;
     // What "Ba" typed completes (nullptr: nothing completes).
     const char16_t* Completed;
-    // The open list moves with Page Down, Up and Down, to "Banana".
+    // The open list moves with Page Down, Up, Home, Down and End, to "Banana".
     bool ListKeys;
+    // " b" typed after the cell's value, the list closed (nullptr: not
+    // tried; the multi-column editor opens with its list, the calculator
+    // takes no letters).
+    const char16_t* Appended;
 };
 
 const TextCase TextCases[] = {
-    { edCalculatorDropDown, u"1", u"7", nullptr, false },
-    { edDetailDropDown, u"Aprico", u"Durian", u"Banana", true },
-    { edGridDropDown, u"Aprico", nullptr, u"Banana", true },
-    { edControlDropDown, u"ab", u"Durian", nullptr, false },
-    { edRirEvozDropDown, u"Aprico", u"Durian", u"Banana", true },
+    { edCalculatorDropDown, u"1", u"7", nullptr, false, nullptr },
+    { edDetailDropDown, u"Aprico", u"Durian", u"Banana", true, u"Apricot b" },
+    { edGridDropDown, u"Aprico", nullptr, u"Banana", true, nullptr },
+    { edControlDropDown, u"ab", u"Durian", nullptr, false, u"abc b" },
+    { edRirEvozDropDown, u"Aprico", u"Durian", u"Banana", true, u"Apricot b" },
 };
 
 TEST_F(GridDropDowns, TypedTextBackspaceAndTheOpenListReachTheCell)
 {
+    // What OnEditChange heard, and whether the edit was open then.
     std::vector<String> Changes;
-    Grid->OnEditChange = [&](TObject*, int, int, const String& Value) { Changes.push_back(Value); };
+    Grid->OnEditChange = [&](TObject*, int, int, const String& Value) {
+        Changes.push_back((Grid->EditMode ? u"open " : u"ended ") + Value);
+    };
     for (const TextCase& T : TextCases) {
         const Case& C = CaseAt(int(std::find(std::begin(Kinds), std::end(Kinds), T.Kind) - std::begin(Kinds)));
         SCOPED_TRACE(C.Name);
@@ -304,28 +311,43 @@ TEST_F(GridDropDowns, TypedTextBackspaceAndTheOpenListReachTheCell)
                 EXPECT_FALSE(Grid->EditMode);
                 EXPECT_EQ(C.Value(Grid), Key == VK_RETURN ? T.Completed : C.Before) << "completed";
             }
+            // Typed after the value the cell gave, the characters only type.
+            if (T.Appended) {
+                E = Start();
+                ASSERT_FALSE(E->GetDroppedDown());
+                Press(VK_END);
+                Typing(u" b");
+                EXPECT_EQ(E->GetText(), T.Appended);
+                Press(Key);
+                EXPECT_FALSE(Grid->EditMode);
+                EXPECT_EQ(C.Value(Grid), Key == VK_RETURN ? T.Appended : C.Before) << "typed after the value";
+            }
             if (T.ListKeys) {
                 E = Start();
                 if (!E->GetDroppedDown())
                     Headless::Key(VK_DOWN, false, false, true);
                 Headless::PumpUntilIdle();
                 ASSERT_TRUE(E->GetDroppedDown());
-                for (WORD Move : { WORD(VK_NEXT), WORD(VK_UP), WORD(VK_DOWN) }) {
+                for (WORD Move : { WORD(VK_NEXT), WORD(VK_UP), WORD(VK_HOME), WORD(VK_DOWN), WORD(VK_END) }) {
                     Press(Move);
                     EXPECT_TRUE(Grid->EditMode) << Move;
                     EXPECT_TRUE(E->GetDroppedDown()) << Move;
                 }
                 EXPECT_EQ(E->GetText(), u"Banana");
+                std::vector<String> Closes;
+                E->OnDropUp = [&](TObject*, bool Cancelled) { Closes.push_back(Cancelled ? u"cancelled" : u"accepted"); };
                 Changes.clear();
                 Press(Key);
                 EXPECT_FALSE(Grid->EditMode);
                 EXPECT_FALSE(E->GetDroppedDown());
                 EXPECT_EQ(C.Value(Grid), Key == VK_RETURN ? u"Banana" : C.Before) << "moved in the open list";
-                // What the cancel put back is all the grid hears after Esc.
-                if (Key == VK_ESCAPE) {
-                    for (const String& Change : Changes)
-                        EXPECT_EQ(Change, C.Before);
-                }
+                // Return takes the list's entry, Esc cancels it; the grid
+                // hears nothing once the edit has ended, and only the value
+                // the edit leaves before.
+                EXPECT_EQ(Closes, std::vector<String> { Key == VK_RETURN ? u"accepted" : u"cancelled" });
+                for (const String& Change : Changes)
+                    EXPECT_EQ(Change, u"open " + C.Value(Grid));
+                E->OnDropUp = nullptr;
             }
         }
         Grid->SetCells(1, 2, String());

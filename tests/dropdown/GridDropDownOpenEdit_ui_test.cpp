@@ -1,20 +1,31 @@
 // A drop-down cell editor's list is open when a program's change ends the
 // edit: the list closes with the edit, without a pick, and the keys the
-// user presses next write no record.
+// user presses next write no record; with its list closed the grid gets
+// the keys back. And the drop-down editors' and the date-and-time editor's
+// rows of the Esc table (the grid's own editors' are in
+// tests/grid/views/GridEditEscape_ui_test.cpp): Esc gives the cell back the
+// text it held as the edit began, or the one a program wrote since, byte
+// for byte, never the editor's making of it (a track bar's 0, a time, a
+// colour's name, an image's number, a date); nothing is validated, and undo
+// finds nothing of the edit.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "dropdown/GridDateTimePicker.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/GridDropDownRules.h"
 #include "grid/core/editors/GridEditorRegistry.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "dropdown/GridDropDownEditors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
@@ -28,14 +39,20 @@ struct DropDownOpenEdit : ::testing::Test {
     THeadlessSession Session;
     std::unique_ptr<TForm> Form;
     TDedOzovedUrad* Grid = nullptr;
+    TImageList Images { 16, 16 };
 
     void SetUp() override
     {
         InstallDeviceContextFactory();
         RegisterGridDropDownEditors();
+        RegisterGridDateTimeEditor();
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
         Form->SetBounds(100, 100, 640, 480);
+        TBitmap Glyph;
+        Glyph.SetSize(16, 16);
+        for (int i = 0; i < 4; ++i)
+            Images.Add(&Glyph, nullptr);
         Form->Show();
     }
     void TearDown() override
@@ -43,6 +60,8 @@ struct DropDownOpenEdit : ::testing::Test {
         delete Grid;
         for (TEditorType Kind : ListKinds)
             GridEditorRegistry::Unregister(Kind);
+        GridEditorRegistry::Unregister(edImagePickerDropDown);
+        GridEditorRegistry::Unregister(edDateTimeEdit);
     }
     // Rows 1..6: "id<r>" and "n<r>"; the user edits row 3's name.
     void Build(TEditorType Kind)
@@ -55,6 +74,7 @@ struct DropDownOpenEdit : ::testing::Test {
         Grid->SetRowCount(7);
         Grid->SetColWidths(1, 150);
         Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->SetGridImages(&Images);
         for (int r = 1; r <= 6; ++r) {
             Grid->SetCells(0, r, u"id" + IntToStr(r));
             Grid->SetCells(1, r, u"n" + IntToStr(r));
@@ -62,14 +82,40 @@ struct DropDownOpenEdit : ::testing::Test {
         Grid->SetDefaultEditor(Kind);
         Headless::PumpUntilIdle();
     }
-    IGridDropDownControl* OpenListOnRow3()
+    // The list members' entries are the rows' names, "n1" to "n6".
+    void FillEntries(TEditorType Kind)
+    {
+        const auto Rows = [](auto* D) {
+            D->GetColumns()->Add()->SetHeader(u"Name");
+            D->BeginUpdate();
+            for (int r = 1; r <= 6; ++r)
+                D->GetItems()->Add()->GetText()->Add(u"n" + IntToStr(r));
+            D->EndUpdate();
+        };
+        if (Kind == edDetailDropDown) {
+            auto* D = dynamic_cast<TGridDetailPickerDropDown*>(Grid->GetDetailPickerDropDown());
+            for (int r = 1; r <= 6; ++r)
+                D->GetItems()->Add()->SetCaption(u"n" + IntToStr(r));
+        } else if (Kind == edGridDropDown) {
+            Rows(dynamic_cast<TGridGridDropDown*>(Grid->GetGridDropDown()));
+        } else if (Kind == edRirEvozDropDown) {
+            Rows(dynamic_cast<TGridRirEvozDropDown*>(Grid->GetRirEvozDropDown()));
+        }
+    }
+    // The editor open on row 3's name (the date-and-time editor is no
+    // editor control of the grid's).
+    TWinControl* OpenOnRow3()
     {
         Grid->SetFocus();
         Grid->MoveColRow(1, 3, true, true);
         Headless::PumpUntilIdle();
         Grid->ShowInplaceEdit();
         Headless::PumpUntilIdle();
-        auto* Editor = dynamic_cast<IGridDropDownControl*>(Grid->EditCtrl);
+        return Grid->EditCtrl ? Grid->EditCtrl : Grid->GetDateAndTimePicker();
+    }
+    IGridDropDownControl* OpenListOnRow3()
+    {
+        auto* Editor = dynamic_cast<IGridDropDownControl*>(OpenOnRow3());
         if (!Editor)
             return nullptr;
         Editor->OpenDropDown();
@@ -113,5 +159,187 @@ TEST_F(DropDownOpenEdit, AChangeClosesTheListAndItsKeysWriteNoRecord)
                         EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), Id.empty() ? "" : "n" + StringToUtf8(Id.substr(2)));
                     }
                 }
+            }
+}
+
+// A list member's edit ends by a key with its list open, after a program
+// wrote the edited cell: Esc leaves the written text, Return the entry the
+// list was moved to; the grid hears the editor's changes while the edit is
+// open, the last of them the value the edit leaves, and none after (the
+// list closing late put its opening entry back into the hidden editor).
+TEST_F(DropDownOpenEdit, AKeyThatEndsTheEditIsTheLastTheGridHears)
+{
+    std::vector<std::string> Heard;
+    for (TEditorType Kind : { edDetailDropDown, edGridDropDown, edRirEvozDropDown })
+        for (WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            SCOPED_TRACE("editor kind " + std::to_string(int(Kind)) + (Key == VK_RETURN ? ", Return" : ", Esc"));
+            Build(Kind);
+            FillEntries(Kind);
+            Grid->OnEditChange = [&](TObject*, int, int, const String& Value) {
+                Heard.push_back((Grid->EditMode ? "open " : "ended ") + StringToUtf8(Value));
+            };
+            IGridDropDownControl* Editor = OpenListOnRow3();
+            ASSERT_NE(Editor, nullptr);
+            ASSERT_TRUE(Editor->DroppedDown());
+            EXPECT_EQ(Editor->EditorText(), u"n4");
+            Grid->SetCells(1, 3, u"Zed");
+            EXPECT_TRUE(Grid->EditMode);
+            Heard.clear();
+            Headless::Key(Key);
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(Grid->EditMode);
+            const std::string Left = Key == VK_RETURN ? "n4" : "Zed";
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Left);
+            for (const std::string& H : Heard)
+                EXPECT_EQ(H.substr(0, 5), "open ") << H;
+            if (!Heard.empty()) {
+                EXPECT_EQ(Heard.back(), "open " + Left);
+            }
+            Grid->OnEditChange = nullptr;
+        }
+}
+
+// A program's change ends a drop-down editor's edit with its list closed:
+// the keyboard focus goes to the grid with the hidden editor, so the keys
+// the user types next start an edit there instead of going nowhere.
+TEST_F(DropDownOpenEdit, AnEditEndedWithItsListClosedLeavesTheKeysWithTheGrid)
+{
+    for (TEditorType Kind : ListKinds) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Kind)));
+        Build(Kind);
+        auto* Editor = dynamic_cast<IGridDropDownControl*>(OpenOnRow3());
+        ASSERT_NE(Editor, nullptr);
+        if (Editor->DroppedDown()) {
+            Editor->CloseDropDown(true);
+            Headless::PumpUntilIdle();
+        }
+        ASSERT_NE(GetFocus(), Grid->GetHandle());
+        Grid->InsertRows(1, 1);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(GetFocus(), Grid->GetHandle());
+        // The record typed in moved to row 4; the focus cell is row 3 now.
+        Headless::Type(u"x");
+        Headless::PumpUntilIdle();
+        EXPECT_TRUE(Grid->EditMode || Grid->GetEditorMode());
+    }
+}
+
+namespace {
+
+template<class T> T* EscAs(TWinControl* C) { return dynamic_cast<T*>(C); }
+
+// One kind: its list's entries where it has one, a text it takes as a value
+// of its own ("" and "n3" are the others) and the user's change.
+struct TDropDownEscCase {
+    const char* Name;
+    TEditorType Kind;
+    std::function<void(TDedOzovedUrad*)> Fill;
+    String Valid;
+    std::function<void(TWinControl*)> Change;
+};
+
+void FillThreeFruits(TDedOzovedUrad* G, TEditorType Kind)
+{
+    const char16_t* const Fruits[] = { u"Apple", u"Apricot", u"Banana" };
+    if (Kind == edDetailDropDown) {
+        auto* D = EscAs<TGridDetailPickerDropDown>(G->GetDetailPickerDropDown());
+        for (const char16_t* S : Fruits)
+            D->GetItems()->Add()->SetCaption(S);
+    } else if (Kind == edGridDropDown) {
+        auto* D = EscAs<TGridGridDropDown>(G->GetGridDropDown());
+        D->GetColumns()->Add()->SetHeader(u"Name");
+        D->BeginUpdate();
+        for (const char16_t* S : Fruits)
+            D->GetItems()->Add()->GetText()->Add(S);
+        D->EndUpdate();
+    } else {
+        auto* D = EscAs<TGridRirEvozDropDown>(G->GetRirEvozDropDown());
+        D->GetColumns()->Clear();
+        D->GetColumns()->Add()->SetHeader(u"Name");
+        D->BeginUpdate();
+        D->GetItems()->Clear();
+        for (const char16_t* S : Fruits)
+            D->GetItems()->Add()->GetText()->Add(S);
+        D->EndUpdate();
+    }
+}
+
+} // namespace
+
+TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
+{
+    const TDropDownEscCase Cases[] = {
+        { "track bar", edTrackbarDropDown, nullptr, u"5",
+            [](TWinControl* C) {
+                EscAs<TGridTrackbarDropDown>(C)->SelectAll();
+                Headless::Type(u"7");
+            } },
+        { "memo", edMemoDropDown, nullptr, u"a\r\nb", [](TWinControl*) { Headless::Type(u"x"); } },
+        { "calculator", edCalculatorDropDown, nullptr, u"3", [](TWinControl*) { Headless::Type(u"+3"); } },
+        { "time", edTimePickerDropDown, nullptr, u"02:00:00",
+            [](TWinControl* C) { EscAs<TGridTimepickerDropDown>(C)->SetTime(EncodeTime(11, 45, 0, 0)); } },
+        { "detail", edDetailDropDown, [](TDedOzovedUrad* G) { FillThreeFruits(G, edDetailDropDown); }, u"Apricot",
+            [](TWinControl* C) { EscAs<TGridDetailPickerDropDown>(C)->SetItemIndex(2); } },
+        { "multi-column", edGridDropDown, [](TDedOzovedUrad* G) { FillThreeFruits(G, edGridDropDown); }, u"Apricot",
+            [](TWinControl* C) {
+                auto* D = EscAs<TGridGridDropDown>(C);
+                D->HideDropDown(false);
+                D->SetFocus();
+                Headless::PumpUntilIdle();
+                D->SetItemIndex(2);
+            } },
+        { "grid", edRirEvozDropDown, [](TDedOzovedUrad* G) { FillThreeFruits(G, edRirEvozDropDown); }, u"Apricot",
+            [](TWinControl* C) { EscAs<TGridRirEvozDropDown>(C)->SetItemIndex(2); } },
+        { "colour", edColorPickerDropDown, nullptr, u"Red",
+            [](TWinControl* C) { EscAs<TGridColorDropDown>(C)->SetSelectedColor(TColor(0xFF0000)); } },
+        // A cell whose value is its image's number.
+        { "image", edImagePickerDropDown, [](TDedOzovedUrad* G) { G->AddDataImage(1, 3, 1, haLeft, vaTop); }, u"1",
+            [](TWinControl* C) { EscAs<TGridImageDropDown>(C)->SetImageIndex(3); } },
+        { "control", edControlDropDown, nullptr, u"abc", [](TWinControl*) { Headless::Type(u"x"); } },
+        { "date and time", edDateTimeEdit, nullptr, GridDateTimeEditing::CellText(EncodeDateTime(2031, 9, 7, 9, 30, 0, 0)),
+            [](TWinControl* C) {
+                dynamic_cast<IGridDateTimePicker*>(C)->PickerSetDateTime(EncodeDateTime(2030, 2, 3, 8, 0, 0, 0));
+            } },
+    };
+    for (const TDropDownEscCase& C : Cases)
+        for (const String Text : { String(), String(u"n3"), C.Valid })
+            for (int Way = 0; Way < 3; ++Way) {
+                SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", Esc "
+                    + (Way == 0 ? "at once" : Way == 1 ? "after a change" : "after a program's write"));
+                Build(C.Kind);
+                // A validation that ran would leave its mark.
+                int Validations = 0;
+                Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+                    ++Validations;
+                    Value += u"!";
+                };
+                auto* Undo = new TRirEvozUndoRedo(Form.get());
+                Grid->SetUndoRedo(Undo);
+                if (C.Fill)
+                    C.Fill(Grid);
+                Grid->SetCells(1, 3, Text);
+                TWinControl* Editor = OpenOnRow3();
+                ASSERT_NE(Editor, nullptr);
+                ASSERT_TRUE(Grid->EditMode);
+                String Kept = Text;
+                if (Way > 0)
+                    C.Change(Editor);
+                if (Way == 2) {
+                    Kept = u"prog";
+                    Grid->SetCells(1, 3, Kept);
+                    C.Change(Editor);
+                }
+                Headless::PumpUntilIdle();
+                ASSERT_TRUE(Grid->EditMode);
+                Headless::Key(VK_ESCAPE);
+                Headless::PumpUntilIdle();
+                EXPECT_FALSE(Grid->EditMode);
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Kept));
+                EXPECT_EQ(Validations, 0);
+                EXPECT_TRUE(Grid->Focused());
+                EXPECT_EQ(Undo->GetLevel(), 0);
+                Undo->Undo();
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Kept));
             }
 }

@@ -309,7 +309,9 @@ TEST(LumSVGParser, MalformedInputGivesClearErrorsOrEmptyPictures)
 // What libxml2's parser would spend the square of an element's attributes
 // or namespace declarations on is refused as malformed, written out or in
 // an entity, also one declared inside a parameter entity's text, which the
-// document's bytes do not show.
+// document's bytes do not show; so are namespace declarations a document
+// type gives every element of a type by default past what the bytes could
+// have written out, where one fixed for the root loads.
 TEST(LumSVGParser, XMLBoundsHoldInEveryEntity)
 {
     auto tag = [](int attributes, int declarations) {
@@ -328,6 +330,16 @@ TEST(LumSVGParser, XMLBoundsHoldInEveryEntity)
     auto declared = [&](const std::string& ATag) {
         return testsupport::EntityThroughParameterEntity("svg", ATag) + root + "&e;</svg>";
     };
+    // Groups a document type gives namespace declarations by default, which
+    // cost more than the picture's bytes; the SVG namespace it fixes for
+    // the root instead of the root's own.
+    std::string byDefault = "<!DOCTYPE svg [" + testsupport::NamespacesByDefault("g", MaxXMLDefaultAttributes) + "]>"
+        + root;
+    for (int i = 0; i < 100; ++i)
+        byDefault += "<g/>";
+    byDefault += "</svg>";
+    const std::string fixed = "<!DOCTYPE svg [<!ATTLIST svg xmlns CDATA #FIXED 'http://www.w3.org/2000/svg'>]>"
+                              "<svg width='10' height='10'><rect width='1' height='1'/></svg>";
     const String attributes = u"The XML document has an element with more than 10000 attributes (line 1)";
     const String namespaces
         = u"The XML document has an element in the scope of more than 1000 namespace declarations (line 1)";
@@ -345,6 +357,7 @@ TEST(LumSVGParser, XMLBoundsHoldInEveryEntity)
         // The root's own declaration is in scope of the entity's element.
         { "namespace declarations at the bound in a declared entity", declared(tag(2, MaxXMLNamespaces - 1)), {} },
         { "namespace declarations past it in a declared entity", declared(tag(2, MaxXMLNamespaces)), namespaces },
+        { "namespace declarations given by default past the bytes", byDefault, namespaces },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -357,6 +370,9 @@ TEST(LumSVGParser, XMLBoundsHoldInEveryEntity)
             EXPECT_FALSE(svg.HasElements());
         }
     }
+    TLumGraphicsSVGImport svg;
+    ASSERT_NO_THROW(svg.LoadFromText(Utf8ToString(fixed)));
+    EXPECT_TRUE(svg.HasElements());
 }
 
 // Element objects share slots the program keeps between documents: pictures

@@ -2,16 +2,32 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <stddef.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
 #include <stdexcept>
+#include <system_error>
+
+#include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -25,6 +41,20 @@ std::string FileMode(const std::filesystem::path& file)
     char text[8];
     std::snprintf(text, sizeof text, "%04o", unsigned(st.st_mode & 07777));
     return text;
+}
+
+std::string FileContent(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TFileIdentity IdentityOf(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return {};
+    return { st.st_ino, st.st_uid, st.st_gid };
 }
 
 // umask() only swaps: the old mask is read by setting one and put back.
@@ -197,6 +227,276 @@ TCaseFiles::~TCaseFiles()
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(Folder, ignored);
     std::filesystem::remove(Link, ignored);
+}
+
+std::map<std::string, std::string> Attributes(const std::filesystem::path& file)
+{
+    std::map<std::string, std::string> attributes;
+    const ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
+    if (size <= 0)
+        return attributes;
+    std::string names(std::size_t(size), '\0');
+    names.resize(std::size_t(std::max<ssize_t>(0, ::listxattr(file.c_str(), names.data(), names.size()))));
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        const ssize_t length = ::getxattr(file.c_str(), name.c_str(), nullptr, 0);
+        std::string value(std::size_t(std::max<ssize_t>(0, length)), '\0');
+        value.resize(std::size_t(std::max<ssize_t>(0, ::getxattr(file.c_str(), name.c_str(), value.data(), value.size()))));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+void SetAttribute(const std::filesystem::path& file, const std::string& name, const std::string& value)
+{
+    if (::setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot set " + name + " on " + file.string());
+}
+
+std::string AccessList(unsigned mode, unsigned user, unsigned userPerms)
+{
+    // Little-endian: a version, then entries of a tag, permissions and an
+    // id, ordered by tag.
+    std::string list;
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list += char((value >> (8 * i)) & 0xFF);
+    };
+    auto entry = [&](unsigned tag, unsigned perms, std::uint32_t id) {
+        put(tag, 2);
+        put(perms, 2);
+        put(id, 4);
+    };
+    constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+    put(2, 4);
+    entry(0x01, (mode >> 6) & 7, kNoId);  // the owner
+    entry(0x02, userPerms, user);         // the named user
+    entry(0x04, (mode >> 3) & 7, kNoId);  // the group
+    entry(0x10, ((mode >> 3) | userPerms) & 7, kNoId);  // the mask
+    entry(0x20, mode & 7, kNoId);         // others
+    return list;
+}
+
+bool RefuseSpaceReservations()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program { static_cast<unsigned short>(std::size(filter)), filter };
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+namespace {
+
+// Gives the test process mounts of its own, once: empty, or why it cannot.
+const std::string& PrivateMounts()
+{
+    static const std::string why = []() -> std::string {
+        if (::geteuid() != 0)
+            return "only root mounts a file system, and the tests run as the user " + std::to_string(::geteuid());
+        if (::unshare(CLONE_NEWNS) != 0)
+            return std::string("the test process cannot have mounts of its own: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("the test process cannot keep its mounts to itself: ") + std::strerror(errno);
+        return {};
+    }();
+    return why;
+}
+
+constexpr std::size_t kPage = 4096;
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TSmallFileSystem::TSmallFileSystem(const std::filesystem::path& at, std::size_t bytes)
+    : m_path(at)
+    , m_unavailable(PrivateMounts())
+{
+    if (!m_unavailable.empty())
+        return;
+    std::filesystem::create_directory(at);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        m_unavailable = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
+}
+
+TSmallFileSystem::~TSmallFileSystem()
+{
+    if (m_unavailable.empty())
+        ::umount2(m_path.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+}
+
+std::size_t TSmallFileSystem::Free() const
+{
+    struct statvfs st {};
+    if (::statvfs(m_path.c_str(), &st) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot measure " + m_path.string());
+    return std::size_t(st.f_bavail) * std::size_t(st.f_frsize);
+}
+
+void TSmallFileSystem::LeaveFree(std::size_t bytes) const
+{
+    const std::filesystem::path filler = m_path / "filler";
+    std::filesystem::remove(filler);
+    bytes = (bytes + kPage - 1) / kPage * kPage;
+    const std::size_t free = Free();
+    if (free < bytes)
+        throw std::runtime_error("the small disk has only " + std::to_string(free) + " bytes free");
+    if (free == bytes)
+        return;
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool filled = fd >= 0 && ::fallocate(fd, 0, 0, off_t(free - bytes)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!filled || Free() != bytes)
+        throw std::runtime_error("cannot fill the small disk to leave " + std::to_string(bytes) + " bytes free");
+}
+
+void CheckSavesOnAFullDisk(const std::filesystem::path& dir, const std::vector<TNamedSave>& saves,
+    const std::string& oldContent, const std::function<bool(const std::string&)>& isNew)
+{
+    const TUnprivilegedCase user(dir);
+    if (!user.Unavailable().empty())
+        GTEST_SKIP() << user.Unavailable();
+    if (!user.RunsApart())
+        GTEST_SKIP() << "only root mounts a small disk and makes another user's file";
+    // Each save's new content, measured on the test's own disk.
+    std::vector<std::size_t> newSizes;
+    for (const TNamedSave& s : saves) {
+        const std::filesystem::path scratch = dir / "measured";
+        std::ofstream(scratch, std::ios::binary) << oldContent;
+        s.Save(Utf8ToString(scratch.string()));
+        newSizes.push_back(std::filesystem::file_size(scratch));
+        std::filesystem::remove(scratch);
+        ASSERT_GE(newSizes.back(), oldContent.size() + 4 * kPage) << s.Name << ": a new content the old one's room cannot hold";
+    }
+    const std::size_t largest = *std::max_element(newSizes.begin(), newSizes.end());
+    const TSmallFileSystem disk(dir / "disk", oldContent.size() + 3 * largest + 64 * kPage);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+
+    const struct {
+        const char* Name;
+        bool Others;      // root's 0666 file
+        bool SecondName;  // a hard link beside it
+        bool Reserves;    // the file system reserves room where asked
+    } cases[] = {
+        { "one name", false, false, true },
+        { "a second name", false, true, true },
+        { "a second name, no room reserved", false, true, false },
+        { "another's 0666 file", true, false, true },
+        { "another's 0666 file, no room reserved", true, false, false },
+    };
+    for (const bool fits : { false, true })
+        for (const auto& c : cases)
+            for (std::size_t i = 0; i < saves.size(); ++i) {
+                const TNamedSave& s = saves[i];
+                SCOPED_TRACE(testing::Message() << c.Name << (fits ? ", room enough" : ", a full disk") << ", " << s.Name);
+                const TCaseFiles files(user, disk.Path(), 0755, c.Others ? "0666" : "0640", oldContent, false);
+                files.MakeWhose(c.Others ? TWhose::Root : TWhose::User);
+                if (c.SecondName)
+                    files.AddSecondName();
+                // Full: less than even the room the new content needs past
+                // the old one's.
+                const std::size_t past = newSizes[i] - oldContent.size();
+                disk.LeaveFree(fits ? 2 * newSizes[i] + 16 * kPage : past / 2 / kPage * kPage);
+                const std::size_t freeBefore = disk.Free();
+                const TFileIdentity before = IdentityOf(files.File);
+
+                const std::string outcome = user.Run([&] {
+                    if (!c.Reserves && !RefuseSpaceReservations())
+                        throw std::runtime_error("the case's process cannot refuse reservations");
+                    s.Save(Utf8ToString(files.File.string()));
+                });
+
+                const std::string now = FileContent(files.File);
+                if (fits) {
+                    EXPECT_EQ(outcome, "done");
+                    EXPECT_TRUE(isNew(now)) << "the new content, whole";
+                } else {
+                    EXPECT_NE(outcome.find(files.File.string()), std::string::npos) << outcome;
+                    EXPECT_TRUE(outcome.ends_with(" was left as it was.")) << outcome;
+                    EXPECT_TRUE(now == oldContent) << "the old content, whole (" << now.size() << " bytes)";
+                    EXPECT_EQ(disk.Free(), freeBefore) << "the room asked for is given back";
+                }
+                if (c.SecondName) {
+                    EXPECT_TRUE(FileContent(files.Second) == now) << "both names lead to the same content";
+                }
+                const TFileIdentity after = IdentityOf(files.File);
+                const bool replaced = fits && s.Replaces && !c.SecondName && !c.Others;
+                EXPECT_EQ(after.Inode != before.Inode, replaced) << "the same file, or one put in its place";
+                EXPECT_EQ(after.Owner, before.Owner);
+                EXPECT_EQ(after.Group, before.Group);
+                const std::set<std::string> made = c.SecondName ? std::set<std::string> { "file", "second" }
+                                                                : std::set<std::string> { "file" };
+                EXPECT_EQ(NamesIn(files.Folder), made) << "no temporary file is left";
+            }
+}
+
+void CheckSavesKeepAttributes(const std::filesystem::path& dir, const std::vector<TNamedSave>& saves,
+    const std::string& oldContent)
+{
+    const TUnprivilegedCase user(dir);
+    if (!user.Unavailable().empty())
+        GTEST_SKIP() << user.Unavailable();
+    {
+        const std::filesystem::path probe = dir / "probe";
+        std::ofstream(probe) << "x";
+        const std::string list = AccessList(0660, 100, 6);
+        const bool lists = ::setxattr(probe.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+        const int err = errno;
+        std::filesystem::remove(probe);
+        if (!lists)
+            GTEST_SKIP() << "the file system of " << dir << " keeps no access lists: " << std::strerror(err);
+    }
+    const struct {
+        const char* Name;
+        bool RootsAttribute;   // one the user may read but not give a new file
+        bool FolderGivesList;  // the folder has a default access list, the file none
+    } cases[] = {
+        { "the user's file with an access list", false, false },
+        { "with an attribute only root gives", true, false },
+        { "without an access list in a folder that gives one", false, true },
+    };
+    for (const auto& c : cases) {
+        if (c.RootsAttribute && !user.CanMakeOthersFiles()) {
+            std::cout << "[ not run  ] " << c.Name << ": only root gives a file that attribute\n";
+            continue;
+        }
+        for (const TNamedSave& s : saves) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", " << s.Name);
+            const TCaseFiles files(user, dir, 0755, "0660", oldContent, false);
+            if (c.FolderGivesList) {
+                SetAttribute(files.Folder, "system.posix_acl_default", AccessList(0755, 100, 7));
+            } else {
+                SetAttribute(files.File, "system.posix_acl_access", AccessList(0660, 100, 6));
+                SetAttribute(files.File, "user.origin", "kept");
+            }
+            if (c.RootsAttribute)
+                SetAttribute(files.File, "security.quarrytide-test", "root's");
+            const std::map<std::string, std::string> before = Attributes(files.File);
+            const TFileIdentity identity = IdentityOf(files.File);
+
+            EXPECT_EQ(user.Run([&] { s.Save(Utf8ToString(files.File.string())); }), "done");
+
+            EXPECT_EQ(Attributes(files.File), before);
+            EXPECT_EQ(FileMode(files.File), "0660");
+            const bool inPlace = !s.Replaces || c.RootsAttribute;
+            EXPECT_EQ(IdentityOf(files.File).Inode == identity.Inode, inPlace) << "the same file, or one put in its place";
+        }
+    }
 }
 
 } // namespace testsupport

@@ -1,13 +1,31 @@
 #pragma once
+#include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "platform/rtl/String.h"
 
 namespace testsupport {
 
 // A file's permission bits as four octal digits ("0644"); "missing" when
 // there is no such file.
 std::string FileMode(const std::filesystem::path& file);
+
+// A file's whole content; empty where there is no such file.
+std::string FileContent(const std::filesystem::path& file);
+
+// Which file a name leads to, and whose it is; zeros where there is none.
+struct TFileIdentity {
+    ino_t Inode = 0;
+    uid_t Owner = 0;
+    gid_t Group = 0;
+};
+TFileIdentity IdentityOf(const std::filesystem::path& file);
 
 // The process's umask for one scope (Set changes it), the one before it
 // back at the scope's end.
@@ -37,6 +55,9 @@ public:
     // Whether files of another user's or group's can be made (only root
     // can), and the user be made a member of another group.
     bool CanMakeOthersFiles() const { return m_asChild; }
+    // Whether each case runs in a process of its own (as root sets it up),
+    // which it may change for good (RefuseSpaceReservations).
+    bool RunsApart() const { return m_asChild; }
     // That user, and a group that is not the user's own.
     static constexpr unsigned kUser = 65534;
     static constexpr unsigned kOtherGroup = 100;
@@ -93,5 +114,72 @@ public:
 private:
     bool m_hasLink;
 };
+
+// A file's extended attributes by name (its access list as
+// "system.posix_acl_access"); none where there is no such file.
+std::map<std::string, std::string> Attributes(const std::filesystem::path& file);
+// Sets one (throws where the file system refuses it).
+void SetAttribute(const std::filesystem::path& file, const std::string& name, const std::string& value);
+// An access list as the system keeps it in "system.posix_acl_access" (or
+// "system.posix_acl_default" for a folder): the owner, group and others of
+// mode (9 bits), one named user with userPerms (3 bits), and the mask
+// covering the group and that user.
+std::string AccessList(unsigned mode, unsigned user, unsigned userPerms);
+
+// Makes every request of this process for room on a disk (fallocate) fail
+// as a file system refuses what it does not support; for a case's own
+// process only (TUnprivilegedCase::RunsApart). False where it cannot.
+bool RefuseSpaceReservations();
+
+// A tmpfs of a few pages mounted at a new folder of the test's, to make a
+// disk full: mounted in a mount namespace of the test process's own, so it
+// goes with the process whatever happens to it, and unmounted at the
+// object's end. Only root mounts; Unavailable() says why it is not there.
+class TSmallFileSystem {
+public:
+    TSmallFileSystem(const std::filesystem::path& at, std::size_t bytes);
+    ~TSmallFileSystem();
+    TSmallFileSystem(const TSmallFileSystem&) = delete;
+    TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+    const std::string& Unavailable() const { return m_unavailable; }
+    const std::filesystem::path& Path() const { return m_path; }
+    // Fills it (a file of root's) to leave that many bytes free, whole pages.
+    void LeaveFree(std::size_t bytes) const;
+    std::size_t Free() const;
+
+private:
+    std::filesystem::path m_path;
+    std::string m_unavailable;
+};
+
+// A save the checks below run on a file by its name; Replaces: where it
+// may, it puts a new file in the old one's place (a stream does not).
+struct TNamedSave {
+    std::string Name;
+    bool Replaces;
+    std::function<void(const String&)> Save;
+};
+
+// Saves on a disk too full for their new content, and on one with room, as
+// the unprivileged user: a file with one name, one with a second name and
+// another user's 0666 file, the last two where the file system reserves
+// room and where it refuses to. On the full disk each save reports the
+// failure, naming the file and saying it was left as it was, and the old
+// content stays whole under every name, the disk's free room as it was;
+// where the new content fits, every name leads to it (isNew). oldContent
+// is what the file holds before (a save may read it). Runs only as root,
+// which mounts the disk; skips otherwise.
+void CheckSavesOnAFullDisk(const std::filesystem::path& dir, const std::vector<TNamedSave>& saves,
+    const std::string& oldContent, const std::function<bool(const std::string&)>& isNew);
+
+// Saves of a file that carries extended attributes, as the unprivileged
+// user: an access list granting the user 100 read and write and a user
+// attribute on the user's own file (a new file gets them); besides those,
+// one only root gives, which the user cannot give a new file (the file is
+// written in place); and no access list on a file of a folder that gives
+// new files one. Each file keeps exactly the attributes it had. Skips
+// where the file system keeps no access lists.
+void CheckSavesKeepAttributes(const std::filesystem::path& dir, const std::vector<TNamedSave>& saves,
+    const std::string& oldContent);
 
 } // namespace testsupport

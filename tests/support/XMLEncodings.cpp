@@ -141,4 +141,13 @@ std::string EntityThroughParameterEntity(const std::string& ARoot, const std::st
     return "<!DOCTYPE " + ARoot + " [<!ENTITY % p '<!ENTITY e \"" + text + "\">'>%p;]>";
 }
 
+std::string NamespacesByDefault(
+    const std::string& AElement, int ACount, const std::string& APrefix, const std::string& AName)
+{
+    std::string text = "<!ATTLIST " + AElement;
+    for (int i = 0; i < ACount; ++i)
+        text += " xmlns:" + APrefix + std::to_string(i) + " CDATA '" + AName + std::to_string(i) + "'";
+    return text + ">";
+}
+
 } // namespace testsupport

@@ -38,4 +38,10 @@ std::vector<std::string> IconvEncodings();
 // "%p;" declares it. AMarkup holds no "&" or "%".
 std::string EntityThroughParameterEntity(const std::string& ARoot, const std::string& AMarkup);
 
+// An attribute list declaration giving the element type AElement the
+// namespace declarations xmlns:<APrefix>0='<AName>0', ... by default, as
+// many as ACount.
+std::string NamespacesByDefault(
+    const std::string& AElement, int ACount, const std::string& APrefix = "p", const std::string& AName = "urn:");
+
 } // namespace testsupport

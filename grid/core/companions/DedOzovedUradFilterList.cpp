@@ -88,6 +88,24 @@ void TDedOzovedUrad::ShowFilterDropDown(int ACol)
     BuildFilterList(ACol, FFilterDropDownRow);
 }
 
+bool TDedOzovedUrad::HasFilterValues(TRealCol ACol)
+{
+    // A blocked collection changes nothing (it answers for FilterList).
+    if (FBlockFilterUpdate)
+        return CollectFilterValues(ACol, true, false);
+    // A list of its own for each question: a handler asked while one runs
+    // (a paint) swaps in its own and back.
+    auto Asked = std::make_unique<TStringList>();
+    Asked->SetDuplicates(dupIgnore);
+    struct TSwapBack {
+        std::unique_ptr<TStringList>& List;
+        std::unique_ptr<TStringList>& Kept;
+        ~TSwapBack() { List.swap(Kept); }
+    } Back { FFilterList, Asked };
+    FFilterList.swap(Asked);
+    return CollectFilterValues(ACol, true, false);
+}
+
 void TDedOzovedUrad::BuildFilterList(int ACol, int ARow)
 {
     const TRect r = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
@@ -117,13 +135,15 @@ void TDedOzovedUrad::BuildFilterList(int ACol, int ARow)
     TStrings* Items = L->GetItems();
     Items->BeginUpdate();
     Items->Clear();
+    FFilterListShown.clear();
     const bool AutoSize = Settings->GetAutoSize();
     std::vector<String> Shown;
     Shown.reserve(std::size_t(FFilterList->GetCount()));
     const String& TextChecked = Settings->GetTextChecked();
     const String& TextUnChecked = Settings->GetTextUnChecked();
     for (int i = 0; i < FFilterList->GetCount(); ++i) {
-        Shown.push_back(DisplayPart(FFilterList->GetStrings(i)));
+        FFilterListShown.push_back(FFilterList->GetStrings(i));
+        Shown.push_back(DisplayPart(FFilterListShown.back()));
         const String& t = Shown.back();
         const int Index = Items->Add(t);
         if (!Check) {
@@ -187,6 +207,14 @@ void TDedOzovedUrad::BuildFilterList(int ACol, int ARow)
     L->BringToFront();
     if (L->CanFocus())
         L->SetFocus();
+}
+
+std::optional<String> TDedOzovedUrad::FilterListEntryShown(TCustomListBox* List, int Index) const
+{
+    if (!List || Index < 0 || std::size_t(Index) >= FFilterListShown.size() || Index >= List->GetItems()->GetCount()
+        || List->GetItems()->GetStrings(Index) != DisplayPart(FFilterListShown[std::size_t(Index)]))
+        return std::nullopt;
+    return FFilterListShown[std::size_t(Index)];
 }
 
 void TDedOzovedUrad::FilterListClose(TObject*)

@@ -36,7 +36,8 @@ void TDedOzovedUrad::BeginCellSession()
     FCellSession.emplace(*this, TEditSessionKind::Cell, DisplayToRealCol(ShownColOf(GetCol())),
         RealRowIndex(ShownRowOf(GetRow())));
     NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
-    FKeepCellText = false;
+    FEditCancelled = false;
+    ++FCellSessionCount;
     NoteEditOpen();
 }
 
@@ -142,8 +143,8 @@ void TDedOzovedUrad::EditsChanged()
 
 void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
 {
-    if (!FCellSession) {
-        if (!FFixedSession && !FFormSession && !AnyEditOpen())
+    if (!FCellSession && !FFormSession) {
+        if (!FFixedSession && !AnyEditOpen())
             m_guardEdits = false;
         return;
     }
@@ -151,13 +152,18 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
     // many while the user types. The edit's own writes (the cell following
     // the typing, the store) are made inside its steps; a change under way
     // writes rows whose places the cell's may be until it is done.
-    if (ACol != FCellSessionBase.X || ARow != FCellSessionBase.Y || InEditStep() || TBaseGrid::IsDestroying()
-        || HoldsEditor())
-        return;
-    // The program's text is the cell's text from now on: what a cancel
-    // gives back and what the edit's undo entry takes back to.
-    FCellCache = Value;
-    FOldCellText = Value;
+    if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && !InEditStep()
+        && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
+        // The program's text is the cell's text from now on: what a cancel
+        // gives back and what the edit's undo entry takes back to.
+        FCellCache = Value;
+        FOldCellText = Value;
+    }
+    if (FFormSession && !InEditStep() && !TBaseGrid::IsDestroying()) {
+        const TStoredCell Base = BaseCell(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
+        if (ACol == Base.Col.Value && ARow == Base.Row.Value)
+            FFormSession->KeptText = Value;
+    }
 }
 
 void TDedOzovedUrad::EditedAreaChanging(TRealCol Left, TRealRow Top, TRealCol Right, TRealRow Bottom)
@@ -213,6 +219,10 @@ void TDedOzovedUrad::EndEditReadIn(TRealCol From, TRealCol To)
 
 void TDedOzovedUrad::EndEdits(unsigned Which)
 {
+    // A grid being destroyed fires nothing into a form that may be half
+    // gone: its edit goes with it unstored.
+    if (TBaseGrid::IsDestroying())
+        return;
     TEditStep Step(*this);
     TValueGuard Ending(FEndingEdits, true);
     const bool Open = AnyEditOpen();
@@ -232,10 +242,7 @@ void TDedOzovedUrad::EndEdits(unsigned Which)
         StopFixedCellEdit();
         // Refused, the text stays in its editor, which the change would
         // leave over another cell: it goes, the cell keeping its text.
-        if (EditTrans && EditTrans->GetVisible())
-            EditTrans->SetVisible(false);
-        if (ComboTrans && ComboTrans->GetVisible())
-            ComboTrans->SetVisible(false);
+        CancelFixedCellEdit();
     }
     if ((Which & kFormEdit) && FCtrlEditing) {
         if (FComboControl && FComboControl->GetDroppedDown())
@@ -278,7 +285,7 @@ void TDedOzovedUrad::EndCellEdit()
     // on it again: the grid changes under it, so it closes without asking
     // again, keeping that text.
     if (EditMode) {
-        FEditing = false;
+        MarkEditCancelled();
         HideInplaceEdit();
     }
     if (Away) {
@@ -293,12 +300,6 @@ void TDedOzovedUrad::EndCellEdit()
 bool TDedOzovedUrad::HoldsEditor()
 {
     return FEditsChangeDepth > 0 && !FEndingEdits && FCellSession && (EditMode || GetEditorMode());
-}
-
-bool TDedOzovedUrad::EditorHasFocus()
-{
-    const HWND Focus = GetFocus();
-    return Focus && IsEditorWindow(Focus);
 }
 
 void TDedOzovedUrad::KeepFocusInGrid(bool EditorHadIt)
@@ -407,6 +408,7 @@ void TDedOzovedUrad::CloseEditorWindows(TWinControl* Control)
 {
     if (!Control)
         return;
+    TValueGuard Closing(FClosingEditorWindows, true);
     if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Control)) {
         if (DropDown->DroppedDown()) {
             const bool Had = Control->Focused();
@@ -426,6 +428,27 @@ void TDedOzovedUrad::CloseEditorWindows(TWinControl* Control)
     if (FEditLink && Control == FEditLink->GetEditControl() && FEditLink->GetEditStyle() == esPopup)
         if (TForm* Form = FEditLink->GetPopupForm(); Form && Form->GetVisible())
             Form->SetVisible(false);
+}
+
+bool TDedOzovedUrad::EditorHasFocus()
+{
+    const HWND Focus = ::GetFocus();
+    return Focus && IsEditorWindow(Focus);
+}
+
+void TDedOzovedUrad::TakeFocusFromHiddenEditor()
+{
+    const HWND Focus = ::GetFocus();
+    if (Focus && !(IsEditorWindow(Focus) && (!IsWindowVisible(Focus) || !IsWindowEnabled(Focus))))
+        return;
+    if (!GetParent() || !CanFocus() || TBaseGrid::IsDestroying())
+        return;
+    // AlwaysEdit would open an editor as the grid takes the focus, inside
+    // the end of the one it takes it from.
+    const bool AlwaysEdit = FNavigation->GetAlwaysEdit();
+    FNavigation->SetAlwaysEdit(false);
+    SetFocus();
+    FNavigation->SetAlwaysEdit(AlwaysEdit);
 }
 
 bool TDedOzovedUrad::EditOpenIn(TWinControl* Editor)
@@ -754,10 +777,16 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
         CloseEditorWindows(Control);
         HasText = EditorValueText(Text);
     }
+    // Cancelled, the cell gets back the text the edit kept, not the editor's.
+    const bool Cancelled = std::exchange(FEditCancelled, false);
+    if (Cancelled) {
+        Text = FCellCache;
+        HasText = true;
+    }
     // The edit is over before any of its windows hides: the editor's own
     // focus loss then finds no edit to end, and the platform's hide writes
     // nothing where the cell showed (another record stands there now).
-    const bool Validate = FEditing;
+    const bool Validate = FEditing && !Cancelled;
     const TEditorType Kind = EditControl;
     EditCtrl = nullptr;
     EditMode = false;

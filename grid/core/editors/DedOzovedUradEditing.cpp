@@ -353,8 +353,24 @@ void TDedOzovedUrad::ShowCellEdit()
 
 // ---- storing and ending ----
 
+void TDedOzovedUrad::LetEditsGo()
+{
+    EditMode = false;
+    FEditing = false;
+    FCtrlEditing = false;
+    FCellSession.reset();
+    FFixedSession.reset();
+    FFormSession.reset();
+}
+
 void TDedOzovedUrad::HideInplaceEdit()
 {
+    // A grid being destroyed lets its edit go unstored and unvalidated: no
+    // handler runs into a form that may be half gone.
+    if (TBaseGrid::IsDestroying()) {
+        LetEditsGo();
+        return;
+    }
     // A change under way holds the edit: it ends, if at all, once the
     // change is done and its cell is found.
     if (HoldsEditor())
@@ -369,6 +385,9 @@ void TDedOzovedUrad::HideInplaceEdit()
     // A store that finishes an edit hides again from inside: once is enough.
     if (FIsEditHiding)
         return;
+    // The editor loses the keyboard focus as it hides: unless something
+    // else takes it meanwhile, the grid does.
+    const bool HadFocus = EditorHasFocus();
     // The value goes to the cell the edit was begun in, wherever the focus
     // is now; a cell that left the view takes it by its stored row.
     TDisplayCol Col = ShownColOf(GetCol());
@@ -381,21 +400,27 @@ void TDedOzovedUrad::HideInplaceEdit()
     // by the grid), a list, calendar or pop-up the editor opened closes
     // without a pick before its value is read; the editor's own keys close
     // theirs as they pick. A closing window may end the edit itself (a
-    // link's pop-up form whose exit stores): then nothing is left to do.
+    // link's pop-up form whose exit stores): then nothing is left to do,
+    // and an edit opened meanwhile is another one, not to be stored here.
     if (!EditorHandlesMessage()) {
+        const unsigned Edit = FCellSessionCount;
         CloseEditorWindows(EditorControlOf(EditControl));
-        if (!EditMode)
+        if (!EditMode || Edit != FCellSessionCount)
             return;
     }
-    TValueGuard Hiding(FIsEditHiding, true);
-    HideEditor();
-    StoreEditorValue(Col, Row);
-    EditMode = false;
-    // The cell follows the typed text only during the text edit that set it.
-    FShowEditProcess = false;
-    if (!FDoneEditing)
-        SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
-    EndSessionsThatEnded();
+    {
+        TValueGuard Hiding(FIsEditHiding, true);
+        HideEditor();
+        StoreEditorValue(Col, Row);
+        EditMode = false;
+        // The cell follows the typed text only during the text edit that set it.
+        FShowEditProcess = false;
+        if (!FDoneEditing)
+            SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+        EndSessionsThatEnded();
+    }
+    if (HadFocus)
+        TakeFocusFromHiddenEditor();
 }
 
 void TDedOzovedUrad::HideCellEdit()
@@ -434,9 +459,19 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     auto WriteText
         = [&](TWinControl* Control) { WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Control->GetText()); };
 
+    // Cancelled, the cell gets back the text the edit began with (or the
+    // one a program wrote since), exactly: no editor's value is read, so no
+    // number, entry, colour or date made of it.
+    const bool Cancelled = std::exchange(FEditCancelled, false);
+    if (Cancelled) {
+        if (GetEditedCell() != FCellCache)
+            SetEditedCell(FCellCache);
+        PutAwayCancelledEditor();
+    }
+
     // The controls of the kinds below are read through their text; a kind
     // whose control is not there stores nothing.
-    switch (EditControl) {
+    switch (Cancelled ? edNone : EditControl) {
     case edSpinEdit:
     case edFloatSpinEdit:
     case edTimeSpinEdit:
@@ -489,8 +524,7 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     case edDateEditUpDown:
     case edTimeEdit:
         if (auto* Picker = dynamic_cast<TDateTimePicker*>(FEditDate)) {
-            if (!std::exchange(FKeepCellText, false))
-                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
+            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
             Done(Picker);
         }
         break;
@@ -500,8 +534,7 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
             String Text;
             if (Picker->PickerChecked())
                 Text = GridDateTimeEditing::CellText(Picker->PickerDateTime());
-            if (!std::exchange(FKeepCellText, false))
-                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
+            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
             Done(FEditDateTime);
         }
         break;
@@ -568,6 +601,33 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
         FinishEditorEdit(StoredColOf(RCol), ShownRowOf(ARow));
     }
     FEditActive = false;
+}
+
+void TDedOzovedUrad::PutAwayCancelledEditor()
+{
+    if (EditControl == edPassword) {
+        EditControl = edNormal;
+        if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->HandleAllocated())
+            Edit->Perform(EM_SETPASSWORDCHAR, 0, 0);
+        return;
+    }
+    if (IsTextEditorKind(EditControl))
+        return;
+    if (EditControl == edCustom) {
+        // Without an edit link EditMode stays as it was (HideInplaceEdit
+        // ends it).
+        if (!FEditLink)
+            return;
+        if (FEditLink->GetEditStyle() != esPopup)
+            FEditLink->SetVisible(false);
+        FEditLink->RestoreWinProc();
+        EditMode = false;
+        return;
+    }
+    if (TWinControl* Control = EditorControlOf(EditControl)) {
+        PutAway(Control);
+        EditMode = false;
+    }
 }
 
 void TDedOzovedUrad::FinishEditorEdit(TRealCol Col, TDisplayRow Row)

@@ -127,8 +127,12 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
         return;
     }
     EditTrans->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
-    EditTrans->OnChange = [this](TObject* Sender) { FixedEditChange(Sender); };
+    // The load is the editor's first change, announced once with the cell's
+    // text, whatever the editor held from an edit before.
+    EditTrans->OnChange = nullptr;
     EditTrans->SetText(Text);
+    EditTrans->OnChange = [this](TObject* Sender) { FixedEditChange(Sender); };
+    FixedEditChange(EditTrans);
     EditTrans->SetCol(RCol);
     EditTrans->SetRow(ARow);
     EditTrans->SetVisible(true);
@@ -154,19 +158,25 @@ void TDedOzovedUrad::StopFixedCellEdit()
 void TDedOzovedUrad::FixedEditChange(TObject* Sender)
 {
     String Text;
-    bool Shown = false;
-    if (Sender == ComboTrans) {
+    if (Sender == ComboTrans)
         Text = ComboTrans->GetText();
-        Shown = ComboTrans->GetVisible();
-    } else if (Sender == EditTrans) {
+    else if (Sender == EditTrans)
         Text = EditTrans->GetText();
-        Shown = EditTrans->GetVisible();
-    } else {
+    else
         return;
-    }
-    // The cell keeps its text until the stop stores the accepted one.
-    if (OnEditChange && Shown)
+    // The editor's load with the cell's text is announced too; the cell
+    // keeps its text until the stop stores the accepted one.
+    if (OnEditChange)
         InEditHandler([&] { OnEditChange(this, FFixedColEdit, FFixedRowEdit, Text); });
+}
+
+void TDedOzovedUrad::CancelFixedCellEdit()
+{
+    if (EditTrans && EditTrans->GetVisible())
+        EditTrans->Dismiss();
+    if (ComboTrans && ComboTrans->GetVisible())
+        ComboTrans->Dismiss();
+    EndSessionsThatEnded();
 }
 
 void TDedOzovedUrad::FixedComboSelect(TObject* /*Sender*/)
@@ -255,6 +265,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlEditing = true;
         FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
         FFormSession->Shown = TGridCoord { ACol, ARow };
+        FFormSession->KeptText = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
         NoteEditOpen();
         FEditControl->SetWidth(0);
         FEditControl->SetPasswordChar(CtrlType == u"PASSWORD" ? u'*' : u'\0');
@@ -282,6 +293,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlEditing = true;
         FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
         FFormSession->Shown = TGridCoord { ACol, ARow };
+        FFormSession->KeptText = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
         NoteEditOpen();
         FComboControl->SetIsWinXP(FIsWinXP);
         FComboControl->SetWidth(0);
@@ -353,20 +365,45 @@ void TDedOzovedUrad::StopFormControlEdit()
         return;
     TEditStep Step(*this);
     FCtrlEditing = false;
+    TWinControl* Control = FCtrlType == u"COMBO" ? static_cast<TWinControl*>(FComboControl) : FEditControl;
+    const bool HadFocus = EditorHasFocus();
     String Value;
-    String Text = GetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
-    if (FCtrlType == u"COMBO" && FComboControl) {
-        Value = FComboControl->GetText();
+    if (Control) {
+        // The combo's and the edit's own text, not the control's caption.
+        Value = Control == FComboControl ? FComboControl->GetText() : FEditControl->GetText();
+        String Text = GetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
         VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Value);
         SetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y), Text);
-        FComboControl->SetVisible(false);
-    } else if (FEditControl) {
-        Value = FEditControl->GetText();
-        VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Value);
-        SetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y), Text);
-        FEditControl->SetVisible(false);
+        Control->SetVisible(false);
     }
     FFormSession.reset();
+    if (HadFocus)
+        TakeFocusFromHiddenEditor();
+    if (OnControlEditDone)
+        OnControlEditDone(this, FCtrlXY.Y, FCtrlXY.X, FCtrlID, FCtrlType, Value);
+    FCtrlType = String();
+}
+
+void TDedOzovedUrad::CancelFormControlEdit()
+{
+    if (!FCtrlEditing || !FFormSession)
+        return;
+    TEditStep Step(*this);
+    // Ended first: the combo's close-up below stores nothing.
+    FCtrlEditing = false;
+    TWinControl* Control = FCtrlType == u"COMBO" ? static_cast<TWinControl*>(FComboControl) : FEditControl;
+    if (FComboControl && Control == FComboControl && FComboControl->GetDroppedDown())
+        FComboControl->SetDroppedDown(false);
+    const String Kept = FFormSession->KeptText;
+    if (GetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y)) != Kept)
+        SetCellEx(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y), Kept);
+    if (Control)
+        Control->SetVisible(false);
+    FFormSession.reset();
+    if (CanFocus())
+        SetFocus();
+    String Value;
+    VovHTMLE::GetHTMLControlValue(Kept, FCtrlID, Value);
     if (OnControlEditDone)
         OnControlEditDone(this, FCtrlXY.Y, FCtrlXY.X, FCtrlID, FCtrlType, Value);
     FCtrlType = String();

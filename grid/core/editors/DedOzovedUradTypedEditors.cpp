@@ -392,7 +392,9 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
     }
     if (FromEditor && Code == CBN_CLOSEUP) {
         const int RCol = GetRealCol();
-        if (FMouseActions->GetDirectComboClose() && EditMode) {
+        // The user's close-up picks and ends the edit; a list an edit's end
+        // closes (a program's change) picks nothing.
+        if (FMouseActions->GetDirectComboClose() && EditMode && !FClosingEditorWindows) {
             // The picked item ends the edit at once: stored as typed text,
             // the grid keeps the focus and no direct edit reopens it.
             const int Index = Combo->GetItemIndex();

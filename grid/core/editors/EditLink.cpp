@@ -272,7 +272,9 @@ void TEditLink::FormExit(TObject* Sender)
         if (TLumInplaceEdit* Normal = FOwner->GetNormalEdit())
             Normal->SetText(Value);
     if (FForcedExit) {
-        SetCellValue(Value);
+        // A cancelled edit's end writes the kept text itself.
+        if (!FOwner || !FOwner->GetEditCancelled())
+            SetCellValue(Value);
         return;
     }
     EditExit(Sender);
@@ -332,22 +334,30 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
         return;
     }
 
-    // 4. Escape: the text from before the edit.
+    // 4. Escape: the text from before the edit, which the cell gets back
+    // as kept, not as the link's editor would make it.
+    const bool Cancel = Key == VK_ESCAPE;
     String Value = GetEditorValue();
-    if (Key == VK_ESCAPE) {
+    if (Cancel) {
         Value = Grid->GetCellCache();
+        Grid->MarkEditCancelled();
         SetEditorValue(Value);
     }
     // 5. The value goes to the cell.
     if (Grid->FEditActive) {
-        Value = GetEditorValue();
+        if (!Cancel)
+            Value = GetEditorValue();
         FocusGrid();
-        Grid->StoreEditorValue(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()));
+        // The control's exit as it lost the focus may have ended the edit
+        // already, storing it (or, cancelled, the kept text).
+        if (Grid->FEditActive)
+            Grid->StoreEditorValue(ShownColOf(Grid->GetCol()), ShownRowOf(Grid->GetRow()));
     }
     // 6.
     if (FEditStyle == esPopup) {
         EditExit(this);
-        SetCellValue(Value);
+        if (!Cancel)
+            SetCellValue(Value);
     }
     // 7.
     Grid->EditMode = false;

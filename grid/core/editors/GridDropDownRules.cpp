@@ -27,7 +27,9 @@ void FocusDropDownGrid(TDedOzovedUrad* Grid)
 void TGridDropDownRules::Change()
 {
     FControl.BaseChange();
-    if (FGrid && FGrid->OnEditChange && !FGrid->GetNoEditChange())
+    // A list that closes after its edit ended (putting its opening entry
+    // back) changes a text that is no longer the cell's.
+    if (FGrid && FGrid->OnEditChange && !FGrid->GetNoEditChange() && FGrid->EditOpenIn(FControl.EditorControl()))
         FGrid->InEditHandler(
             [this] { FGrid->OnEditChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), FControl.EditorText()); });
 }
@@ -137,10 +139,11 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
         if (FOptions.CancelDropDownOnEsc && FControl.DroppedDown())
             FControl.CloseDropDown(true);
         FControl.CancelValue();
-        // A text the memo copied into the cell while typing goes as well.
-        if (FGrid->GetEditedCell() != FGrid->GetCellCache())
-            FGrid->RestoreCellFromCache();
-        Restore(FGrid->GetEditedCell());
+        // The cell gets back its text as kept (a text the memo copied into
+        // it while typing goes as well), never the editor's making of it:
+        // a track bar's 0, a time, a colour's name.
+        FGrid->MarkEditCancelled();
+        Restore(FGrid->GetCellCache());
         FGrid->HideInplaceEdit();
         FocusDropDownGrid(FGrid);
         Key = 0;

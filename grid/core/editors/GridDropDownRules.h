@@ -108,7 +108,8 @@ public:
     bool GetWantArrows() const { return FWantArrows; }
     void SetWantArrows(bool Value) { FWantArrows = Value; }
 
-    // The base's change, then the grid's OnEditChange with the text.
+    // The base's change, then, while its edit is open, the grid's
+    // OnEditChange with the text.
     void Change();
     // The base's answer; Tab is claimed when the grid wants editor tabs.
     LRESULT WantSpecialKey(WORD Key);

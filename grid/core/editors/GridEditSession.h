@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "grid/core/store/GridIndex.h"
+#include "platform/rtl/String.h"
 #include "platform/vcl/Grids.h"
 
 class TBaseGrid;
@@ -32,6 +33,10 @@ public:
     // the program's text until the edit stores what was typed, and a cancel
     // leaves it there.
     bool ProgramWrote { false };
+    // A form control's cell text as the edit began, replaced by each
+    // program's write of the cell: what Esc gives back. (The cell edit
+    // keeps its own in the grid's FCellCache.)
+    String KeptText;
     // Lines moved, or the focus moved, since the edit was last placed: once
     // the change (or the handler of the edit that made it) is done, the
     // edit looks where its cell stands.

@@ -56,6 +56,18 @@ void FocusEditedCell(TDedOzovedUrad* Grid, int ARealCol, int ARow)
     }
 }
 
+bool GridGoes(TDedOzovedUrad* Grid) { return Grid->GetComponentState().Contains(csDestroying); }
+
+// The editor ends hiding with the keyboard focus (its own or its edit
+// field's): the grid takes it.
+void HideFocusedEditor(TWinControl* Editor, TDedOzovedUrad* Grid)
+{
+    const bool HadFocus = Grid && Grid->EditorHasFocus();
+    Editor->SetVisible(false);
+    if (HadFocus)
+        Grid->TakeFocusFromHiddenEditor();
+}
+
 } // namespace
 
 // ---- TGridTransEdit ----
@@ -70,7 +82,7 @@ bool TGridTransEdit::StopEdit()
     if (StoppingEditor == this)
         return true;
     TStopping Stopping(this);
-    if (!FGrid || !GetVisible()) {
+    if (!FGrid || !GetVisible() || GridGoes(FGrid)) {
         SetVisible(false);
         return true;
     }
@@ -94,12 +106,38 @@ bool TGridTransEdit::StopEdit()
         FGrid->OnEditingDone(FGrid);
     FGrid->SetCellEx(StoredColOf(FCol), ShownRowOf(FRow), Value);
     if (FFilterEdit) {
-        SetVisible(false);
+        HideFocusedEditor(this, FGrid);
         FGrid->ApplyFilterEdit(StoredColOf(FCol), ftNone);
     } else if (FGrid->OnEditCellDone)
         FGrid->OnEditCellDone(this, FCol, FRow);
-    SetVisible(false);
+    HideFocusedEditor(this, FGrid);
     return true;
+}
+
+void TGridTransEdit::Dismiss()
+{
+    // The focus loss as the grid takes the focus stores nothing either.
+    TStopping Stopping(this);
+    HideFocusedEditor(this, FGrid);
+}
+
+void TGridTransEdit::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_WANTSPECIALKEY && Message.WParam == VK_ESCAPE && FGrid && GetVisible()) {
+        Message.Result = 1;
+        return;
+    }
+    TCustomEdit::Dispatch(Message);
+}
+
+void TGridTransEdit::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_ESCAPE && FGrid && GetVisible()) {
+        Key = 0;
+        FGrid->CancelFixedCellEdit();
+        return;
+    }
+    TCustomEdit::KeyDown(Key, Shift);
 }
 
 void TGridTransEdit::DoExit()
@@ -159,6 +197,10 @@ bool TGridTransCombo::StopEdit()
     TStopping Stopping(this);
     if (!FGrid)
         return true;
+    if (GridGoes(FGrid)) {
+        SetVisible(false);
+        return true;
+    }
     TDedOzovedUrad::TEditStep Step(*FGrid);
     String Value = GetText();
     bool Valid = true;
@@ -177,8 +219,36 @@ bool TGridTransCombo::StopEdit()
     if (FGrid->OnEditingDone)
         FGrid->OnEditingDone(FGrid);
     FGrid->SetCellEx(StoredColOf(FCol), ShownRowOf(FRow), Value);
-    SetVisible(false);
+    HideFocusedEditor(this, FGrid);
     return true;
+}
+
+void TGridTransCombo::Dismiss()
+{
+    TStopping Stopping(this);
+    if (GetDroppedDown())
+        SetDroppedDown(false);
+    HideFocusedEditor(this, FGrid);
+}
+
+void TGridTransCombo::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_WANTSPECIALKEY && Message.WParam == VK_ESCAPE && FGrid && GetVisible()) {
+        Message.Result = 1;
+        return;
+    }
+    TCustomComboBox::Dispatch(Message);
+}
+
+void TGridTransCombo::KeyDown(WORD& Key, TShiftState Shift)
+{
+    // An open list closes on Esc; a closed one's Esc cancels the edit.
+    if (Key == VK_ESCAPE && FGrid && GetVisible() && !GetDroppedDown()) {
+        Key = 0;
+        FGrid->CancelFixedCellEdit();
+        return;
+    }
+    TCustomComboBox::KeyDown(Key, Shift);
 }
 
 void TGridTransCombo::DoExit()
@@ -201,9 +271,18 @@ void TGridTransCombo::HookEditChild()
         return;
     FHookedEdit = Edit;
     TWndMethod Inner = Edit->WindowProc;
-    Edit->WindowProc = [Inner](TMessage& Message) {
+    Edit->WindowProc = [this, Inner](TMessage& Message) {
         if (Message.Msg == WM_CHAR && Message.WParam == VK_RETURN) {
             Message.Result = 0;
+            return;
+        }
+        const bool Esc = Message.WParam == VK_ESCAPE && FGrid && GetVisible() && !GetDroppedDown();
+        if (Message.Msg == CM_WANTSPECIALKEY && Esc) {
+            Message.Result = 1;
+            return;
+        }
+        if (Message.Msg == WM_KEYDOWN && Esc) {
+            FGrid->CancelFixedCellEdit();
             return;
         }
         Inner(Message);
@@ -229,12 +308,31 @@ void TControlEdit::Dispatch(TMessage& Message)
             Message.Result = 0;
             return;
         }
-        if (Message.WParam == VK_TAB) {
+        if (Message.WParam == VK_TAB || Message.WParam == VK_ESCAPE) {
             Message.Result = 1;
             return;
         }
     }
     TMaskEdit::Dispatch(Message);
+}
+
+// Esc in a form control's editor cancels its edit (true when it did).
+static bool CancelFormControl(TWinControl* Editor)
+{
+    auto* Grid = dynamic_cast<TDedOzovedUrad*>(Editor->GetParent());
+    if (!Grid || !Grid->GetCtrlEditing() || !Editor->GetVisible())
+        return false;
+    Grid->CancelFormControlEdit();
+    return true;
+}
+
+void TControlEdit::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_ESCAPE && CancelFormControl(this)) {
+        Key = 0;
+        return;
+    }
+    TMaskEdit::KeyDown(Key, Shift);
 }
 
 void TControlEdit::KeyPress(char16_t& Key)
@@ -246,10 +344,13 @@ void TControlEdit::KeyPress(char16_t& Key)
 
 void TControlCombo::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == CM_WANTSPECIALKEY && Message.WParam == VK_TAB) {
+    if (Message.Msg == CM_WANTSPECIALKEY && (Message.WParam == VK_TAB || Message.WParam == VK_ESCAPE)) {
         Message.Result = 1;
         return;
     }
+    // Before the list's own Esc, which would close it and so store.
+    if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_ESCAPE && CancelFormControl(this))
+        return;
     TVovComboBox::Dispatch(Message);
 }
 
@@ -268,10 +369,12 @@ void TControlCombo::HookEditChild()
     FHookedEdit = Edit;
     TWndMethod Inner = Edit->WindowProc;
     Edit->WindowProc = [this, Inner](TMessage& Message) {
-        if (Message.Msg == CM_WANTSPECIALKEY && Message.WParam == VK_TAB) {
+        if (Message.Msg == CM_WANTSPECIALKEY && (Message.WParam == VK_TAB || Message.WParam == VK_ESCAPE)) {
             Message.Result = 1;
             return;
         }
+        if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_ESCAPE && CancelFormControl(this))
+            return;
         if (Message.Msg == WM_CHAR && (Message.WParam == VK_RETURN || Message.WParam == VK_TAB)) {
             char16_t Key = char16_t(Message.WParam);
             FormControlEditorKey(this, Key);

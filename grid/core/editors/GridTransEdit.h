@@ -30,9 +30,14 @@ public:
     // Ends the edit: false when validation refused the text (the edit
     // then stays open and focused), true otherwise.
     bool StopEdit();
+    // Hides the editor storing nothing, telling no handler; the grid takes
+    // the focus it had.
+    void Dismiss();
+    void Dispatch(TMessage& Message) override;
 
 protected:
     void DoExit() override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
 
 private:
@@ -61,11 +66,15 @@ public:
     // canvas.
     void SizeDropDownWidth();
     bool StopEdit();
-    // Return typed in the combo's own edit: swallowed, like on the combo.
+    void Dismiss();
+    void Dispatch(TMessage& Message) override;
+    // Return typed in the combo's own edit: swallowed, like on the combo;
+    // Esc there, with the list closed, cancels the edit.
     void HookEditChild();
 
 protected:
     void DoExit() override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
 
 private:
@@ -77,7 +86,8 @@ private:
 
 // The edit over an EDIT, PASSWORD or MASK form control of a cell. Return
 // ends the edit and gives the grid the focus; Tab ends it and goes on to
-// the next control of the cell, or to the next cell with AdvanceAuto.
+// the next control of the cell, or to the next cell with AdvanceAuto; Esc
+// cancels it (the cell gets its text back) and gives the grid the focus.
 class TControlEdit : public TMaskEdit {
     QT_CLASS(TControlEdit, TMaskEdit)
 public:
@@ -85,11 +95,12 @@ public:
     void Dispatch(TMessage& Message) override;
 
 protected:
+    void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
 };
 
-// The combo over a COMBO form control of a cell; Return and Tab as for the
-// edit.
+// The combo over a COMBO form control of a cell; Return, Tab and Esc as
+// for the edit.
 class TControlCombo : public TVovComboBox {
     QT_CLASS(TControlCombo, TVovComboBox)
 public:

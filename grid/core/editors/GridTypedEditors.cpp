@@ -369,11 +369,10 @@ void TGridSpin::KeyDown(WORD& Key, TShiftState Shift)
     }
     if (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_UP || Key == VK_DOWN) {
         if (Key == VK_ESCAPE) {
+            // The edit ends giving the cell back its text as kept, not the
+            // number the spin would make of it ("n3" and "" are no 0).
+            FGrid->MarkEditCancelled();
             SetText(FGrid->GetCellCache());
-            if (GetSpinType() == sptNormal)
-                SetValue(GetValue());
-            else if (GetSpinType() == sptFloat)
-                SetFloatValue(GetFloatValue());
         } else {
             ClampValue();
             if (!Commit(FGrid, GetText())) {
@@ -677,6 +676,9 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
     }
     FGrid->FNewCellText = GetText();
     if (Key == VK_ESCAPE) {
+        // The cell gets back its text as kept, not the entry the list
+        // shows for it.
+        FGrid->MarkEditCancelled();
         SetText(FGrid->GetCellCache());
         SelectItem(FGrid->GetCellCache());
         FGrid->HideInplaceEdit();
@@ -809,9 +811,10 @@ TGridCheckBox::TGridCheckBox(TComponent* AOwner) : TCheckBox(AOwner), FGrid(Owne
 
 void TGridCheckBox::Dispatch(TMessage& Message)
 {
-    // Enter and the arrows end the edit here rather than move the form's focus.
+    // Enter, Esc and the arrows end the edit here rather than move the
+    // form's focus.
     if (Message.Msg == CM_WANTSPECIALKEY && FGrid
-        && (Message.WParam == VK_RETURN || IsTypedArrow(WORD(Message.WParam)))) {
+        && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE || IsTypedArrow(WORD(Message.WParam)))) {
         Message.Result = 1;
         return;
     }
@@ -827,6 +830,14 @@ void TGridCheckBox::KeyDown(WORD& Key, TShiftState Shift)
     if (Key == VK_SPACE) {
         SetChecked(!GetChecked());
         Key = 0;
+        return;
+    }
+    if (Key == VK_ESCAPE && FGrid->EditOpenIn(this)) {
+        // The cell keeps its text, whatever the box shows.
+        Key = 0;
+        FGrid->MarkEditCancelled();
+        FGrid->HideInplaceEdit();
+        FocusTypedGrid(FGrid);
         return;
     }
     if (Key == VK_RETURN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || IsTypedArrow(Key)) {
@@ -1166,8 +1177,11 @@ void TGridEditBtn::KeyDown(WORD& Key, TShiftState Shift)
         if (FGrid->HandleAllocated())
             PostMessage(FGrid->GetHandle(), WM_KEYDOWN, VK_TAB, 0);
     }
-    if (Key == VK_ESCAPE)
+    if (Key == VK_ESCAPE) {
+        // Stored as kept, not as the mask would shape it.
+        FGrid->MarkEditCancelled();
         SetText(FGrid->GetCellCache());
+    }
     Leave(FGrid, Key, Shift);
 }
 
@@ -1263,7 +1277,9 @@ void TGridUnitEditBtn::KeyDown(WORD& Key, TShiftState Shift)
         return;
     }
     if (Key == VK_ESCAPE) {
-        // The cell follows the typed text: the text the edit began with.
+        // The cell follows the typed text: the text the edit began with
+        // goes back, as kept.
+        FGrid->MarkEditCancelled();
         SetUnitID(String());
         SetText(FGrid->GetCellCache());
     }
@@ -1387,10 +1403,11 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift)
         } catch (const Exception&) {
             // Outside the picker's range: it keeps its value.
         }
-        // A text that is no date stays: the date the picker showed for it
-        // was none of the cell's.
-        if (!Ok)
-            FGrid->KeepCellTextOnStore();
+        // The cell keeps its text as kept, a text that is no date too (the
+        // date the picker showed for it was none of the cell's); Esc in an
+        // open calendar only closes it.
+        if (!FOldDropped)
+            FGrid->MarkEditCancelled();
     }
     if (Key == VK_RETURN) {
         // The field being typed is taken before the value is read.
@@ -1477,12 +1494,11 @@ bool KeyDown(TDedOzovedUrad* Grid, IGridDateTimePicker& Picker, WORD& Key, TShif
         return false;
     switch (Key) {
     case VK_ESCAPE: {
-        // The whole value of the edit's start comes back, time of day
-        // included; a cell whose text was no date and time keeps it.
+        // The picker shows the value of the edit's start again; the cell
+        // keeps its text as kept (a program's written since, a text that is
+        // no date and time), not a date made of it.
         Picker.PickerSetDateTime(Grid->GetOriginalDateTime());
-        TDateTime V = 0;
-        if (!TryStrToDateTime(Grid->GetEditedCell(), V))
-            Grid->KeepCellTextOnStore();
+        Grid->MarkEditCancelled();
         Grid->HideInplaceEdit();
         FocusTypedGrid(Grid);
         Key = 0;

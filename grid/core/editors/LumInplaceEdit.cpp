@@ -500,8 +500,10 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     FArrDown = false;
 
     if (Key == VK_ESCAPE) {
-        // Back to the text the edit began with; the edit ends storing it.
-        // The key is done here: it reaches the inherited handling once.
+        // Back to the text the edit began with; the edit ends giving it
+        // back as kept, unvalidated. The key is done here: it reaches the
+        // inherited handling once.
+        G->MarkEditCancelled();
         SetText(G->FCellCache);
         TInplaceEdit::Dispatch(Message);
         G->HideInplaceEdit();

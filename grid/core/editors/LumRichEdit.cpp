@@ -33,6 +33,13 @@ void TLumRichEdit::Dispatch(TMessage& Message)
         TRichEdit::Dispatch(Message);
         Message.Result |= DLGC_WANTTAB;
         return;
+    case CM_WANTSPECIALKEY:
+        // Esc ends the grid's rich text edit rather than reaching the form.
+        if (Message.WParam == VK_ESCAPE && FGrid && FGrid->EditOpenIn(this)) {
+            Message.Result = 1;
+            return;
+        }
+        break;
     case WM_KILLFOCUS:
         if (FGrid && FGrid->InvokedFocusChange)
             return;
@@ -47,6 +54,16 @@ void TLumRichEdit::Dispatch(TMessage& Message)
 
 void TLumRichEdit::KeyDown(WORD& Key, TShiftState Shift)
 {
+    if (Key == VK_ESCAPE && FGrid && FGrid->EditOpenIn(this)) {
+        // The cell keeps its text as it was, not the rich text the editor
+        // made of it.
+        Key = 0;
+        FGrid->MarkEditCancelled();
+        FGrid->HideInplaceEdit();
+        if (FGrid->CanFocus())
+            FGrid->SetFocus();
+        return;
+    }
     TRichEdit::KeyDown(Key, Shift);
     if (!FGrid)
         return;

@@ -236,17 +236,35 @@ void TRirEvozUndoRedo::CellsExchanged(int ColTag1, int RowTag1, int ColTag2, int
 
 void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, TRealRow ARow)
 {
-    if (!FGrid)
+    if (ARow.Value < 0)
+        EndColumnEntries(ACol, nullptr, false);
+    else
+        EndEntriesOf(ACol, { ARow });
+}
+
+void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Rows, bool BoxesOnly)
+{
+    if (!FGrid || FItems->Count() == 0)
         return;
-    const bool WholeColumn = ARow.Value < 0;
-    const int ColTag = FGrid->UndoColTagAt(ACol), RowTag = WholeColumn ? 0 : FGrid->UndoRowTagAt(ARow);
-    if (ColTag == 0 || (RowTag == 0 && !WholeColumn))
+    std::unordered_set<int> RowTags;
+    for (const TRealRow Row : Rows)
+        if (const int Tag = FGrid->UndoRowTagAt(Row))
+            RowTags.insert(Tag);
+    // An untagged row is named by no entry.
+    if (!RowTags.empty())
+        EndColumnEntries(ACol, &RowTags, BoxesOnly);
+}
+
+void TRirEvozUndoRedo::EndColumnEntries(TRealCol ACol, const std::unordered_set<int>* RowTags, bool BoxesOnly)
+{
+    const int ColTag = FGrid ? FGrid->UndoColTagAt(ACol) : 0;
+    if (ColTag == 0)
         return;
     // An ended entry names lines no grid has: it is found nowhere and
     // applies to nothing, as one of a removed row does.
     for (int i = 0; i < FItems->Count(); ++i)
-        if (TUndoRedoItem* E = Entry(i);
-            !E->IsMarker() && E->GetColTag() == ColTag && (WholeColumn || E->GetRowTag() == RowTag))
+        if (TUndoRedoItem* E = Entry(i); !E->IsMarker() && E->GetColTag() == ColTag
+            && (!RowTags || RowTags->contains(E->GetRowTag())) && (!BoxesOnly || E->GetKind() == ukCheckBox))
             E->SetTags(-1, -1);
 }
 

@@ -8,6 +8,9 @@
 // ones Redo can apply again. 0 <= Level <= Count holds after every
 // operation, even after MaxLevel trimming took a sequence's start marker.
 
+#include <unordered_set>
+#include <vector>
+
 #include "grid/core/objects/CellGraphicKinds.h"
 #include "grid/core/store/GridIndex.h"
 #include "platform/rtl/Classes.h"
@@ -139,6 +142,10 @@ public:
     // never writes the text of before over the one the member brought. A
     // row below 0 names every cell of the column.
     void EndEntriesOf(TRealCol ACol, TRealRow ARow);
+    // The same for the cells of a column in the rows named (a grouping that
+    // takes their texts into its headers); BoxesOnly: only the entries that
+    // set the cells' own boxes (ukCheckBox), whose boxes went.
+    void EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Rows, bool BoxesOnly = false);
     bool CanUndo() const { return FLevel > 0; }
     bool CanRedo() const { return FLevel < FItems->Count(); }
 
@@ -162,6 +169,9 @@ protected:
 
 private:
     TUndoRedoItem* Entry(int i) const { return FItems->GetItems(i); }
+    // Ends the entries of the column's cells in the rows tagged RowTags
+    // (every row's without), or only those of kind ukCheckBox.
+    void EndColumnEntries(TRealCol ACol, const std::unordered_set<int>* RowTags, bool BoxesOnly);
     // A new entry after the ones in effect (the redo path goes), and the
     // level and limit once it is filled in.
     TUndoRedoItem* Append(TRealCol ACol, TRealRow ARow);

@@ -1045,6 +1045,21 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
 
 // ---- typing ----
 
+// Typing opens the editor over the focus cell: a cell out of view is
+// scrolled to the middle of the view first. The line just past the last
+// whole one counts as out of view where nothing of it shows; a line
+// without size shows nowhere, and stays where it is.
+void TDedOzovedUrad::ScrollFocusCellInView()
+{
+    const int Col = GetCol(), Row = GetRow();
+    const bool Beyond = Col > GetLeftCol() + GetVisibleColCount() || Col < GetLeftCol()
+        || Row > GetTopRow() + GetVisibleRowCount() || Row < GetTopRow();
+    const TRect R = CellRect(ShownColOf(Col), ShownRowOf(Row));
+    const bool Unseen = (R.Right <= R.Left || R.Bottom <= R.Top) && GetColWidths(Col) > 0 && GetRowHeights(Row) > 0;
+    if (Beyond || Unseen)
+        ScrollInView(ShownColOf(Col), ShownRowOf(Row), spMiddle);
+}
+
 void TDedOzovedUrad::WMChar(TMessage& Message)
 {
     char16_t Key = char16_t(Message.WParam);
@@ -1091,10 +1106,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         Key = Typed;
         FStartEditChar = Key;
         SetOptions(GetOptions() + TGridOptions { goEditing });
-        const int Col = GetCol();
-        if (Col > GetLeftCol() + GetVisibleColCount() || Col < GetLeftCol()
-            || Row > GetTopRow() + GetVisibleRowCount() || Row < GetTopRow())
-            ScrollInView(ShownColOf(Col), ShownRowOf(Row), spMiddle);
+        ScrollFocusCellInView();
         if (Key != 13) {
             const TRect R = CellRect(ShownColOf(GetCol()), ShownRowOf(GetRow()));
             MouseDown(mbLeft, TShiftState(), R.Left + 2, R.Top + 2);
@@ -1122,8 +1134,15 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
             InEditHandler([&] { OnKeyPress(this, Key); });
         Message.WParam = Key;
         FStartEditChar = Key;
-        if (!IsControlCell(StoredColOf(RealCol), ShownRowOf(Row)) && Key != 0)
+        if (!IsControlCell(StoredColOf(RealCol), ShownRowOf(Row)) && Key != 0) {
+            // The editor opens over its cell: one scrolled out of view
+            // comes back first, or the editor would open hidden and the
+            // character go nowhere. An open edit's cell is the edit's
+            // business (it follows its cell).
+            if (!GetEditorMode())
+                ScrollFocusCellInView();
             ShowEditorChar(Key);
+        }
         return;
     }
     if (!ToPlatform && Focused()) {

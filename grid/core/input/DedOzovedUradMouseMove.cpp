@@ -689,7 +689,7 @@ void TDedOzovedUrad::MoveHeaderModes(int ACol, int ARow, int X, int Y, bool OnHa
             // right to left).
             const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
             Counts = (UseRightToLeftAlignment() ? X > R.Left + 18 : X < R.Right - 18)
-                && CollectFilterValues(RealColIndex(ShownColOf(ACol)), true, false);
+                && HasFilterValues(RealColIndex(ShownColOf(ACol)));
         }
         if (Counts)
             Mode(msAll);

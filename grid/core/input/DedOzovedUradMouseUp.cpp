@@ -53,18 +53,21 @@ void TDedOzovedUrad::MergeListedColumns()
         MergeColumnCells(StoredColOf(FMergedColumns->GetInteger(i)), i == 0);
 }
 
-// A release elsewhere, or a second one on the open column's button, closes
-// the filter list.
-bool TDedOzovedUrad::OnFilterListButton(int ACol, int ARow, int X, int Y)
+bool TDedOzovedUrad::InFilterListButtonZone(int ACol, int ARow, int X, int Y)
 {
     if (ACol < 0 || ARow < 0 || ARow != GetFilterDropDownRow())
         return false;
     // The button's 16 pixels are not scaled.
     const TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
-    const bool InZone = (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19
-                                                   : X > R.Right - 19 && X < R.Right - 3)
+    return (UseRightToLeftAlignment() ? X > R.Left + 3 && X < R.Left + 19 : X > R.Right - 19 && X < R.Right - 3)
         && Y < R.Top + 19;
-    return InZone && CollectFilterValues(StoredColOf(RealColIndex(ShownColOf(ACol)).Value), true, false);
+}
+
+// A release elsewhere, or a second one on the open column's button, closes
+// the filter list.
+bool TDedOzovedUrad::OnFilterListButton(int ACol, int ARow, int X, int Y)
+{
+    return InFilterListButtonZone(ACol, ARow, X, Y) && HasFilterValues(RealColIndex(ShownColOf(ACol)));
 }
 
 void TDedOzovedUrad::CloseOpenFilterList()
@@ -295,7 +298,7 @@ void TDedOzovedUrad::ReleaseClickSort(int ACol, int ARow, int X, int Y, bool Mov
     // The list button's zone reaches 3 pixels further in than these 16: a
     // release there has opened the list, and sorts nothing besides.
     const bool NearButton = UseRightToLeftAlignment() ? X < R.Left + 16 : X > R.Right - 16;
-    if ((NearButton && CollectFilterValues(StoredColOf(ACol), true, false)) || OnFilterListButton(ShownCol, ARow, X, Y))
+    if ((NearButton && HasFilterValues(StoredColOf(ACol))) || OnFilterListButton(ShownCol, ARow, X, Y))
         return;
     TSortSettings* Sort = FSortSettings.get();
     bool RowHit = Sort->GetRow() == ARow && ARow == PressRow;
@@ -627,7 +630,10 @@ void TDedOzovedUrad::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     // 4. The filter row's drop-down button.
     if (ACol >= 0 && ARow >= 0 && ARow == GetFilterDropDownRow() && !ColSizing) {
         const int RealCol = RealColIndex(ShownColOf(ACol)).Value;
-        if (FFilterCol != RealCol && OnFilterListButton(ACol, ARow, X, Y)) {
+        // The list offers every value of the column, collected as the
+        // program's ShowFilterDropDown collects them.
+        if (FFilterCol != RealCol && InFilterListButtonZone(ACol, ARow, X, Y)
+            && CollectFilterValues(StoredColOf(RealCol), false, false)) {
             FFilterCol = RealCol;
             BuildFilterList(ACol, ARow);
         } else

@@ -112,24 +112,40 @@ void TDedOzovedUrad::AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State)
         AddCheckBox(StoredColOf(ACol), ShownRowOf(r), State);
 }
 
-void TDedOzovedUrad::RemoveCheckBox(TRealCol ACol, TDisplayRow ARow)
+bool TDedOzovedUrad::TakeCheckBox(TRealCol ACol, TDisplayRow ARow)
 {
     TCellGraphic* G = GetCellGraphic(ACol, ARow);
     if (!G)
-        return;
+        return false;
     const TCellType Kind = G->GetCellType();
     if (Kind != ctCheckBox && Kind != ctDataCheckBox && Kind != ctTriStateCheckBox)
-        return;
+        return false;
     G->RemoveCellBalloon();
     FreeCellGraphic(ACol, ARow);
+    return true;
+}
+
+// The entries that set a box that went end with it: undo would write its
+// state as text over the cell's own (a data box's entries are its text's,
+// and stay).
+void TDedOzovedUrad::RemoveCheckBox(TRealCol ACol, TDisplayRow ARow)
+{
+    if (TakeCheckBox(ACol, ARow))
+        if (TRirEvozUndoRedo* Undo = GetUndoRedo())
+            Undo->EndEntriesOf(ACol, { RealRowIndex(ARow) }, true);
 }
 
 // Each cell's own box: HasCheckBox answers for a covered cell with its
 // area's base, which would leave the box of a cell a merge covers.
 void TDedOzovedUrad::RemoveCheckBoxColumn(int ACol)
 {
+    const TRealCol Col = StoredColOf(ACol);
+    std::vector<TRealRow> Went;
     for (int r = FirstCheckRow(GetFixedRows(), FMouseActions->GetCheckAllCheck()); r < GetRowCount(); ++r)
-        RemoveCheckBox(StoredColOf(ACol), ShownRowOf(r));
+        if (TakeCheckBox(Col, ShownRowOf(r)))
+            Went.push_back(RealRowIndex(ShownRowOf(r)));
+    if (TRirEvozUndoRedo* Undo = GetUndoRedo(); Undo && !Went.empty())
+        Undo->EndEntriesOf(Col, Went, true);
 }
 
 // ---- reading ----

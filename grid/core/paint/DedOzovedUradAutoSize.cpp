@@ -155,7 +155,7 @@ void TDedOzovedUrad::FitColumnsToContent(int First, int Last, bool GrowOnly, int
         const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
         Columns.push_back({ ACol, RCol, ACol == 0 && HasNodes(),
             GetFilterDropDownAuto() && From <= FFilterDropDownRow && FFilterDropDownRow <= To
-                && CollectFilterValues(StoredColOf(RCol), true, false) });
+                && HasFilterValues(StoredColOf(RCol)) });
     }
     for (int r = std::max(0, From); r <= To; ++r)
         for (TColumn& Col : Columns) {

@@ -66,7 +66,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     const int FixedCols = GetFixedCols(), FixedRows = GetFixedRows();
     // The data views know whether the column has values to filter by.
     P.FilterDropDown
-        = ARow == FFilterDropDownRow && ARow < FixedRows && CollectFilterValues(StoredColOf(P.RCol), true, false);
+        = ARow == FFilterDropDownRow && ARow < FixedRows && HasFilterValues(StoredColOf(P.RCol));
 
     // A scroll-bar cell whose text is longer than its page shows the one
     // paint scroll bar, set to the cell's range, page and position, at its

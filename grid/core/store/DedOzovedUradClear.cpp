@@ -25,14 +25,19 @@ void TDedOzovedUrad::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     ClearBlock(ACol1, ARow1, ACol2, ARow2, FSaveHiddenCells);
 }
 
+// The typed forms go through the overridable one, so an override sees
+// every clear the grid makes; SaveHiddenCells says for the call which
+// columns they name, as the override reads them.
 void TDedOzovedUrad::ClearRect(TRealCol ACol1, TDisplayRow ARow1, TRealCol ACol2, TDisplayRow ARow2)
 {
-    ClearBlock(ACol1.Value, ARow1.Value, ACol2.Value, ARow2.Value, false);
+    const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
+    GRID_CALLS_PUBLIC_INT(ClearRect(ACol1.Value, ARow1.Value, ACol2.Value, ARow2.Value));
 }
 
 void TDedOzovedUrad::ClearRect(TDisplayCol ACol1, TDisplayRow ARow1, TDisplayCol ACol2, TDisplayRow ARow2)
 {
-    ClearBlock(ACol1.Value, ARow1.Value, ACol2.Value, ARow2.Value, true);
+    const GridGuards::TValueGuard<bool> ShownCols(FSaveHiddenCells, true);
+    GRID_CALLS_PUBLIC_INT(ClearRect(ACol1.Value, ARow1.Value, ACol2.Value, ARow2.Value));
 }
 
 void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool ShownCols)
@@ -225,8 +230,9 @@ void TDedOzovedUrad::ClearAll()
     UnHideRowsAll();
     if (GetRowCount() > 0 && GetColCount() > 0) {
         // Also what lies beyond the counts since the grid shrank.
-        ClearBlock(
-            0, 0, std::max(FMaxColCount, GetAllColCount()) - 1, std::max(FMaxRowCount, GetRowCount()) - 1, false);
+        const GridGuards::TValueGuard<bool> StoredCols(FSaveHiddenCells, false);
+        GRID_CALLS_PUBLIC_INT(
+            ClearRect(0, 0, std::max(FMaxColCount, GetAllColCount()) - 1, std::max(FMaxRowCount, GetRowCount()) - 1));
     }
     FSearchInc.clear();
     for (int i = 0; i < FGridItems->Count(); ++i) {

@@ -576,20 +576,31 @@ void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
         RemoveDisplayRows(RowIndex, RCount, How == TRowsOut::Removed);
         MergedRowsRemoved(Gone);
         FMaxRowCount -= RCount;
-        if (OldRow < DataRowEnd()) {
-            if (GetRow() != OldRow)
-                TBaseGrid::SetRow(OldRow);
-            SetTopRow(OldTop);
-        } else if (OldRow < GetRowCount()) {
-            // The footer's row now stands where the focus was: no place
-            // for it.
-            RestoreFocusRow(OldRow, OldTop, DataRowEnd());
-        } else if (GetFixedRows() < GetRowCount()) {
-            TBaseGrid::SetRow(GetFixedRows());
-            SetTopRow(GetFixedRows());
-        }
+        // Moved rows are still to come back, and a merged area reaching
+        // over them points from the rows left behind at cells that are out:
+        // the move puts the focus where this puts it once the rows are back
+        // (set now, the grid would look for an area's base above its first
+        // row).
+        if (How == TRowsOut::Removed)
+            KeepFocusRow(OldRow, OldTop, DataRowEnd(), GetRowCount());
     }
     DoCellsChanged(TRect(0, RowIndex, GetColCount() - 1, RowIndex + RCount));
+}
+
+void TDedOzovedUrad::KeepFocusRow(int OldRow, int OldTop, int End, int Count)
+{
+    if (OldRow < End) {
+        if (GetRow() != OldRow)
+            TBaseGrid::SetRow(OldRow);
+        SetTopRow(OldTop);
+    } else if (OldRow < Count) {
+        // The footer's row now stands where the focus was: no place
+        // for it.
+        RestoreFocusRow(OldRow, OldTop, End);
+    } else if (GetFixedRows() < Count) {
+        TBaseGrid::SetRow(GetFixedRows());
+        SetTopRow(GetFixedRows());
+    }
 }
 
 void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
@@ -886,7 +897,9 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
     if (FromIndex + Count <= ToIndex)
         ToIndex -= Count;
     TBulkUpdate Update(*this);
+    const int OldRow = GetRow(), OldTop = GetTopRow();
     RemoveRowsExCore(FromIndex, Count, TRowsOut::Moved);
+    const int EndOut = DataRowEnd(), CountOut = GetRowCount();
     ToIndex = std::clamp(ToIndex, 0, DataRowEnd());
     InsertRowsCore(ToIndex, Count, false, false);
     // The rows keep their heights (a suppressed row its zero height).
@@ -899,6 +912,7 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
         RowsTurned(ToIndex, FromIndex, FromIndex + Count);
     else
         RowsTurned(FromIndex, FromIndex + Count, ToIndex + Count);
+    KeepFocusRow(OldRow, OldTop, EndOut, CountOut);
 }
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)

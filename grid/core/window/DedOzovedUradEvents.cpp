@@ -178,9 +178,13 @@ void TDedOzovedUrad::DatePickerChanged(TDateTimePicker* Picker)
 
 void TDedOzovedUrad::DatePickerCloseUp(TObject*)
 {
+    if (TBaseGrid::IsDestroying())
+        return;
     if (OnDatePickerCloseUp)
         OnDatePickerCloseUp(this, GetRow(), GetCol());
-    if (!FMouseActions->GetDirectDateClose())
+    // The user's close-up steps: not for a calendar an edit's end closes
+    // (a program's change), which goes on ending it.
+    if (!FMouseActions->GetDirectDateClose() || FClosingEditorWindows)
         return;
     HideInplaceEdit();
     if (CanFocus())

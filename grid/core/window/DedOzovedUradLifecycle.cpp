@@ -562,6 +562,7 @@ TDedOzovedUrad::~TDedOzovedUrad()
     // From here on setters stay silent (no OnRowCountChange into a form that
     // may be half torn down) and nothing repaints.
     Destroying();
+    LetEditsGo();
     if (TLumInplaceEdit* Edit = GetNormalEdit())
         Edit->ForgetGrid();
     SetUpdating(true);

@@ -254,12 +254,16 @@ struct TAppendPoint {
     // with one), and whether the kept text ends inside a line.
     String LineBreak;
     bool OpenLine;
+    // Whether the file's last record runs to its end inside a quoted field
+    // (a file cut off): lines after it would read as that field's text.
+    bool OpenQuote;
 };
 
 // Where an append to Old goes on. Records are read as a load reads them
 // (their lines joined when JoinQuoted), so a line break inside a quoted
-// field is no record's end. With CutFooter the file's last record goes when
-// it is the grid's marked footer's line, and its mark with it.
+// field is no record's end, and a record still open at the file's end
+// would take in whatever follows. With CutFooter the file's last record
+// goes when it is the grid's marked footer's line, and its mark with it.
 TAppendPoint AppendPointOf(StringView Old, bool JoinQuoted, bool CutFooter)
 {
     const std::vector<TLineSpan> Spans = LineSpans(Old);
@@ -274,7 +278,13 @@ TAppendPoint AppendPointOf(StringView Old, bool JoinQuoted, bool CutFooter)
     std::size_t KeptLines = Lines.size();
     if (CutFooter && Firsts.size() >= 2 && IsFooterMark(Lines[Firsts[Firsts.size() - 2]]))
         KeptLines = Firsts[Firsts.size() - 2];
-    TAppendPoint Point { KeptLines < Spans.size() ? Spans[KeptLines].Start : Old.size(), String(), false };
+    TAppendPoint Point { KeptLines < Spans.size() ? Spans[KeptLines].Start : Old.size(), String(), false, false };
+    if (JoinQuoted && !Firsts.empty()) {
+        int Quotes = 0;
+        for (std::size_t i = Firsts.back(); i < Lines.size(); ++i)
+            Quotes += CountCharOccurrences(Quote, Lines[i]);
+        Point.OpenQuote = Quotes % 2 != 0;
+    }
     // The break of the last record kept that ends with one.
     for (std::size_t k = Firsts.size(); k-- > 0;) {
         const std::size_t End = k + 1 < Firsts.size() ? Firsts[k + 1] : Lines.size();
@@ -800,6 +810,9 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
         // amid the others. Only a line the grid marked goes: a file
         // written elsewhere keeps every line.
         const TAppendPoint Point = AppendPointOf(Old, GetCSVMultilineCellImport(), FooterLineInFiles());
+        if (Point.OpenQuote)
+            throw ERirEvozError(u"The last record of \"" + FileName
+                + u"\" ends inside a quoted field that is never closed; nothing was appended");
         if (Point.Kept < Old.size())
             Older.resize(Older.size() - Source->GetBytes(StringView(Old).substr(Point.Kept)).size());
         // The new lines end as the file's own records do; a file whose

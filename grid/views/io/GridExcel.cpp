@@ -206,23 +206,52 @@ String SheetText(String Text)
 // a sheet from elsewhere reads as the empty cell it is.
 const String SheetEndMark = u"'";
 
-// Whether row Index of a block read from a sheet (counted from its first)
-// holds the grid's footer mark alone: the mark in its first cell, every
-// other cell empty.
-bool IsFooterMarkRow(const Variant& Block, int Index)
+// The name the grid defines for its sheet where it wrote the last-row
+// footer's line as the block's last row: the row it refers to goes back to
+// the footer's row when it is the sheet's last. A name, unlike a row, is no
+// line another program shows among the records, and the office suite keeps
+// a sheet's names through its own save. No program defines it by chance,
+// and it refers to one row only.
+const String FooterLineName = u"GridFooterLine";
+
+// The sheet's row the name refers to; 0 when it has none the grid can read.
+int FooterNamedRow(const Variant& Sheet)
 {
-    const int RowLow = Block.LowBound(1), ColLow = Block.LowBound(2);
-    const int Row = RowLow + Index;
-    if (Row > Block.HighBound(1))
-        return false;
-    for (int Col = ColLow; Col <= Block.HighBound(2); ++Col) {
-        const Variant Element = Block.GetElement({ Row, Col });
-        const String* Text = Element.StringValue();
-        const bool Empty = Element.IsEmpty() || (Text && Text->empty());
-        if (Col == ColLow ? !Text || *Text != String(1, FooterLineMark) : !Empty)
-            return false;
+    String RefersTo;
+    try {
+        RefersTo = DispGet(DispGet(DispGet(Sheet, u"Names"), u"Item", { FooterLineName }), u"RefersTo").AsString();
+    } catch (const Exception&) {
+        return 0;
     }
-    return true;
+    const std::size_t Bang = RefersTo.rfind(u'!');
+    TSheetArea Named;
+    if (Bang == String::npos || !ParseUsedAddress(StringView(RefersTo).substr(Bang + 1), Named)
+        || Named.Row1 != Named.Row2)
+        return 0;
+    return Named.Row1;
+}
+
+// The sheet's name for its footer's line, as this block leaves the sheet:
+// referring to the block's last row where that is the footer's line, else
+// gone (an earlier save's name would take a record for the footer's line).
+void NameFooterLine(const Variant& Sheet, bool FooterLast, int LastRow, int Cols)
+{
+    const Variant Names = DispGet(Sheet, u"Names");
+    if (FooterLast) {
+        // Defined anew, so one this sheet had is replaced.
+        const String SheetName = StringReplace(DispGet(Sheet, u"Name").AsString(), u"'", u"''", rfReplaceAll);
+        DispCall(Names, u"Add",
+            { FooterLineName,
+                u"='" + SheetName + u"'!$A$" + IntToStr(LastRow) + u":$" + ColumnLetters(Cols) + u"$" + IntToStr(LastRow) });
+        return;
+    }
+    Variant Old;
+    try {
+        Old = DispGet(Names, u"Item", { FooterLineName });
+    } catch (const Exception&) {
+        return;
+    }
+    DispCall(Old, u"Delete");
 }
 
 // A sheet's LF line breaks in the grid's own form, CR LF, so a text saved
@@ -295,8 +324,8 @@ bool ValueText(const Variant& Value, String& Text)
 // Attaches to the server (or starts it), finds the workbook and sheet the
 // block goes to, puts it there and saves the workbook; the server's objects
 // are all given back when this returns.
-void WriteBlockToServer(
-    const String& FileName, const String& SheetName, bool CreateNewSheet, const Variant& Block, int Rows, int Cols)
+void WriteBlockToServer(const String& FileName, const String& SheetName, bool CreateNewSheet, const Variant& Block,
+    int Rows, int Cols, bool FooterLast)
 {
     THourGlass Wait;
     TExcelSession Excel(true);
@@ -337,6 +366,7 @@ void WriteBlockToServer(
                 + IntToStr(FirstRow));
         const String Address = u"A" + IntToStr(FirstRow) + u":" + ColumnLetters(Cols) + IntToStr(FirstRow + Rows - 1);
         DispPut(DispGet(Sheet, u"Range", { Address }), u"Value", Block);
+        NameFooterLine(Sheet, FooterLast, FirstRow + Rows - 1, Cols);
     }
     // A failed save is the caller's to hear about.
     if (SaveAs)
@@ -373,11 +403,11 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
     // as a record and the footer's row would sum it), and a preview footer's
     // spare row holds nothing.
     // With the fixed lines the last-row footer's row goes as the block's
-    // last row, after a row holding the grid's mark alone, so that a read
-    // takes a sheet's last row for the footer's only where the grid wrote it
-    // there: in a sheet from elsewhere the last row is a record.
-    const int FooterAt = FooterLineInFiles() && GetRowCount() - 1 >= StartRow ? GetRowCount() - 1 - StartRow : -1;
-    const int Rows = GetSaveEndRow() - StartRow + 1 + (FooterAt >= 0 ? 1 : 0);
+    // last row, and the sheet names it so, so that a read takes a sheet's
+    // last row for the footer's only where the grid wrote it there: in a
+    // sheet from elsewhere the last row is a record.
+    const int Rows = GetSaveEndRow() - StartRow + 1;
+    const bool FooterLast = FooterLineInFiles() && GetSaveEndRow() == GetRowCount() - 1 && Rows > 0;
     const int Cols = GetColCount() - StartCol;
     if (Cols > MaxSheetColumns || Rows > MaxSheetRows)
         throw ERirEvozError(u"The grid's " + IntToStr(std::max(Rows, 0)) + u" rows and " + IntToStr(std::max(Cols, 0))
@@ -407,14 +437,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
             [=, this, LastColumnUsed = false, FirstColumnUsed = false](
                 int Index, std::vector<Variant>& Elements) mutable {
                 Elements.reserve(std::size_t(Cols));
-                if (Index == FooterAt) {
-                    Elements.emplace_back(String(1, FooterLineMark));
-                    Elements.resize(std::size_t(Cols), Variant(String()));
-                    FirstColumnUsed = true;
-                    LastColumnUsed = LastColumnUsed || Cols == 1;
-                    return;
-                }
-                const int r = StartRow + Index - (FooterAt >= 0 && Index > FooterAt ? 1 : 0);
+                const int r = StartRow + Index;
                 ExportNotification(esExportNextRow, r);
                 bool RowUsed = false, LastUsed = false;
                 for (int c = StartCol; c < StartCol + Cols; ++c) {
@@ -446,7 +469,7 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
         ExportNotification(esExportDone, -1);
     };
     try {
-        WriteBlockToServer(FileName, SheetName, CreateNewSheet, Block, Rows, Cols);
+        WriteBlockToServer(FileName, SheetName, CreateNewSheet, Block, Rows, Cols, FooterLast);
     } catch (...) {
         Finish();
         throw;
@@ -508,10 +531,8 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         }
         if (!Single && (!Block.IsArray() || Block.DimCount() != 2))
             throw Incorrect();
-        // The row the grid marks its footer's line with, second to last:
-        // no grid reads it as a record.
-        const int MarkRow = !Single && SheetRows >= 2 && IsFooterMarkRow(Block, SheetRows - 2) ? SheetRows - 2 : -1;
-        const int RowsRead = SheetRows - (MarkRow >= 0 ? 1 : 0);
+        // The grid's own sheet names its last-row footer's line.
+        const bool FooterNamed = FooterLineInFiles() && FooterNamedRow(Sheet) == Area.Row2;
 
         BeginUpdate();
         struct TEndUpdate {
@@ -520,9 +541,10 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         } EndBlock { *this };
         // The footer's row, or a preview footer's spare row, stays below
         // the rows read; the last-row footer's line of the grid's own sheet
-        // (with the fixed lines, after its mark) goes back to the footer's
-        // row. A sheet from elsewhere keeps its last row among the records.
-        const int Below = FooterLineInFiles() && MarkRow >= 0 ? FooterSpareRows() : RowsBelowLoad();
+        // (with the fixed lines, the sheet's last row where it names it so)
+        // goes back to the footer's row. A sheet from elsewhere keeps its
+        // last row among the records.
+        const int Below = FooterNamed ? FooterSpareRows() : RowsBelowLoad();
         const TLoadLastRowFlags LastRow(*this, Below < GetRowsBelowData());
 
         const int OldFixedCols = GetFixedCols();
@@ -530,8 +552,8 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
         const int ColOffset = GetSaveFixedCells() || GetSaveFixedCols() ? 0 : OldFixedCols;
         const int RowOffset = GetSaveFixedCells() || GetSaveFixedRows() ? 0 : OldFixedRows;
         SetColCount(SheetCols + ColOffset);
-        CutLoadedRows(ShownRowOf(RowsRead + RowOffset), DataRowEnd());
-        SetRowCount(RowsRead + RowOffset + Below);
+        CutLoadedRows(ShownRowOf(SheetRows + RowOffset), DataRowEnd());
+        SetRowCount(SheetRows + RowOffset + Below);
         if (GetFixedCols() != OldFixedCols && OldFixedCols < GetColCount())
             SetFixedCols(OldFixedCols);
         if (GetFixedRows() != OldFixedRows && OldFixedRows < GetRowCount())
@@ -560,9 +582,7 @@ void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetNam
             const int BlockCols = std::min(Block.HighBound(2) - ColLow + 1, SheetCols);
             String Converted;
             for (int i = 0; i < BlockRows; ++i) {
-                if (i == MarkRow)
-                    continue;
-                const int Row = i - (MarkRow >= 0 && i > MarkRow ? 1 : 0) + RowOffset;
+                const int Row = i + RowOffset;
                 for (int j = 0; j < BlockCols; ++j) {
                     Variant Element;
                     // Texts, most of a listing, go in without a copy of their own.

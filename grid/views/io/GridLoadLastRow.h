@@ -14,14 +14,12 @@
 
 #include "grid/core/DedOzovedUrad.h"
 
-// The mark the grid puts before the last-row footer's line in a file of a
-// format other programs write too (a CSV line, a sheet's row holding it
-// alone in its first cell): the ASCII record separator, which no program
-// writes into a text of its own, alone least of all, and which the
-// writers enclose wherever a cell holds it. Only a line or row so marked
-// goes back into the footer's row; in a file from elsewhere every line is
-// a record. Another program shows the mark as a line with one character
-// no one sees.
+// The mark the grid puts before the last-row footer's line in a CSV file:
+// a line holding the ASCII record separator alone, which no program writes
+// into a text of its own, alone least of all, and which the writer
+// encloses wherever a cell holds it. Only a line so marked goes back into
+// the footer's row; in a file from elsewhere every line is a record.
+// Another program shows the mark as a line with one character no one sees.
 constexpr Char FooterLineMark = u'\x1E';
 
 class TLoadLastRowFlags {

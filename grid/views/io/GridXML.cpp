@@ -179,6 +179,11 @@ const char QuotedEmptyCells[] = "quoted";
 const char TaggedEmptyCells[] = "tagged";
 static_assert(sizeof QuotedEmptyCells == sizeof TaggedEmptyCells);
 const char EmptyQuotes[] = "&quot;&quot;";
+// Beside that mark where the save wrote the last-row footer's row as the
+// last record (with the fixed lines): only then does a grid with that
+// footer read the last record back into the footer's row. The grid's files
+// without it (older ones too) keep their last record among the others.
+const char FooterLastMark[] = " lastrecord=\"footer\"";
 
 // A string as JSON requires it: quotes, backslashes and control characters
 // escaped.
@@ -257,9 +262,11 @@ struct TXMLWalk {
     bool QuoteEmpty { true };
     // A file of this writer: every field stands in its place, and texts
     // are as the DOM gives them (its "$amp;" is text), with control
-    // characters in the writer's escape when it says so.
+    // characters in the writer's escape when it says so, and its last
+    // record the footer's line where it says so.
     bool OwnFile { false };
     bool Controls { false };
+    bool FooterMarked { false };
     int StartCol { 0 }, StartRow { 0 };
     int MaxCol { 0 }, MaxRow { 0 };
     int C { 0 }, R { 0 }, Level { 1 };
@@ -364,15 +371,19 @@ struct TXMLWalk {
     {
         const auto Attrs = TDOM::Attributes(Root);
         const String Mark = Utf8ToString(OwnFileMark);
-        bool ControlsMarked = false;
+        bool ControlsMarked = false, FooterLast = false;
         for (int k = 0, N = TDOM::AttributeCount(Attrs); k < N; ++k)
             if (const auto A = TDOM::Attribute(Attrs, k); TDOM::Name(A) == Mark) {
                 OwnFile = true;
                 QuoteEmpty = TDOM::Text(A) == Utf8ToString(QuotedEmptyCells);
-            } else if (u" " + TDOM::Name(A) + u"=\"" + TDOM::Text(A) + u"\"" == Utf8ToString(ControlsMark)) {
+            } else if (const String Written = u" " + TDOM::Name(A) + u"=\"" + TDOM::Text(A) + u"\"";
+                       Written == Utf8ToString(ControlsMark)) {
                 ControlsMarked = true;
+            } else if (Written == Utf8ToString(FooterLastMark)) {
+                FooterLast = true;
             }
         Controls = OwnFile && ControlsMarked;
+        FooterMarked = OwnFile && FooterLast;
     }
 
     // The records below the document element.
@@ -471,12 +482,14 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
     const bool QuotedMark = QuoteEmpty;
     Out += QuoteEmpty ? QuotedEmptyCells : TaggedEmptyCells;
     Out += "\"";
+    const int StartCol = GetSaveStartCol(), EndCol = GetSaveEndCol();
+    const int StartRow = GetSaveStartRow(), EndRow = GetSaveEndRow();
+    if (FooterLineInFiles() && EndRow == GetRowCount() - 1 && EndRow >= StartRow)
+        Out += FooterLastMark;
     const std::size_t ControlsAt = Out.size();
     Out += ">\r\n";
     std::vector<std::size_t> QuotedAt;
     TControls Controls;
-    const int StartCol = GetSaveStartCol(), EndCol = GetSaveEndCol();
-    const int StartRow = GetSaveStartRow(), EndRow = GetSaveEndRow();
     const int Hidden = GetSaveHiddenCells() ? NumHiddenColumns() : 0;
     ExportNotification(esExportStart, StartRow);
     int LastPercent = -1;
@@ -591,10 +604,11 @@ void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         Walk.ReadMarks<TLateBoundDOM>(Root);
     // The footer's row, or a preview footer's spare row, stays below the
     // rows read. With the fixed lines the grid's own file holds the
-    // footer's row as its last record (a save writes it so), and that
-    // record goes back there; a file from elsewhere, which carries none of
-    // the grid's marks, keeps its last record among the others.
-    Walk.FooterLast = FooterLineInFiles() && Walk.OwnFile;
+    // footer's row as its last record where it was saved under the footer,
+    // and says so: that record goes back there. A file from elsewhere, or
+    // the grid's own saved without that footer, keeps its last record among
+    // the others.
+    Walk.FooterLast = FooterLineInFiles() && Walk.FooterMarked;
     const TLoadLastRowFlags LastRow(*this, Walk.FooterLast);
     Walk.LevelToRow = LevelToRow;
     Walk.LoadFieldDescr = LoadFieldDescr;

@@ -150,6 +150,53 @@ TEST_F(GridOnForm, DestroyingAGridWithMergedCellsFreesTheirProperties)
     EXPECT_EQ(Form->GetComponentCount(), 0);
 }
 
+// A program's MoveRows over rows a merged area covers: while the moved
+// rows are out, the rows left behind point at an area's base that is not
+// there. The focus, on a row past those left, goes to the first normal row
+// as a removal of the rows would put it, but only once the rows are back:
+// asked then, it found the area's base above the grid ("Grid index out of
+// range") or in the fixed row. The rows land where asked, every cell's area
+// lies in the grid, and the focus rests on an area's base.
+TEST_F(GridOnForm, RowsMovedOverAColumnsMergedRunsLandWhereAsked)
+{
+    struct Case {
+        const char* Name;
+        int From, To, Count;
+        const char* Ids; // column 2 down the rows afterwards
+    } const Cases[] = {
+        { "the base and rows below it moved down", 1, 5, 3, "r4 r1 r2 r3 r5 r6 r7 r8" },
+        { "the base moved inside its area", 1, 4, 1, "r2 r3 r1 r4 r5 r6 r7 r8" },
+        { "covered rows moved above the base", 5, 1, 2, "r5 r6 r1 r2 r3 r4 r7 r8" },
+        { "the whole area moved to the end", 1, 9, 6, "r7 r8 r1 r2 r3 r4 r5 r6" },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SplitAllCells();
+        Grid->SetColCount(3);
+        Grid->SetRowCount(9);
+        for (int r = 1; r < 9; ++r) {
+            Grid->SetCells(1, r, r == 7 ? u"ab" : u"");
+            Grid->SetCells(2, r, u"r" + IntToStr(r));
+        }
+        // Rows 1 to 6 of column 1 are one area.
+        Grid->MergeColumnCells(1, true);
+        ASSERT_TRUE(Grid->IsMergedCell(1, 4));
+        Grid->FocusCell(1, 8);
+        ASSERT_NO_THROW(Grid->MoveRows(C.From, C.To, C.Count));
+        std::string Ids;
+        for (int r = 1; r < 9; ++r)
+            Ids += (r > 1 ? " " : "") + StringToUtf8(Grid->GetCells(2, r));
+        EXPECT_EQ(Ids, C.Ids);
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const TGridRect A = Grid->FullCell(StoredColOf(c), ShownRowOf(r));
+                EXPECT_TRUE(A.Top >= 0 && A.Bottom < 9 && A.Top <= r && r <= A.Bottom) << c << "," << r;
+            }
+        EXPECT_EQ(Grid->GetRow(), Grid->BaseCell(StoredColOf(1), ShownRowOf(1)).Row.Value);
+        EXPECT_EQ(Grid->GetCol(), 1);
+    }
+}
+
 TEST(DedOzovedUradViews, DestroyingExpandsNodesThenRemovesFilters)
 {
     TRecordingDataViewsScope Views;

@@ -545,6 +545,75 @@ TEST_F(CheckBoxes, RemovingAColumnTakesTheBoxesOfCoveredCellsToo)
     }
 }
 
+// A box that goes takes the undo entries that set it: undo would write its
+// state as text over the cell's own, the header's caption under the
+// check-all box too. The column's other entries stay: a text typed, and a
+// data box's toggles, which changed its text.
+TEST_F(CheckBoxes, ARemovedBoxTakesItsUndoEntriesTheTextsStay)
+{
+    struct Case {
+        const char* Name;
+        void (*Add)(TDedOzovedUrad&);
+        void (*Remove)(TDedOzovedUrad&);
+        String Header, Row1; // column 2's texts after every undo
+        bool HeaderBox;      // the check-all box stays
+    } const Cases[] = {
+        { "three-state boxes, the column removed", [](TDedOzovedUrad& H) { H.AddTriStateCheckBoxColumn(2, cbGrayed); },
+            [](TDedOzovedUrad& H) { H.RemoveCheckBoxColumn(2); }, u"h2", u"bb", false },
+        { "plain boxes, the column removed", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(2, true, false); },
+            [](TDedOzovedUrad& H) { H.RemoveCheckBoxColumn(2); }, u"h2", u"bb", false },
+        { "three-state boxes, one removed", [](TDedOzovedUrad& H) { H.AddTriStateCheckBoxColumn(2, cbGrayed); },
+            [](TDedOzovedUrad& H) { H.RemoveCheckBox(2, 1); }, u"h2", u"bb", true },
+        { "data boxes, the column removed", [](TDedOzovedUrad& H) { H.AddCheckBoxColumn(2, false, true); },
+            [](TDedOzovedUrad& H) { H.RemoveCheckBoxColumn(2); }, u"h2", u"N", false },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDedOzovedUrad H(nullptr);
+        TRirEvozUndoRedo* U = new TRirEvozUndoRedo(&H);
+        H.SetColCount(4);
+        H.SetRowCount(6);
+        H.SetFixedRows(1);
+        H.SetOptions(H.GetOptions() + goEditing);
+        H.SetUndoRedo(U);
+        H.GetMouseActions()->SetCheckAllCheck(true);
+        const char16_t* Texts[] = { u"h2", u"bb", u"ab", u"c", u"d", u"e" };
+        for (int r = 0; r < 6; ++r)
+            H.SetCells(2, r, Texts[r]);
+        C.Add(H);
+        // A text typed into the column, a box toggled, the check-all box
+        // toggled.
+        const String Row3 = H.GetCells(2, 3);
+        H.FocusCell(2, 3);
+        H.SaveOldCell(2, 3);
+        H.SetEditing(true);
+        H.ValidateCell(u"typed");
+        ASSERT_TRUE(H.ToggleCheckBox(2, 1));
+        ASSERT_TRUE(H.ToggleCheckBox(2, 0));
+        C.Remove(H);
+        std::vector<String> Before;
+        for (int r = 0; r < 6; ++r)
+            Before.push_back(H.GetCells(2, r));
+        ASSERT_EQ(Before[3], u"typed");
+
+        for (int i = 0; i < 3; ++i)
+            U->Undo();
+        EXPECT_EQ(H.GetCells(2, 0), C.Header);
+        EXPECT_EQ(H.GetCells(2, 1), C.Row1);
+        EXPECT_EQ(H.GetCells(2, 3), Row3);
+        for (int r : { 2, 4, 5 })
+            EXPECT_EQ(H.GetCells(2, r), Before[std::size_t(r)]) << r;
+        EXPECT_EQ(H.HasCheckBox(2, 0), C.HeaderBox);
+        EXPECT_FALSE(H.HasCheckBox(2, 1));
+        if (C.HeaderBox) {
+            // The box still there takes its state back.
+            TCheckBoxState S = cbChecked;
+            EXPECT_TRUE(H.GetCheckBoxState(2, 0, S));
+            EXPECT_EQ(S, cbGrayed);
+        }
+    }
+}
+
 // Under the row check boxes column 0 shows each row's selection: a column
 // of boxes put there would be hidden behind them, yet kept, counted and
 // written out, and would show up once the row boxes went. Every column

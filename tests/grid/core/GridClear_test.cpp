@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GridTestAccess.h"
@@ -194,6 +197,85 @@ TEST(GridClear, RangeOperationsEmptyTheirCellsOnly)
                 EXPECT_EQ(G.GetGridCell(col, r), Emptied ? u"" : u"x") << col << "," << r;
             }
     }
+}
+
+// Every clear the grid makes reaches a descendant's ClearRect: ClearRows,
+// ClearCols, Clear, ClearAll, ClearSelection and AddRow go through it, with
+// SaveHiddenCells set for the call as its columns are named (stored ones,
+// or the selection's shown ones), and put back after it; the cells emptied
+// are the ones the members empty. Stored column 2 is hidden.
+TEST(GridClear, AnOverriddenClearRectHearsEveryClear)
+{
+    struct TCountingGrid : TDedOzovedUrad {
+        using TDedOzovedUrad::TDedOzovedUrad;
+        using TDedOzovedUrad::ClearRect;
+        std::vector<std::string> Calls;
+        void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) override
+        {
+            Calls.push_back(std::to_string(ACol1) + "," + std::to_string(ARow1) + "-" + std::to_string(ACol2) + ","
+                + std::to_string(ARow2) + (GetSaveHiddenCells() ? " shown" : " stored"));
+            TDedOzovedUrad::ClearRect(ACol1, ARow1, ACol2, ARow2);
+        }
+    };
+    using TCells = std::vector<std::pair<int, int>>; // (stored col, row)
+    auto Rows = [](std::vector<int> R) {
+        TCells Out;
+        for (int r : R)
+            for (int c = 0; c < 5; ++c)
+                Out.emplace_back(c, r);
+        return Out;
+    };
+    auto Col = [](int c) { return TCells { { c, 0 }, { c, 1 }, { c, 2 }, { c, 3 } }; };
+    struct Case {
+        const char* Name;
+        void (*Run)(TCountingGrid&);
+        std::vector<std::string> Calls;
+        TCells Emptied;
+    };
+    const Case Cases[] = {
+        { "ClearRows", [](TCountingGrid& G) { G.ClearRows(2, 1); }, { "0,2-4,2 stored" }, Rows({ 2 }) },
+        { "ClearCols", [](TCountingGrid& G) { G.ClearCols(3, 1); }, { "3,0-3,3 stored" }, Col(3) },
+        { "Clear", [](TCountingGrid& G) { G.Clear(); }, { "0,0-4,3 stored" }, Rows({ 0, 1, 2, 3 }) },
+        // Everything the grid ever held: it had ten rows.
+        { "ClearAll", [](TCountingGrid& G) { G.ClearAll(); }, { "0,0-4,9 stored" }, Rows({ 0, 1, 2, 3 }) },
+        { "ClearSelection, a range", [](TCountingGrid& G) {
+             G.SetSelection(TGridRect { 1, 1, 2, 2 });
+             G.ClearSelection();
+         },
+            { "1,1-2,2 shown" }, { { 1, 1 }, { 3, 1 }, { 1, 2 }, { 3, 2 } } },
+        { "ClearSelection, disjunct rows", [](TCountingGrid& G) {
+             G.GetMouseActions()->SetDisjunctRowSelect(true);
+             G.SetRowSelect(1, true);
+             G.SetRowSelect(3, true);
+             G.ClearSelection();
+         },
+            { "0,1-4,1 stored", "0,3-4,3 stored" }, Rows({ 1, 3 }) },
+        { "ClearSelection, disjunct columns", [](TCountingGrid& G) {
+             G.GetMouseActions()->SetDisjunctColSelect(true);
+             G.SetColSelect(2, true); // stored column 3
+             G.ClearSelection();
+         },
+            { "3,0-3,3 stored" }, Col(3) },
+        { "AddRow", [](TCountingGrid& G) { G.AddRow(); }, { "0,4-4,4 stored" }, {} },
+    };
+    for (const Case& C : Cases)
+        for (const bool SaveHidden : { false, true }) {
+            SCOPED_TRACE(std::string(C.Name) + (SaveHidden ? ", SaveHiddenCells" : ""));
+            TCountingGrid G(nullptr);
+            G.SetRowCount(4);
+            Fill(G);
+            G.HideColumn(2);
+            G.SetSaveHiddenCells(SaveHidden);
+            C.Run(G);
+            EXPECT_EQ(G.Calls, C.Calls);
+            EXPECT_EQ(G.GetSaveHiddenCells(), SaveHidden);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 5; ++c) {
+                    const bool Emptied
+                        = std::find(C.Emptied.begin(), C.Emptied.end(), std::make_pair(c, r)) != C.Emptied.end();
+                    EXPECT_EQ(G.GetCellsEx(c, r), Emptied ? u"" : u"x") << c << "," << r;
+                }
+        }
 }
 
 // ---- merged areas ----

@@ -150,12 +150,12 @@ TEST_F(DropDownRules, EscRestoresTheCellTextRawAndEndsTheEdit)
         const char* Name;
         bool Formatted;
         const char16_t* Written;
-        const char16_t* Stored;
     };
-    // The double's formatting shows in the stored text.
+    // The editor shows the cell's text raw or formatted; the cell keeps it
+    // as it was, whatever the double's formatting made of it.
     const Case Cases[] = {
-        { "raw write", false, u"raw c1r2", u"c1r2" },
-        { "track bar: formatted", true, u"formatted c1r2", u"c1r2.00" },
+        { "raw write", false, u"raw c1r2" },
+        { "track bar: formatted", true, u"formatted c1r2" },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -169,7 +169,7 @@ TEST_F(DropDownRules, EscRestoresTheCellTextRawAndEndsTheEdit)
         EXPECT_FALSE(Grid->EditMode);
         EXPECT_FALSE(Double->GetVisible());
         EXPECT_TRUE(Grid->Focused());
-        EXPECT_EQ(Grid->GetCells(1, 2), C.Stored);
+        EXPECT_EQ(Grid->GetCells(1, 2), u"c1r2");
     }
 }
 
@@ -280,4 +280,23 @@ TEST_F(DropDownRules, TabUnderGoTabsCommitsAndMovesToTheNextCell)
     EXPECT_EQ(Double->GetText(), u"c2r2");
     EXPECT_EQ(Grid->GetCol(), 2);
     EXPECT_EQ(Grid->GetRow(), 2);
+}
+
+// The editor's text changes reach OnEditChange while its edit is open, and
+// not once it has ended (a list left to close after the edit, restoring its
+// opening entry, must not report that text as the cell's).
+TEST_F(DropDownRules, OnEditChangeHearsTheEditorOnlyWhileItsEditIsOpen)
+{
+    std::vector<String> Heard;
+    Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const String& Value) {
+        Heard.push_back(IntToStr(ACol) + u"," + IntToStr(ARow) + u" " + Value);
+    };
+    Open(1, 2);
+    Heard.clear();
+    Double->SetText(u"typed");
+    Press(VK_RETURN);
+    EXPECT_FALSE(Grid->EditMode);
+    Double->SetText(u"late");
+    EXPECT_EQ(Heard, std::vector<String> { u"1,2 typed" });
+    EXPECT_EQ(Grid->GetCells(1, 2), u"typed");
 }

@@ -117,6 +117,14 @@ TEST_F(FixedEditGrid, EditingAHeaderStoresTheTextAndReportsChanges)
     ASSERT_TRUE(Edit()->GetVisible());
     EXPECT_TRUE(Edit()->Focused());
     EXPECT_EQ(Edit()->GetText(), u"H3");
+    // The load is announced once, with the header's text; again so when the
+    // editor holds that text already from the edit before.
+    EXPECT_EQ(Changes, std::vector<String> { u"H3" });
+    Key(VK_ESCAPE);
+    Changes.clear();
+    Grid->EditFixedCell(3, 0, false);
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(Changes, std::vector<String> { u"H3" });
     const TRect R = Grid->CellRect(3, 0);
     EXPECT_EQ(Edit()->GetLeft(), R.Left + 1);
     EXPECT_EQ(Edit()->GetTop(), R.Top + 3);

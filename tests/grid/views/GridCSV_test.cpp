@@ -622,6 +622,12 @@ TEST_F(CsvGrid, AppendKeepsOlderBytesOrRefusesAFileItCannotRead)
 // as the file's records end (LF after LF, CR after CR); a file whose last
 // line has no break gets one first. Under the last-row footer the grid's
 // own marked footer's line at the end goes, and the bytes before it stay.
+// Read back, the appended record is the last one. A file whose last record
+// runs to its end inside a quoted field (a file cut off) would read the
+// appended lines as that field's text: the append is refused with the file
+// as it was. Quotes closed over several lines, or doubled inside a field,
+// take the append; so does a file the grid reads line by line
+// (CSVMultilineCellImport off), whose records end at each line's end.
 TEST(GridLoads, AnAppendAddsBytesAfterTheFilesOwn)
 {
     testsupport::TempDir Dir;
@@ -630,8 +636,9 @@ TEST(GridLoads, AnAppendAddsBytesAfterTheFilesOwn)
         const char* Name;
         bool Footed;
         std::string Older;
-        std::string Added;
+        std::string Added; // empty: the append is refused
         std::size_t KeptBytes = std::string::npos; // of Older, when not all
+        bool Joined = true; // CSVMultilineCellImport
     } Cases[] = {
         { "LF lines", false, "a,1\nb,2\n", "d,4\n" },
         { "a lone LF in a quoted field, CR LF lines", false, "h1,h2\r\na,\"x\ny\"\r\nb,c\r\n", "d,4\r\n" },
@@ -644,6 +651,12 @@ TEST(GridLoads, AnAppendAddsBytesAfterTheFilesOwn)
         { "a file written elsewhere under the footer", true, "a,\"x\ny\"\nsum,9\n", "d,4\n\x1e\ntotal,4.00\n" },
         { "the grid's own LF file under the footer", true, "a,1\n\x1e\ntotal,1.00\n", "d,4\n\x1e\ntotal,4.00\n", 4 },
         { "its footer's line over two lines", true, "a,1\n\x1e\n\"sum\nof\",1.00\n", "d,4\n\x1e\ntotal,4.00\n", 4 },
+        { "a field cut off, lines after it", false, "h1,h2\na,\"unterminated\nb,c\n", "" },
+        { "a field cut off at the end, no break", false, "a,1\nb,\"cut", "" },
+        { "an open field after one closed over two lines", false, "a,\"x\ny\"\nb,\"open\n", "" },
+        { "doubled quotes inside a field", false, "a,\"say \"\"hi\"\"\"\n", "d,4\n" },
+        { "a field cut off, read line by line", false, "h1,h2\na,\"unterminated\nb,c\n", "d,4\n",
+            std::string::npos, false },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -661,9 +674,24 @@ TEST(GridLoads, AnAppendAddsBytesAfterTheFilesOwn)
             G.SetCellEx(0, 1, u"total");
             G.CalcFooter(-1);
         }
+        G.SetCSVMultilineCellImport(C.Joined);
         WriteBytes(File, C.Older);
+        if (C.Added.empty()) {
+            try {
+                G.AppendToCSV(P(File), false);
+                ADD_FAILURE() << "appended";
+            } catch (const ERirEvozError& E) {
+                EXPECT_TRUE(E.Message.ends_with(u"; nothing was appended")) << StringToUtf8(E.Message);
+            }
+            EXPECT_EQ(ReadBytes(File), C.Older);
+            continue;
+        }
         G.AppendToCSV(P(File), false);
         EXPECT_EQ(ReadBytes(File), C.Older.substr(0, C.KeptBytes) + C.Added);
+        G.LoadFromCSV(P(File));
+        const int Last = G.GetRowCount() - (C.Footed ? 2 : 1);
+        EXPECT_EQ(G.GetCellEx(0, Last), u"d");
+        EXPECT_EQ(G.GetCellEx(1, Last), u"4");
     }
 }
 
@@ -822,9 +850,10 @@ TEST(GridLoads, TheFootersRowStaysBelowTheRowsRead)
 // With the fixed lines the last line of a file of the grid's own is the
 // footer's row's: a longer file fills the data rows with its other lines,
 // each in its own row, and its last line lands in the footer's row at the
-// new end. A workbook's last row goes there only after the row the grid
-// marks it with, which a grid without the footer does not write: read
-// under the footer, that sheet's last row is a record like any other.
+// new end. An XML list's last record and a workbook's last row go there
+// only where the file says it holds the footer's line, which a grid without
+// the footer does not say: read under the footer, that file's last record
+// is a record like any other.
 TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
 {
     testsupport::TempDir Dir;
@@ -834,7 +863,7 @@ TEST(GridLoads, ALongerFileFillsTheDataRowsAndItsLastLineTheFootersRow)
         TTrip How;
         bool LastIsRecord { false };
     } Cases[] = {
-        { "XML", TTrip::XML },
+        { "XML", TTrip::XML, true },
         { "fixed width", TTrip::FixedWidth },
         { "text file", TTrip::TextFile },
         { "cell file", TTrip::CellFile },

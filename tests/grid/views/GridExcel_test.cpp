@@ -433,84 +433,168 @@ TEST_F(ExcelGrid, AWorkbookReadBackKeepsItsRowsUnderTheLastRowFooter)
 }
 
 // With the fixed lines the grid writes the last-row footer's row as its
-// sheet's last row after a row that holds the ASCII record separator alone
-// in its first cell, and a load takes a sheet's last row for the footer's
-// only after that row: a sheet from elsewhere keeps its last row among the
-// records, the footer's row (calculated again) below them. No grid reads
-// the mark as a record; a grid without the footer reads the footer's line
-// as the record it is. A row holding the mark among other texts is none.
-TEST_F(ExcelGrid, OnlyTheRowTheGridMarkedGoesToTheFootersRow)
+// sheet's last row and defines a name of the sheet for that row; a load
+// takes a sheet's last row for the footer's only where the sheet names it
+// so. A sheet from elsewhere keeps every row among the records (a row
+// holding the ASCII record separator alone too, which an earlier version
+// wrote before its footer's line), the footer's row (calculated again)
+// below them; so does the grid's own sheet saved without the footer, or
+// over a sheet that had the name, or with a row typed below the named one.
+// A grid without the footer reads every row as a record.
+TEST_F(ExcelGrid, OnlyARowTheSheetNamesGoesToTheFootersRow)
 {
-    const auto Footed = [](TDedOzovedUrad& Grid) {
-        Grid.SetFixedRows(0);
-        Grid.SetFixedCols(0);
-        Grid.SetColCount(2);
-        Grid.SetRowCount(2);
-        Grid.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
-        Grid.GetFloatingFooter()->SetVisible(true);
-        Grid.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+    using TRows = TTwoColumns;
+    const TRows Records = { { u"a", u"4" }, { u"b", u"5" } };
+    const TRows WithTotal = { { u"a", u"4" }, { u"b", u"5" }, { u"total", u"9.00" } };
+    // The grid's own sheet of the records, with the footer's line "total"
+    // and its sum where the grid has the footer.
+    const auto Own = [&](const fs::path& File, bool Footed, const String& Sheet = String(),
+                         const TRows& Lines = { { u"a", u"4" }, { u"b", u"5" } }) {
+        TDedOzovedUrad Grid(nullptr);
+        TwoColumnGrid(Grid, Footed);
+        const int n = int(Lines.size());
+        Grid.SetRowCount(Footed ? n + 1 : n);
+        for (int r = 0; r < n; ++r) {
+            Grid.SetCellEx(0, r, Lines[std::size_t(r)].first);
+            Grid.SetCellEx(1, r, Lines[std::size_t(r)].second);
+        }
+        if (Footed) {
+            Grid.SetCellEx(0, n, u"total");
+            Grid.CalcFooter(-1);
+        }
+        if (Sheet.empty())
+            Grid.SaveToXLS(P(File));
+        else
+            Grid.SaveToXLSSheet(P(File), Sheet);
     };
-    const auto Rows = [](TDedOzovedUrad& Grid) {
-        std::vector<std::pair<String, String>> Texts;
-        for (int r = 0; r < Grid.GetRowCount(); ++r)
-            Texts.push_back({ Grid.GetCellEx(0, r), Grid.GetCellEx(1, r) });
-        return Texts;
+    const auto Names = [](const fs::path& File, const String& Sheet) {
+        TOpened Book(File);
+        const Variant List = DispGet(Book.Sheet(Sheet), u"Names");
+        std::vector<String> Out;
+        for (int i = 1; i <= DispGet(List, u"Count").AsInteger(); ++i) {
+            const Variant Name = DispGet(List, u"Item", { i });
+            Out.push_back(DispGet(Name, u"Name").AsString() + u" " + DispGet(Name, u"RefersTo").AsString());
+        }
+        return Out;
     };
     const Variant Mark(String(1, Char(0x1E)));
-    const struct {
-        const char* Name;
-        std::vector<std::pair<String, Variant>> Cells;
-        std::vector<std::pair<String, String>> Rows; // the footer's last
-    } Cases[] = {
-        { "a sheet from elsewhere",
-            { { u"A1", Variant(u"a") }, { u"B1", Variant(1.0) }, { u"A2", Variant(u"b") }, { u"B2", Variant(2.0) } },
-            { { u"a", u"1" }, { u"b", u"2" }, { u"", u"3.00" } } },
-        { "the mark before the last row", { { u"A1", Variant(u"a") }, { u"B1", Variant(1.0) }, { u"A2", Mark },
-            { u"A3", Variant(u"sum") }, { u"B3", Variant(9.0) } },
-            { { u"a", u"1" }, { u"sum", u"1.00" } } },
-        { "the mark with another text in its row", { { u"A1", Variant(u"a") }, { u"B1", Variant(1.0) },
-            { u"A2", Mark }, { u"B2", Variant(u"x") }, { u"A3", Variant(u"sum") }, { u"B3", Variant(9.0) } },
-            { { u"a", u"1" }, { String(1, Char(0x1E)), u"x" }, { u"sum", u"9" }, { u"", u"10.00" } } },
-    };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        const fs::path File = MakeBook("sheet.xlsx", { { u"Sheet1", C.Cells } });
-        TDedOzovedUrad Grid { nullptr };
-        Footed(Grid);
-        Grid.LoadFromXLS(P(File));
-        EXPECT_EQ(Rows(Grid), C.Rows);
-        fs::remove(File);
+
+    // The grid's own sheets: the name, and no row but the grid's.
+    Own(Dir / "footed.xlsx", true);
+    Own(Dir / "plain.xlsx", false);
+    EXPECT_EQ(Names(Dir / "footed.xlsx", u"Sheet1"), (std::vector<String> { u"GridFooterLine ='Sheet1'!$A$3:$B$3" }));
+    EXPECT_EQ(Names(Dir / "plain.xlsx", u"Sheet1"), std::vector<String> {});
+    {
+        TOpened Book(Dir / "footed.xlsx");
+        EXPECT_EQ(UsedAddress(Book.Active()), u"$A$1:$B$3");
+        EXPECT_EQ(Cell(Book.Active(), u"A3").AsString(), u"total");
+    }
+    // A sheet's name in quotes, its apostrophe doubled.
+    Own(Dir / "footed.xlsx", true, u"It's here");
+    EXPECT_EQ(Names(Dir / "footed.xlsx", u"It's here"),
+        (std::vector<String> { u"GridFooterLine ='It''s here'!$A$3:$B$3" }));
+    // Saved over by a grid without the footer, a record where the footer's
+    // line stood: the name goes.
+    const TRows Three = { { u"a", u"4" }, { u"b", u"5" }, { u"c", u"6" } };
+    fs::copy_file(Dir / "footed.xlsx", Dir / "overwritten.xlsx");
+    Own(Dir / "overwritten.xlsx", false, u"It's here", Three);
+    EXPECT_EQ(Names(Dir / "overwritten.xlsx", u"It's here"), std::vector<String> {});
+    // Another program typed below the footer's line.
+    fs::copy_file(Dir / "footed.xlsx", Dir / "typed-below.xlsx");
+    {
+        TOpened Book(Dir / "typed-below.xlsx");
+        PutCell(Book.Sheet(u"Sheet1"), u"A4", Variant(u"note"));
+        DispCall(Book.Book, u"Save");
     }
 
-    // The grid's own sheet: the mark, and the footer's line back in its row.
-    TDedOzovedUrad Own { nullptr };
-    Footed(Own);
+    const TRows MarkRowRecords = { { u"a", u"1" }, { String(1, Char(0x1E)), u"" }, { u"sum", u"9" } };
+    const struct {
+        const char* Name;
+        fs::path File;
+        String Sheet;
+        TRows Footed, Plain; // read into a grid with the footer, and without
+    } Cases[] = {
+        { "saved under the footer", Dir / "footed.xlsx", u"Sheet1", WithTotal, WithTotal },
+        { "in a sheet whose name needs quotes", Dir / "footed.xlsx", u"It's here", WithTotal, WithTotal },
+        { "saved without the footer", Dir / "plain.xlsx", u"Sheet1", { { u"a", u"4" }, { u"b", u"5" }, { u"", u"9.00" } },
+            Records },
+        { "saved without the footer over a sheet that had the name", Dir / "overwritten.xlsx", u"It's here",
+            { { u"a", u"4" }, { u"b", u"5" }, { u"c", u"6" }, { u"", u"15.00" } }, Three },
+        { "a row typed below the footer's line", Dir / "typed-below.xlsx", u"Sheet1",
+            { { u"a", u"4" }, { u"b", u"5" }, { u"total", u"9.00" }, { u"note", u"" }, { u"", u"18.00" } },
+            { { u"a", u"4" }, { u"b", u"5" }, { u"total", u"9.00" }, { u"note", u"" } } },
+        { "a sheet from elsewhere",
+            MakeBook("elsewhere.xlsx",
+                { { u"Sheet1", { { u"A1", Variant(u"a") }, { u"B1", Variant(4.0) }, { u"A2", Variant(u"b") },
+                                   { u"B2", Variant(5.0) } } } }),
+            u"Sheet1", { { u"a", u"4" }, { u"b", u"5" }, { u"", u"9.00" } }, Records },
+        { "a row holding the record separator alone, second to last",
+            MakeBook("separator.xlsx",
+                { { u"Sheet1", { { u"A1", Variant(u"a") }, { u"B1", Variant(1.0) }, { u"A2", Mark },
+                                   { u"A3", Variant(u"sum") }, { u"B3", Variant(9.0) } } } }),
+            u"Sheet1",
+            { { u"a", u"1" }, { String(1, Char(0x1E)), u"" }, { u"sum", u"9" }, { u"", u"10.00" } }, MarkRowRecords },
+    };
+    for (const auto& C : Cases)
+        for (const bool WithFooter : { true, false }) {
+            SCOPED_TRACE(std::string(C.Name) + (WithFooter ? ", read under the footer" : ", read without it"));
+            TDedOzovedUrad Grid(nullptr);
+            TwoColumnGrid(Grid, WithFooter);
+            Grid.LoadFromXLSSheet(P(C.File), C.Sheet);
+            EXPECT_EQ(TwoColumnRows(Grid), WithFooter ? C.Footed : C.Plain);
+        }
+
+    // Without the fixed lines the footer's row is not written, nor named.
+    TDedOzovedUrad Part(nullptr);
+    TwoColumnGrid(Part, true);
+    Part.SetCellEx(1, 0, u"7");
+    Part.SetSaveFixedCells(false);
+    Part.SaveToXLS(P(Dir / "part.xlsx"));
+    EXPECT_EQ(Names(Dir / "part.xlsx", u"Sheet1"), std::vector<String> {});
+}
+
+// The office suite shows the grid's sheet under the last-row footer as the
+// grid's rows and nothing more (the name that marks the footer's line is no
+// row), from a new workbook and from a sheet written into an existing one;
+// a sheet the suite saved again still names the footer's line, which goes
+// back to the footer's row, and reads as records into a grid without it.
+TEST_F(ExcelGrid, TheOfficeSuiteShowsNoExtraRowAndKeepsTheMarkThroughItsSave)
+{
+    TDedOzovedUrad Own(nullptr);
+    TwoColumnGrid(Own, true);
     Own.SetRowCount(3);
     Own.SetCellEx(0, 0, u"a");
     Own.SetCellEx(1, 0, u"4");
+    Own.SetCellEx(0, 1, u"b");
     Own.SetCellEx(1, 1, u"5");
     Own.SetCellEx(0, 2, u"total");
     Own.CalcFooter(-1);
-    const fs::path File = Dir / "own.xlsx";
+    const fs::path File = Dir / "suite.xlsx";
     Own.SaveToXLS(P(File));
-    {
-        TOpened Book(File);
-        const Variant Sheet = Book.Active();
-        EXPECT_EQ(UsedAddress(Sheet), u"$A$1:$B$4");
-        EXPECT_EQ(Cell(Sheet, u"A3").AsString(), String(1, Char(0x1E)));
-        EXPECT_TRUE(Cell(Sheet, u"B3").IsEmpty() || Cell(Sheet, u"B3").AsString().empty());
-        EXPECT_EQ(Cell(Sheet, u"A4").AsString(), u"total");
-    }
-    Own.SetCellEx(1, 1, u"6");
-    Own.LoadFromXLS(P(File));
-    EXPECT_EQ(Rows(Own), (std::vector<std::pair<String, String>> { { u"a", u"4" }, { u"", u"5" }, { u"total", u"9.00" } }));
+    Own.SaveToXLSSheet(P(File), u"Patched");
 
-    TDedOzovedUrad Plain { nullptr };
-    Plain.SetFixedRows(0);
-    Plain.SetFixedCols(0);
-    Plain.LoadFromXLS(P(File));
-    EXPECT_EQ(Rows(Plain),
-        (std::vector<std::pair<String, String>> { { u"a", u"4" }, { u"", u"5" }, { u"total", u"9.00" } }));
+    testsupport::TOfficeProfile Office;
+    const fs::path Csv = Dir / "csv", Resaved = Dir / "resaved";
+    fs::create_directories(Csv);
+    fs::create_directories(Resaved);
+    ASSERT_TRUE(Office.Convert(testsupport::OfficeCsvAllSheets, Csv, { File }))
+        << "LibreOffice (scripts/setup installs it) could not convert the workbook";
+    ASSERT_TRUE(Office.Convert("xlsx", Resaved, { File }));
+    for (const char* Sheet : { "Sheet1", "Patched" }) {
+        SCOPED_TRACE(Sheet);
+        std::ifstream In(Csv / (std::string("suite-") + Sheet + ".csv"), std::ios::binary);
+        EXPECT_EQ(testsupport::ParseCsv(std::string(std::istreambuf_iterator<char>(In), {})),
+            (std::vector<std::vector<std::string>> { { "a", "4" }, { "b", "5" }, { "total", "9.00" } }));
+        for (const bool WithFooter : { true, false }) {
+            TDedOzovedUrad Back(nullptr);
+            TwoColumnGrid(Back, WithFooter);
+            Back.LoadFromXLSSheet(P(Resaved / "suite.xlsx"), Utf8ToString(Sheet));
+            ASSERT_EQ(Back.GetRowCount(), 3) << WithFooter;
+            EXPECT_EQ(Back.GetCellEx(0, 2), u"total") << WithFooter;
+            EXPECT_EQ(Back.GetCellEx(1, 2), u"9.00") << WithFooter;
+            EXPECT_EQ(Back.GetCellEx(1, 1), u"5") << WithFooter;
+        }
+    }
 }
 
 // The grid's own workbook read into it keeps every text in its place: a
@@ -566,7 +650,7 @@ TEST_F(ExcelGrid, TheGridsOwnWorkbookKeepsItsTextsWhereItsLastLineIsEmpty)
                 Grid.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
                 Grid.GetFloatingFooter()->SetVisible(true);
             },
-            u"$A$1:$D$6", true, 4 },
+            u"$A$1:$D$5", true, 4 },
         { "every line in view empty, a hidden row's text in the last column", true,
             [&](TDedOzovedUrad& Grid) {
                 for (int r = 0; r < 5; ++r)

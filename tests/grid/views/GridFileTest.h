@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/companions/FloatingFooter.h"
 #include "platform/win/Clipboard.h"
 #include "tests/support/Fixtures.h"
 
@@ -42,6 +43,32 @@ inline String ClipText()
     }
     CloseClipboard();
     return Text;
+}
+
+// A grid without fixed lines of two columns and one row, under the
+// last-row footer summing column 1 where Footed (the footer's row then
+// below that row), as a program shows a price list.
+inline void TwoColumnGrid(TDedOzovedUrad& G, bool Footed)
+{
+    G.SetFixedRows(0);
+    G.SetFixedCols(0);
+    G.SetColCount(2);
+    G.SetRowCount(Footed ? 2 : 1);
+    if (Footed) {
+        G.GetFloatingFooter()->SetFooterStyle(fsFixedLastRow);
+        G.GetFloatingFooter()->SetVisible(true);
+        G.GetFloatingFooter()->SetColumnCalc(1, acSUM);
+    }
+}
+
+// The texts of a two-column grid, row by row.
+using TTwoColumns = std::vector<std::pair<String, String>>;
+inline TTwoColumns TwoColumnRows(TDedOzovedUrad& G)
+{
+    TTwoColumns Rows;
+    for (int r = 0; r < G.GetRowCount(); ++r)
+        Rows.push_back({ G.GetCellEx(0, r), G.GetCellEx(1, r) });
+    return Rows;
 }
 
 // A grid without fixed lines holding rows x columns of texts, and a folder

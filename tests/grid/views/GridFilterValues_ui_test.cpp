@@ -344,6 +344,43 @@ TEST_F(FilterLists, CheckedValuesAreTheOnesTheListShowed)
     EXPECT_EQ(Shown(1), (TTexts { u"a", u"b" }));
 }
 
+// The value applied is the one the list showed at the item chosen, in the
+// single-choice list and the check list, also when the column's values
+// changed while the list was open (collected again, they stand elsewhere).
+// An item a program renamed is read as the collected value that shows its
+// text; one no value shows applies nothing.
+TEST_F(FilterLists, AChoiceAppliesTheValueTheListShowedThere)
+{
+    for (const bool Check : { false, true }) {
+        SCOPED_TRACE(Check ? "check list" : "single choice");
+        FillColumn({ u"b", u"a", u"c" });
+        G.SetFilterDropDownCheck(Check);
+        G.ShowFilterDropDown(0);
+        // A program's write while the list is open: a new smallest value.
+        G.SetCellEx(0, 3, u"0");
+        if (Check) {
+            Toggle(0, u"b", true);
+        } else {
+            TDropList* L = G.GetDropList();
+            L->OnSelect(L, IndexOf(L, u"b"));
+        }
+        EXPECT_EQ(Shown(), (TTexts { u"b" }));
+        G.GetFilter()->Clear();
+        G.SetFilterActive(false);
+    }
+    FillColumn({ u"b", u"a", u"c" });
+    G.SetFilterDropDownCheck(false);
+    G.ShowFilterDropDown(0);
+    TDropList* L = G.GetDropList();
+    L->GetItems()->SetStrings(1, u"c");
+    L->OnSelect(L, 1);
+    EXPECT_EQ(Shown(), (TTexts { u"c" }));
+    G.ShowFilterDropDown(0);
+    L->GetItems()->SetStrings(1, u"nowhere");
+    L->OnSelect(L, 1);
+    EXPECT_EQ(Shown(), (TTexts { u"c" }));
+}
+
 // A covered cell reads its area's base in view and out of it alike: the
 // list collected again while a pass holds the area's row out of view still
 // holds the value the user checked, so checking it brings the row back.

@@ -1227,18 +1227,67 @@ TEST_F(OpenEdit, AnEndedEditsDoneRunsAfterTheMember)
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 4)), "typed");
 }
 
-// A grid whose text editor still has the focus (Enter validated the text
-// and left the editor open) goes without asking its half-gone self to
-// store it.
+// A grid deleted with an edit open lets the edit go: nothing is validated
+// or stored, and no handler runs into the form being torn down, whatever
+// the editor, and also where the destructor first shows a hidden column
+// (whose step begins by ending an edit). Among them a text editor that
+// still has the focus after Enter validated its text and left it open.
 TEST_F(OpenEdit, AGridGoesWithItsEditorOpen)
 {
-    Build();
-    EditRow3();
-    Press(VK_RETURN);
-    ASSERT_TRUE(Grid->GetInplaceEditor()->Focused());
-    delete Grid;
-    Grid = nullptr;
-    Headless::PumpUntilIdle();
+    const struct {
+        TWhere Where;
+        TEditorType Kind;
+        bool Enter;
+    } Cases[] = {
+        { TWhere::Cell, edNormal, true },
+        { TWhere::Cell, edNormal, false },
+        { TWhere::Cell, edSpinEdit, false },
+        { TWhere::Cell, edComboEdit, false },
+        { TWhere::Cell, edEditBtn, false },
+        { TWhere::Cell, edDateEdit, false },
+        { TWhere::Cell, edCheckBox, false },
+        { TWhere::Cell, edRichEdit, false },
+        { TWhere::ColumnHeader, edNormal, false },
+        { TWhere::FilterRow, edNormal, false },
+        { TWhere::FormControl, edNormal, false },
+    };
+    for (const auto& C : Cases)
+        for (bool Hidden : { false, true }) {
+            SCOPED_TRACE("editor kind " + std::to_string(int(C.Kind)) + ", where " + std::to_string(int(C.Where))
+                + (C.Enter ? ", after Enter" : "") + (Hidden ? ", a column hidden" : ""));
+            Where = C.Where;
+            Kind = C.Kind;
+            Build();
+            if (Hidden)
+                Grid->HideColumn(2);
+            EditRow3();
+            if (C.Enter) {
+                Press(VK_RETURN);
+                ASSERT_TRUE(Grid->GetInplaceEditor()->Focused());
+            }
+            ASSERT_TRUE(EditorOpen());
+            std::string Fired;
+            auto Heard = [&Fired](const char* Name) { Fired += std::string(Name) + " "; };
+            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { Heard("OnCellValidate"); };
+            Grid->OnEditingDone = [&](TObject*) { Heard("OnEditingDone"); };
+            Grid->OnEditCellDone = [&](TObject*, int, int) { Heard("OnEditCellDone"); };
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { Heard("OnEditChange"); };
+            Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { Heard("OnComboChange"); };
+            Grid->OnControlEditDone = [&](TObject*, int, int, const String&, const String&, const String&) {
+                Heard("OnControlEditDone");
+            };
+            Grid->OnDatePickerCloseUp = [&](TObject*, int, int) { Heard("OnDatePickerCloseUp"); };
+            Grid->OnCellsChanged = [&](TObject*, const TRect&) { Heard("OnCellsChanged"); };
+            Grid->OnSetEditText = [&](TObject*, int, int, const String&) { Heard("OnSetEditText"); };
+            Grid->OnCellChanging = [&](TObject*, int, int, int, int, bool&) { Heard("OnCellChanging"); };
+            Grid->OnSelectCell = [&](TObject*, int, int, bool&) { Heard("OnSelectCell"); };
+            Grid->OnEnter = [&](TObject*) { Heard("OnEnter"); };
+            Grid->OnExit = [&](TObject*) { Heard("OnExit"); };
+            delete Grid;
+            Grid = nullptr;
+            Headless::PumpUntilIdle();
+            EXPECT_EQ(Fired, "");
+        }
 }
 
 // A validation that refuses the typed text on the way out gives the cell
@@ -1293,6 +1342,125 @@ TEST_F(OpenEdit, AWheelTurnClosesAPickersCalendarWithItsEdit)
         else
             EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
     }
+}
+
+// A program's change while a date picker's calendar is open closes the
+// calendar with the edit, and the close runs none of the user's close-up
+// steps (under DirectDateClose: hide, focus and, with AdvanceOnEnter, the
+// next cell's editor) inside the program's call: the picked date goes to
+// the record typed in, the focus stays, no editor opens.
+TEST_F(OpenEdit, AProgramsChangeRunsNoCloseUpStepsOfTheUser)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+        { "HideInplaceEdit", None, [](TDedOzovedUrad& G) { G.HideInplaceEdit(); } },
+    };
+    for (const TMember& Member : Members) {
+        SCOPED_TRACE(Member.Name);
+        Kind = edDateEdit;
+        Build();
+        Grid->GetMouseActions()->SetDirectDateClose(true);
+        Grid->GetNavigation()->SetAdvanceOnEnter(true);
+        int CloseUps = 0;
+        Grid->OnDatePickerCloseUp = [&](TObject*, int, int) { ++CloseUps; };
+        EditRow3();
+        auto* Picker = static_cast<TDateTimePicker*>(Grid->GetDateTimePicker());
+        Press(VK_F4);
+        ASSERT_TRUE(Picker->GetDroppedDown());
+        const int Row = Grid->GetRow();
+        Member.During(*Grid);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_FALSE(Picker->GetDroppedDown());
+        EXPECT_LE(CloseUps, 1);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(Grid->GetCol(), 1);
+        if (Member.Name != std::string("SortByColumn"))
+            EXPECT_EQ(Grid->GetRow(), Row);
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const String Id = Grid->GetCells(0, r);
+            SCOPED_TRACE(StringToUtf8(Id));
+            if (Id == u"id3")
+                EXPECT_EQ(Grid->GetCells(1, r), DateToStr(EncodeDate(2031, 9, 7)));
+            else if (!Id.empty())
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+        }
+    }
+}
+
+// A close-up handler that ends the edit itself and opens another editor
+// on another cell, while a program's end closes the calendar: the end that
+// closed it stores nothing of the new editor into the first cell, and the
+// new edit stays open.
+TEST_F(OpenEdit, AnEndStoresNoOtherEditorIntoItsCell)
+{
+    Kind = edDateEdit;
+    Build();
+    bool Once = true;
+    Grid->OnDatePickerCloseUp = [&](TObject*, int, int) {
+        if (!std::exchange(Once, false))
+            return;
+        Grid->HideInplaceEdit();
+        Grid->FocusCell(1, 5);
+        Grid->ShowInplaceEdit();
+    };
+    EditRow3();
+    auto* Picker = static_cast<TDateTimePicker*>(Grid->GetDateTimePicker());
+    Press(VK_F4);
+    ASSERT_TRUE(Picker->GetDroppedDown());
+    Grid->HideInplaceEdit();
+    Headless::PumpUntilIdle();
+    EXPECT_EQ(Grid->GetCells(1, 3), DateToStr(EncodeDate(2031, 9, 7)));
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 5)), "c1r5");
+    EXPECT_TRUE(Grid->EditMode);
+    EXPECT_EQ(Grid->GetRow(), 5);
+}
+
+// An edit a program ends, of whatever kind, leaves the keyboard focus with
+// the grid, not with the editor it hides: the keys the user types next
+// reach the grid.
+TEST_F(OpenEdit, AnEditAProgramEndsLeavesTheKeysWithTheGrid)
+{
+    const struct {
+        TWhere Where;
+        TEditorType Kind;
+    } Cases[] = {
+        { TWhere::Cell, edNormal },
+        { TWhere::Cell, edSpinEdit },
+        { TWhere::Cell, edComboEdit },
+        { TWhere::Cell, edComboList },
+        { TWhere::Cell, edEditBtn },
+        { TWhere::Cell, edUnitEditBtn },
+        { TWhere::Cell, edDateEdit },
+        { TWhere::Cell, edTimeEdit },
+        { TWhere::Cell, edCheckBox },
+        { TWhere::Cell, edRichEdit },
+        { TWhere::ColumnHeader, edNormal },
+        { TWhere::RowHeader, edNormal },
+        { TWhere::FilterRow, edNormal },
+        { TWhere::FormControl, edNormal },
+    };
+    for (const auto& C : Cases)
+        for (bool Lines : { false, true }) {
+            // A row inserted above moves a cell's record from its place.
+            if (Lines && C.Where != TWhere::Cell)
+                continue;
+            SCOPED_TRACE("editor kind " + std::to_string(int(C.Kind)) + ", where " + std::to_string(int(C.Where))
+                + (Lines ? ", InsertRows above" : ", the program's end"));
+            Where = C.Where;
+            Kind = C.Kind;
+            Build();
+            EditRow3();
+            ASSERT_TRUE(EditorOpen());
+            if (Lines)
+                Grid->InsertRows(1, 1);
+            else
+                EndItFirst();
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(GetFocus(), Grid->GetHandle());
+        }
 }
 
 // Undo after a swap or a merge of columns never writes the text of before

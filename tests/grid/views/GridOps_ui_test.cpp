@@ -2135,6 +2135,22 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         { "seed 45187", 0xb083,
             { { 0x4c, 0x80, 0xee, 0x3 }, { 0x15, 0xfc, 0xa9, 0x9 }, { 0x5f, 0xf0, 0x8d, 0x4a },
               { 0x17, 0x6c, 0x1f, 0x4e }, { 0x4b, 0xa7, 0x27, 0x72 }, { 0x1d, 0xe0, 0xb0, 0x1 } } },
+        // A spin edit left open, then a column of three-way boxes under its
+        // check-all box, the check-all box clicked (which ends the edit
+        // first), undone and redone, and the column's boxes taken off:
+        // undo then wrote the boxes' states as texts over the column's
+        // cells and its header ("N", "-"); the model took the edit for the
+        // later step.
+        { "seed 49759", 0xc25f, { { 0x6a, 0xb9, 0x4, 0xa9 }, { 0x4f, 0xa1, 0x65, 0x5b }, { 0x38, 0xd6, 0x30, 0xbf } } },
+        // A column's runs of equal texts merged (the empty cells of rows 1
+        // to 6 one area), then a program's MoveRows of three of its rows
+        // with the focus on a row past those left: the focus went back to
+        // the first row while the rows were out, whose area's base lay above
+        // the grid, and the move raised "Grid index out of range".
+        { "seed 49938", 0xc312,
+            { { 0xd, 0x85, 0xf8, 0x66 }, { 0xd, 0xd8, 0xef, 0x7c }, { 0x5e, 0xaa, 0x9b, 0x62 },
+              { 0x28, 0x0, 0x61, 0x89 }, { 0x5e, 0x66, 0xe4, 0x68 }, { 0x4a, 0x55, 0x2, 0x3a },
+              { 0x28, 0x76, 0xc2, 0x56 }, { 0x50, 0xb8, 0x4, 0xaa }, { 0x4d, 0x6a, 0xc8, 0x64 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -71,6 +71,9 @@ TEST(OtherPrograms, FilesLoadAsTheirFormatsSay)
         { "empty_lines.csv", Csv, Footed,
             { { u"", u"" }, { u"name", u"city" }, { u"Ann", u"Oslo" }, { u"", u"" }, { u"Bo", u"Rome" },
                 { u"", u"0.00" } } },
+        { "blank_lines_at_end.csv", Csv, Footed,
+            { { u"Item", u"Amount" }, { u"Pens", u"2" }, { u"Books", u"5" }, { u"", u"" }, { u"", u"" },
+                { u"", u"7.00" } } },
         { "notes.csv", Csv, Footed,
             { { u"Name", u"Note" }, { u"Ann", u"first line\r\nsecond line" }, { u"Bo", u"short" }, { u"", u"0.00" } } },
         { "stock.xml", Xml, Footed, { { u"Pens", u"2" }, { u"Books", u"5" }, { u"Ink", u"3" }, { u"", u"10.00" } } },
@@ -108,10 +111,12 @@ TEST(OtherPrograms, FilesLoadAsTheirFormatsSay)
 
 // An append after a file written elsewhere adds bytes after its own and
 // changes none of them (LF line ends, a lone LF inside a quoted field, a
-// blank line before a totals line): the new lines end as the file's lines
-// end, and the footer's line goes last after the grid's mark. Read back
-// under the footer, every record of the file stands where it stood, the
-// appended row after them, the footer's row below summing both.
+// blank line before a totals line, blank lines at the end): the new lines
+// end as the file's lines end, and the footer's line goes last after the
+// grid's mark. Read back under the footer, every record of the file stands
+// where it stood (a blank line is an empty record, at the end too, as the
+// file read alone has it), the appended row after them, the footer's row
+// below summing both.
 TEST(OtherPrograms, AnAppendLeavesTheirBytesAsTheyAre)
 {
     using namespace gridfiletest;
@@ -127,6 +132,7 @@ TEST(OtherPrograms, AnAppendLeavesTheirBytesAsTheyAre)
         { "notes.csv", u',', 2, "\n" },
         { "empty_lines.csv", u';', 2, "\n" },
         { "blank_line_before_total.csv", u',', 2, "\r\n" },
+        { "blank_lines_at_end.csv", u',', 2, "\n" },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.File);

@@ -19,6 +19,7 @@
 #include "grid/core/settings/GridFilter.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
+#include "tests/grid/views/ShownGrid.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
@@ -69,9 +70,11 @@ std::vector<String> Stored(TDedOzovedUrad& G, int c)
 } // namespace
 
 // Each entry names the stored cell it changed: hiding, filtering, sorting
-// and grouping in between (or before) move that cell in view or in the
-// store, and the undo still writes it, and only it; the focus goes to the
-// cell where it shows, and stays put while the cell is out of view.
+// and grouping by another column in between (or before) move that cell in
+// view or in the store, and the undo still writes it, and only it; the
+// focus goes to the cell where it shows, and stays put while the cell is
+// out of view. (Grouping by the cell's own column ends its entry: see
+// GroupedUndo below.)
 TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
 {
     using TStep = std::function<void(TDedOzovedUrad&)>;
@@ -114,10 +117,6 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
             G.Sort(Col, sdAscending);
         };
     };
-    const TStep GroupByTextAndBack = [](TDedOzovedUrad& G) {
-        G.Group(2);
-        G.UnGroup();
-    };
     struct Case {
         const char* Name;
         TStep Before, Change, After;
@@ -131,7 +130,6 @@ TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
         { "check box below a hidden row", HideRow1, Toggle, Nothing, u"N", u"Y", 3, 5, 3, 4 },
         { "check box, then narrowed down out of view", Nothing, ToggleRow5, NarrowToF, u"N", u"Y", 3, 5, 0, 1 },
         { "edit, then grouped", Nothing, Edit, GroupByKey, u"a5", u"new", 1, 10, 1, 10 },
-        { "edit, then grouped by its column and back", Nothing, Edit, GroupByTextAndBack, u"a5", u"new", 2, 5, 2, 5 },
         { "paste, then the row hidden", Nothing, Paste, HideRow5, u"a5", u"new", 2, 5, 0, 1 },
         { "paste, then its column sorted alone", Nothing, Paste, SortAlone(2), u"a5", u"new", 2, 6, 2, 6 },
         { "check box, then its column sorted alone", Nothing, ToggleRow5, SortAlone(3), u"N", u"Y", 3, 6, 3, 6 },
@@ -854,5 +852,144 @@ TEST(GridUndo, AReadOnlyCellTakesUndoAndRedoAsTheProgramsWrites)
         ASSERT_FALSE(Reported.empty());
         EXPECT_EQ(Reported.back(), "redo " + Cell + StringToUtf8(C.Old) + ">" + StringToUtf8(C.New));
         EXPECT_TRUE(G.GetReadOnly(C.Col, 6));
+    }
+}
+
+// Grouping takes a column's texts into its headers (Group the whole
+// column, SubGroup the cells of the rows it sub-groups), and the way back
+// writes them again: the entries of those cells end, so an undo neither
+// writes a record's old value into a sub-grouped row's emptied cell nor is
+// spent while grouped only for ungrouping to write the group's value over
+// it. An entry of another column is undone while grouped as ever. The user
+// types; the application calls undo.
+class GroupedUndo : public gridviewstest::TShownGrid {
+protected:
+    TRirEvozUndoRedo* Undo = nullptr;
+
+    // A fresh grid: column 0 holds the nodes, 1 the group key, 2 the
+    // sub-group key, 3 a text and 4 the record's id.
+    void Build()
+    {
+        delete Grid;
+        delete Undo;
+        Grid = new TDedOzovedUrad(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(10, 10, 500, 400);
+        Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        Grid->SetColCount(5);
+        Grid->SetRowCount(5);
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->GetSortSettings()->SetAutoSortForGrouping(false);
+        const char16_t* Rows[][4] = { { u"A", u"p", u"t1", u"id1" }, { u"A", u"p", u"t2", u"id2" },
+            { u"A", u"q", u"t3", u"id3" }, { u"B", u"r", u"t4", u"id4" } };
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c)
+                Grid->SetCells(c, r, Rows[r - 1][c - 1]);
+        Headless::PumpUntilIdle();
+    }
+    // The row record id3 stands on now.
+    int Row3() const
+    {
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            for (int c = 0; c < Grid->GetColCount(); ++c)
+                if (Grid->GetCells(c, r) == u"id3")
+                    return r;
+        return -1;
+    }
+    // The user types Text into shown column Col of record id3 and presses
+    // Enter.
+    void TypeIntoRow3(int Col, const String& Text)
+    {
+        Grid->SetFocus();
+        Grid->FocusCell(Col, Row3());
+        Headless::PumpUntilIdle();
+        for (char16_t Ch : Text) {
+            Headless::Type(String(1, Ch));
+            Headless::PumpUntilIdle();
+        }
+        Headless::Key(VK_RETURN);
+        Headless::PumpUntilIdle();
+    }
+    // Every cell as the grid stands.
+    std::vector<String> Cells() const
+    {
+        std::vector<String> Out;
+        for (int r = 0; r < Grid->GetRowCount(); ++r)
+            for (int c = 0; c < Grid->GetColCount(); ++c)
+                Out.push_back(Grid->GetCells(c, r));
+        return Out;
+    }
+    // The records once the grid is ungrouped: key|sub|text|id.
+    std::vector<String> Records() const
+    {
+        std::vector<String> Out;
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            Out.push_back(Grid->GetCells(1, r) + u"|" + Grid->GetCells(2, r) + u"|" + Grid->GetCells(3, r) + u"|"
+                + Grid->GetCells(4, r));
+        return Out;
+    }
+};
+
+TEST_F(GroupedUndo, TheGroupedColumnsEntriesEndTheOthersAreUndone)
+{
+    using TStep = void (*)(TDedOzovedUrad&);
+    const TStep Nothing = [](TDedOzovedUrad&) { };
+    const TStep Group = [](TDedOzovedUrad& G) { G.Group(1); };
+    const TStep UnGroup = [](TDedOzovedUrad& G) { G.UnGroup(); };
+    const TStep GroupAndBack = [](TDedOzovedUrad& G) {
+        G.Group(1);
+        G.UnGroup();
+    };
+    // Grouped by the key, the sub-group key stands in column 1.
+    const TStep SubGroup = [](TDedOzovedUrad& G) {
+        G.Group(1);
+        G.SubGroup(1);
+    };
+    const TStep SubUnGroup = [](TDedOzovedUrad& G) { G.SubUnGroup(1); };
+    const TStep AllBack = [](TDedOzovedUrad& G) {
+        G.SubUnGroup(1);
+        G.UnGroup();
+    };
+    const std::vector<String> Original { u"A|p|t1|id1", u"A|p|t2|id2", u"A|q|t3|id3", u"B|r|t4|id4" };
+    struct Case {
+        const char* Name;
+        TStep Before;       // before the user types
+        int Col;            // the shown column typed into, in record id3
+        const char16_t* Text;
+        TStep Then;         // before the undo
+        bool Written;       // the undo writes the record's old text
+        TStep Back;         // after it, back to the grid ungrouped
+        std::vector<String> Records;
+    } const Cases[] = {
+        { "the grouped column, undone while grouped", Nothing, 1, u"B", Group, false, UnGroup,
+            { u"A|p|t1|id1", u"A|p|t2|id2", u"B|q|t3|id3", u"B|r|t4|id4" } },
+        { "the grouped column, undone after UnGroup", Nothing, 1, u"B", GroupAndBack, false, Nothing,
+            { u"A|p|t1|id1", u"A|p|t2|id2", u"B|q|t3|id3", u"B|r|t4|id4" } },
+        { "another column, undone while grouped", Nothing, 3, u"new", Group, true, UnGroup, Original },
+        { "the sub-grouped column, undone while sub-grouped", Nothing, 2, u"p", SubGroup, false, AllBack,
+            { u"A|p|t1|id1", u"A|p|t2|id2", u"A|p|t3|id3", u"B|r|t4|id4" } },
+        { "another column, undone while sub-grouped", Nothing, 3, u"new", SubGroup, true, AllBack, Original },
+        { "the sub-grouped column's emptied cell, undone after SubUnGroup", SubGroup, 1, u"x", SubUnGroup, false,
+            UnGroup, Original },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build();
+        C.Before(*Grid);
+        TypeIntoRow3(C.Col, C.Text);
+        ASSERT_TRUE(Undo->CanUndo());
+        C.Then(*Grid);
+        const std::vector<String> Before = Cells();
+        Undo->Undo();
+        const std::vector<String> After = Cells();
+        ASSERT_EQ(After.size(), Before.size());
+        int Changed = 0;
+        for (std::size_t i = 0; i < After.size(); ++i)
+            Changed += After[i] != Before[i];
+        EXPECT_EQ(Changed, C.Written ? 1 : 0);
+        C.Back(*Grid);
+        EXPECT_EQ(Grid->GetGroupColumn(), -1);
+        EXPECT_EQ(Records(), C.Records);
     }
 }

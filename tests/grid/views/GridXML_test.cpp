@@ -196,10 +196,70 @@ TEST_F(XmlGrid, OldFilesAndEmptyCells)
     EXPECT_THROW(G.SaveToXML(P(Dir / "no" / "dir.xml"), u"list", u"row", nullptr), ERirEvozError);
 }
 
+// With the fixed lines a grid under the last-row footer saves the footer's
+// row as its list's last record and says so on the list element; only a
+// file that says so gives its last record to the footer's row of a grid
+// with that footer. The grid's own file saved without the footer, one saved
+// before the grid said so (its footer's line comes in as a record, which
+// the footer sums again: nothing is lost), and a list from elsewhere
+// (whatever its attributes) keep every record; a grid without the footer
+// reads every record as one.
+TEST_F(XmlGrid, OnlyAFileSavedUnderTheFooterGivesItsLastRecordToTheFootersRow)
+{
+    using TRows = TTwoColumns;
+    const auto Saved = [&](bool Footed) {
+        TDedOzovedUrad Grid(nullptr);
+        TwoColumnGrid(Grid, Footed);
+        Grid.SetRowCount(Footed ? 4 : 3);
+        const TRows Records = { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"9" } };
+        for (int r = 0; r < 3; ++r) {
+            Grid.SetCellEx(0, r, Records[std::size_t(r)].first);
+            Grid.SetCellEx(1, r, Records[std::size_t(r)].second);
+        }
+        if (Footed) {
+            Grid.SetCellEx(0, 3, u"total");
+            Grid.CalcFooter(-1);
+        }
+        Grid.SaveToXML(P(Dir / "list.xml"), u"list", u"rec", nullptr);
+        return ReadBytes(Dir / "list.xml");
+    };
+    const std::string Footed = Saved(true), Plain = Saved(false);
+    EXPECT_NE(Footed.find("<list emptycells=\"tagged\" lastrecord=\"footer\">"), std::string::npos) << Footed;
+    EXPECT_EQ(Plain.find("lastrecord"), std::string::npos) << Plain;
+    std::string Older = Footed;
+    Older.erase(Older.find(" lastrecord=\"footer\""), 20);
+    const std::string Foreign = "<list lastrecord=\"footer\"><rec><n>a</n><v>1</v></rec><rec><n>b</n><v>2</v></rec>"
+                                "<rec><n>c</n><v>9</v></rec><rec><n>total</n><v>12.00</v></rec></list>";
+    const TRows Four = { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"9" }, { u"total", u"12.00" } };
+    const struct {
+        const char* Name;
+        const std::string& Bytes;
+        TRows Footed, Plain; // read into a grid with the footer, and without
+    } Cases[] = {
+        { "saved under the footer", Footed, Four, Four },
+        { "saved without the footer", Plain, { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"9" }, { u"", u"12.00" } },
+            { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"9" } } },
+        { "saved under the footer before the grid said so", Older,
+            { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"9" }, { u"total", u"12.00" }, { u"", u"24.00" } }, Four },
+        { "a list from elsewhere with the same attribute", Foreign,
+            { { u"a", u"1" }, { u"b", u"2" }, { u"c", u"9" }, { u"total", u"12.00" }, { u"", u"24.00" } }, Four },
+    };
+    for (const auto& C : Cases)
+        for (const bool WithFooter : { true, false }) {
+            SCOPED_TRACE(std::string(C.Name) + (WithFooter ? ", read under the footer" : ", read without it"));
+            WriteBytes(Dir / "read.xml", C.Bytes);
+            TDedOzovedUrad Grid(nullptr);
+            TwoColumnGrid(Grid, WithFooter);
+            Grid.LoadFromXML(P(Dir / "read.xml"));
+            EXPECT_EQ(TwoColumnRows(Grid), WithFooter ? C.Footed : C.Plain);
+        }
+}
+
 // A file in any encoding the XML reader reads (declared, told by its first
 // bytes, or one and then the other) loads up to the XML bounds and is
 // refused past them, unread, also where the element past them is in an
-// entity only the parser declares (inside a parameter entity's text).
+// entity only the parser declares (inside a parameter entity's text), or
+// where its document type gives the rows namespace declarations by default.
 TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
 {
     auto attributes = [](int count) {
@@ -219,6 +279,13 @@ TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
     auto declared = [](const std::string& ARow) {
         return testsupport::EntityThroughParameterEntity("list", ARow) + "<list>&e;</list>";
     };
+    // Rows a document type gives namespace declarations by default, which
+    // cost more than the file's bytes.
+    std::string byDefault = "<!DOCTYPE list [" + testsupport::NamespacesByDefault("row", MaxXMLDefaultAttributes)
+        + "]><list>";
+    for (int i = 0; i < 100; ++i)
+        byDefault += "<row a='x'/>";
+    byDefault += "</list>";
     struct Case {
         const char* Name;
         std::string Body;
@@ -234,6 +301,9 @@ TEST_F(XmlGrid, XMLBoundsHoldInEveryEncoding)
             nullptr },
         { "namespace declarations past it in a declared entity",
             declared("<row" + declarations(MaxXMLNamespaces + 1) + " a='x'/>"), -1, nullptr },
+        { "namespace declarations given by default past the bytes", byDefault, -1, nullptr },
+        { "a fixed default namespace",
+            "<!DOCTYPE list [<!ATTLIST list xmlns CDATA #FIXED 'urn:list'>]><list><row a='x'/></list>", 0, u"x" },
     };
     G.SetFixedRows(0);
     G.SetFixedCols(0);

@@ -444,7 +444,8 @@ TEST(ExcelModel, BlockOverRowsIsReadWhileTheWorkbookIsSaved)
     Variant third = FirstSheet(AddBook(app));
     PutRange(third, u"A1:C3", VarArrayFromRows(1, 3, 1, 3, rows));
     EXPECT_EQ(OleMessage([&] { DispCall(DispGet(app, u"ActiveWorkBook"), u"SaveAs", { file }); }),
-        u"A cell holds at most 32767 characters; the text for cell B2 (row 2, column 2) has 32768");
+        u"A cell holds at most 32767 characters; the text for cell B2 (row 2, column 2) has 32768. The file \""
+            + file + u"\" was left as it was.");
     EXPECT_EQ(std::filesystem::last_write_time(dir / "rows.xlsx"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     DispCall(app, u"Quit");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include <sys/stat.h>
@@ -49,6 +50,62 @@ std::vector<TSave> Saves(const testsupport::TempDir& dir)
         { "new document", "EWordError", [](const String& f) { TWordDocument::CreateNew()->SaveAs(f); } },
         { "opened document", "EWordError", [doc](const String& f) { TWordDocument::Open(S8(doc))->SaveAs(f); } },
     };
+}
+
+// Text that deflates little: letters and digits from a fixed seed.
+String Scrambled(std::size_t length, std::mt19937& engine)
+{
+    static constexpr char16_t Letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    String text(length, u' ');
+    for (Char& c : text)
+        c = Letters[engine() % (std::size(Letters) - 1)];
+    return text;
+}
+
+// The four saves of Saves, each of a package of about 100 KB: a new
+// workbook and document with that much text, and opened ones (read from
+// files made in dir) that hold it.
+std::vector<testsupport::TNamedSave> LargeSaves(const testsupport::TempDir& dir)
+{
+    std::mt19937 engine(7);
+    std::vector<std::vector<Variant>> rows(1000);
+    for (auto& row : rows)
+        for (int col = 0; col < 3; ++col)
+            row.push_back(Variant(Scrambled(40, engine)));
+    std::vector<String> paragraphs;
+    for (int i = 0; i < 30; ++i)
+        paragraphs.push_back(Scrambled(4000, engine));
+    auto newBook = [rows](const String& f) {
+        auto b = TXlsxWorkbook::CreateNew();
+        b->WriteBlock(*b->Sheets[0], 1, 1, rows);
+        b->SaveAs(f);
+    };
+    auto newDocument = [paragraphs](const String& f) {
+        auto d = TWordDocument::CreateNew();
+        for (const String& text : paragraphs) {
+            d->TypeText(text);
+            d->TypeParagraph();
+        }
+        d->SaveAs(f);
+    };
+    const fs::path book = dir / "large.xlsx";
+    const fs::path doc = dir / "large.docx";
+    newBook(S8(book));
+    newDocument(S8(doc));
+    for (const fs::path& source : { book, doc })
+        fs::permissions(source, fs::perms(0644));  // read by the case's user
+    return {
+        { "new workbook", true, newBook },
+        { "opened workbook", true, [book](const String& f) { TXlsxWorkbook::Open(S8(book))->SaveAs(f); } },
+        { "new document", true, newDocument },
+        { "opened document", true, [doc](const String& f) { TWordDocument::Open(S8(doc))->SaveAs(f); } },
+    };
+}
+
+// A whole package: a zip from its first entry to its end record.
+bool WholePackage(const std::string& bytes)
+{
+    return bytes.size() > 22 && bytes.starts_with("PK\3\4") && bytes.compare(bytes.size() - 22, 4, "PK\5\6") == 0;
 }
 
 } // namespace
@@ -209,4 +266,26 @@ TEST(AutomationSaves, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 << "no temporary file is left";
         }
     }
+}
+
+// A save on a disk too full for the package leaves the old content whole,
+// whichever road it takes, and says so; where the package fits, every name
+// of the file leads to it.
+TEST(AutomationSaves, AFailedSaveOnAFullDiskLeavesTheOldContentWhole)
+{
+    testsupport::TempDir dir;
+    testsupport::CheckSavesOnAFullDisk(dir.path(), LargeSaves(dir), std::string(20000, 'o'), WholePackage);
+}
+
+// A workbook or document keeps its access list and other extended
+// attributes through a save.
+TEST(AutomationSaves, ExtendedAttributesAndTheAccessListAreKept)
+{
+    testsupport::TempDir dir;
+    std::vector<testsupport::TNamedSave> saves;
+    for (TSave& s : Saves(dir))
+        saves.push_back({ s.Name, true, s.Save });
+    for (const char* source : { "source.xlsx", "source.docx" })
+        fs::permissions(dir / source, fs::perms(0644));
+    testsupport::CheckSavesKeepAttributes(dir.path(), saves, "old");
 }

@@ -216,18 +216,30 @@ TEST(Word, FilesThatAreNoDocxRaise)
             EXPECT_NE(e.Message.find(c.says), String::npos) << StringToUtf8(e.Message);
         }
     }
-    // A document type declaration, also where the bytes do not show it.
+    // A document type declaration, in every encoding the part may be in,
+    // also where the bytes do not show it, is refused before anything is
+    // parsed: the body after it is not even well-formed, and the namespace
+    // declarations it gives by default, nor the entity, are ever applied.
     const std::string body = std::string(OpenedDocument).substr(55);
-    const std::string withType = "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + body;
-    for (const std::string& main : { withType, "\xFF\xFE" + testsupport::Iconv(withType, "UTF-16LE") }) {
+    std::string withType = "<!DOCTYPE w:document [" + testsupport::NamespacesByDefault("w:t", MaxXMLDefaultAttributes)
+        + "<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + body.substr(0, body.find("</w:body>")) + "<w:p><w:r>&e;";
+    for (int i = 0; i < 20000; ++i)
+        withType += "<w:t/>";
+    for (const testsupport::TXMLEncoding& encoding : testsupport::XMLEncodings()) {
+        SCOPED_TRACE(encoding.Name);
         TParts p = OpenedPackage();
-        p["word/document.xml"] = main;
+        p["word/document.xml"] = testsupport::XMLInEncoding(encoding, withType);
+        ASSERT_FALSE(p["word/document.xml"].empty());
         WriteZip(dir / "dtd.docx", p);
         try {
             DispCall(docs, u"Open", { S8(dir / "dtd.docx") });
             ADD_FAILURE() << "no error";
         } catch (const EOleException& e) {
-            EXPECT_NE(e.Message.find(u"holds a document type declaration"), String::npos) << StringToUtf8(e.Message);
+            // One libxml2 cannot read is not read either way.
+            if (encoding.Reads) {
+                EXPECT_NE(e.Message.find(u"\"word/document.xml\" holds a document type declaration"), String::npos)
+                    << StringToUtf8(e.Message);
+            }
         }
     }
     // A part in an encoding no converter reads.
@@ -242,19 +254,14 @@ TEST(Word, FilesThatAreNoDocxRaise)
             << StringToUtf8(e.Message);
     }
     // An element libxml2 would spend seconds on is refused unread, also in
-    // an encoding that hides its markup from the bytes, and in an entity
-    // declared in a parameter entity's text (in UTF-16, whose bytes do not
-    // show the document type either).
+    // an encoding that hides its markup from the bytes.
     std::string attributes;
     for (int i = 0; i <= MaxXMLAttributes; ++i)
         attributes += " w:a" + std::to_string(i) + "=\"1\"";
     std::string wide = body;
     wide.insert(wide.find("<w:jc ") + 5, attributes);
-    const std::string declared
-        = testsupport::EntityThroughParameterEntity("w:document", "<x" + attributes + "/>") + body;
     for (const std::string& main : { std::string(OpenedDocument).substr(0, 55) + wide,
-             "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + testsupport::Iconv(wide, "UTF-7"),
-             "\xFF\xFE" + testsupport::Iconv(declared, "UTF-16LE") }) {
+             "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + testsupport::Iconv(wide, "UTF-7") }) {
         TParts p = OpenedPackage();
         p["word/document.xml"] = main;
         WriteZip(dir / "attributes.docx", p);

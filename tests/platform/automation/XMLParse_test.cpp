@@ -548,6 +548,31 @@ std::string Declarations(int count, const std::string& prefix = "p")
     return text;
 }
 
+// What the namespace declarations of NamespacesByDefault("e", 32) take
+// written out in one start tag.
+long WrittenOutByDefault()
+{
+    long cost = 0;
+    for (int i = 0; i < MaxXMLDefaultAttributes; ++i)
+        cost += long((" xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'").size());
+    return cost;
+}
+
+// A document of AElements elements "e" (ASeparator before each) that a
+// document type gives 32 namespace declarations by default: applied to
+// them all they cost AOver bytes more than the document, which a comment
+// pads (none where they cost more than AOver past it without one).
+std::string PaidByDefault(int AElements, long AOver, const std::string& ASeparator = "")
+{
+    const std::string head = "<!DOCTYPE r [" + testsupport::NamespacesByDefault("e", MaxXMLDefaultAttributes) + "]><r>";
+    std::string elements;
+    for (int i = 0; i < AElements; ++i)
+        elements += ASeparator + "<e/>";
+    const long bare = long((head + elements + "<!---->" + "</r>").size());
+    const long pad = std::max(WrittenOutByDefault() * AElements - AOver - bare, 0L);
+    return head + elements + "<!--" + std::string(std::size_t(pad), ' ') + "-->" + "</r>";
+}
+
 // Documents inside and just past each bound, refused (if past) on their
 // first line.
 struct TBoundCase {
@@ -589,6 +614,9 @@ std::vector<TBoundCase> BoundCases()
         { "nested entities' declarations past it", nested(401), Namespaces },
         { "default attributes at the bound", defaults(MaxXMLDefaultAttributes), None },
         { "default attributes past it", defaults(MaxXMLDefaultAttributes + 1), DefaultAttributes },
+        // In the wider encodings the bytes pay for more.
+        { "namespace declarations by default the bytes pay for", PaidByDefault(100, 0), None },
+        { "namespace declarations by default far past them", PaidByDefault(100, 1L << 30), Namespaces },
     };
 }
 
@@ -788,5 +816,132 @@ TEST(XMLParse, RefusesDocumentTypesGivingManyDefaults)
         EXPECT_NE(next.Doc, nullptr);
         xmlFreeDoc(next.Doc);
         xmlFreeParserCtxt(ctxt);
+    }
+}
+
+// The namespace declarations a document type gives by default count where
+// the parser applies them: each element of the type gets them, and each
+// time they cost what writing them out in its start tag would; the
+// document's bytes pay for them, past that it is refused at the element.
+// Applied ones count in scope as the parser puts them there, nested types
+// adding up with what the document writes out. Wherever the element or
+// the declaration stands: in an entity's text (refused at the reference),
+// or declared in a parameter entity's text. Through the XML DOM from bytes
+// and from a text, refused in its words.
+TEST(XMLParse, NamespacesGivenByDefaultCountWhereApplied)
+{
+    const int max = MaxXMLDefaultAttributes;
+    const int ns = MaxXMLNamespaces;
+    // Element types t0, t1, ... nested one a line, each given 32 prefixes
+    // of its own, inside a root writing out AWritten; a comment pays for
+    // them.
+    auto nested = [&](int ATypes, int AWritten) {
+        std::string text = "<!DOCTYPE r [";
+        for (int t = 0; t < ATypes; ++t)
+            text += testsupport::NamespacesByDefault("t" + std::to_string(t), max, "q" + std::to_string(t) + "_");
+        text += "]><r" + Declarations(AWritten) + "><!--" + std::string(std::size_t(ATypes * 600), ' ') + "-->";
+        for (int t = 0; t < ATypes; ++t)
+            text += "\n<t" + std::to_string(t) + ">";
+        for (int t = ATypes - 1; t >= 0; --t)
+            text += "</t" + std::to_string(t) + ">";
+        return text + "</r>";
+    };
+    auto elements = [](int ACount, const std::string& AElement = "<e/>", const std::string& ASeparator = "\n") {
+        std::string text;
+        for (int i = 0; i < ACount; ++i)
+            text += ASeparator + AElement;
+        return text;
+    };
+    // The line of the first element past the bytes' worth, with elements
+    // one a line from the second, each costing ACost.
+    auto pastTheBytes = [](const std::string& AText, long ACost) { return 2 + int(long(AText.size()) / ACost); };
+    const std::string longName(100000, 'n');
+    const std::string inScope
+        = "<!DOCTYPE r [<!ATTLIST e xmlns CDATA 'urn:e'>]><r xmlns='urn:e'>" + elements(1000) + "</r>";
+    const std::string throughParameterEntity = "<!DOCTYPE r [<!ENTITY % d \""
+        + testsupport::NamespacesByDefault("e", max) + "\">%d;]><r>" + elements(200) + "</r>";
+    struct Case {
+        const char* Name;
+        std::string Text;
+        int Line; // of the refused element; 0 when it loads
+    };
+    const Case cases[] = {
+        { "a fixed default namespace for the root",
+            "<!DOCTYPE r [<!ATTLIST r xmlns CDATA #FIXED 'urn:r'>]>\n<r><e/><e/></r>", 0 },
+        { "a prefix each start tag pays for",
+            "<!DOCTYPE r [<!ATTLIST e xmlns:x CDATA 'urn:x'>]><r>" + elements(500, "<e x:a='1' b='2'/>") + "</r>", 0 },
+        { "32 prefixes for every element, the bytes' worth", PaidByDefault(50, 0, "\n"), 0 },
+        { "one byte past it", PaidByDefault(50, 1, "\n"), 51 },
+        { "nested types at the bound with the root's own", nested(ns / max, ns - ns / max * max), 0 },
+        { "one more in scope", nested(ns / max, ns - ns / max * max + 1), 1 + ns / max },
+        { "a long name", "<!DOCTYPE r [<!ATTLIST e xmlns:p CDATA '" + longName + "'>]><r>" + elements(1000) + "</r>",
+            3 },
+        { "the default namespace where it is already in scope", inScope,
+            pastTheBytes(inScope, long(std::strlen(" xmlns='urn:e'"))) },
+        { "elements in an entity's text",
+            "<!DOCTYPE r [" + testsupport::NamespacesByDefault("e", max) + "<!ENTITY x '" + elements(200, "<e/>", "")
+                + "'>]>\n<r>\n&x;</r>",
+            3 },
+        { "declared in a parameter entity's text", throughParameterEntity,
+            pastTheBytes(throughParameterEntity, WrittenOutByDefault()) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        const TXMLTree tree = ReadXMLTree(ctxt, c.Text.data(), int(c.Text.size()), false, SafeXMLParseOptions());
+        EXPECT_EQ(tree.Refused, c.Line ? TXMLExcess::Namespaces : TXMLExcess::None);
+        EXPECT_EQ(tree.RefusedLine, c.Line);
+        EXPECT_EQ(tree.Doc != nullptr, c.Line == 0);
+        xmlFreeDoc(tree.Doc);
+        const TXMLTree next = ReadXMLTree(ctxt, "<r/>", 4, false, SafeXMLParseOptions());
+        EXPECT_NE(next.Doc, nullptr);
+        xmlFreeDoc(next.Doc);
+        xmlFreeParserCtxt(ctxt);
+        if (c.Line == 0)
+            ExpectSameAsLibxml2(c.Text, "alone", SafeXMLParseOptions());
+
+        for (const bool asText : { false, true }) {
+            SCOPED_TRACE(asText ? "LoadFromText" : "LoadFromBytes");
+            TXMLDocument doc;
+            try {
+                if (asText)
+                    doc.LoadFromText(Utf8ToString(c.Text));
+                else
+                    doc.LoadFromBytes(c.Text.data(), c.Text.size());
+                EXPECT_EQ(c.Line, 0) << "loaded";
+                EXPECT_EQ(doc.GetDocumentElement().GetNodeName(), u"r");
+            } catch (const EXMLDocumentError& e) {
+                EXPECT_EQ(e.Message,
+                    u"The XML document has " + XMLExcessText(TXMLExcess::Namespaces) + u" (line " + IntToStr(c.Line) + u")");
+            }
+        }
+    }
+
+    // Past a fatal error libxml2 reads on to the end with the tree builder's
+    // calls off, still applying the defaults: the first fatal error of such
+    // a document ends its reading and is the one reported, where libxml2
+    // alone reports its last.
+    const std::string faults = "<!DOCTYPE r [" + testsupport::NamespacesByDefault("e", max) + "]><r>\n&undeclared;"
+        + elements(1000) + "\n<e a='1' a='2'/></r>";
+    for (const bool alone : { false, true }) {
+        SCOPED_TRACE(alone ? "alone" : "ReadXMLTree");
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        xmlDocPtr doc = alone
+            ? xmlCtxtReadMemory(ctxt, faults.data(), int(faults.size()), nullptr, nullptr, SafeXMLParseOptions())
+            : ReadXMLTree(ctxt, faults.data(), int(faults.size()), false, SafeXMLParseOptions()).Doc;
+        EXPECT_EQ(doc, nullptr);
+        const xmlError* last = xmlCtxtGetLastError(ctxt);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->code, alone ? XML_ERR_ATTRIBUTE_REDEFINED : XML_ERR_UNDECLARED_ENTITY);
+        EXPECT_EQ(last->line, alone ? 1003 : 2);
+        xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+    }
+    TXMLDocument doc;
+    try {
+        doc.LoadFromBytes(faults.data(), faults.size());
+        ADD_FAILURE() << "loaded";
+    } catch (const EXMLDocumentError& e) {
+        EXPECT_EQ(e.Message, u"The XML document is not well-formed (line 2): Entity 'undeclared' not defined");
     }
 }

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -354,6 +356,92 @@ TEST(XlsxFile, PatchedSaveAddsAndRenamesSheets)
     EXPECT_EQ(ValueAt(*third, 1, 2, 1).AsString(), u"again");
 }
 
+// A sheet's names (worksheet-level defined names): defined, changed and
+// deleted through the server, refused where no workbook may define them,
+// written by both save roads with the index of their sheet, where sheets
+// added before it move it. A patched save touches only the names that
+// changed: the workbook's own names and the attributes of the others stay
+// as the file has them, and a list left empty goes.
+TEST(XlsxFile, SheetNamesComeBackThroughBothSaveRoads)
+{
+    testsupport::TempDir dir;
+    Variant app = CreateOleObject(u"Excel.Application");
+    const auto names = [&](const Variant& book, const String& sheet) {
+        const Variant list = DispGet(DispGet(DispGet(book, u"WorkSheets"), u"Item", { sheet }), u"Names");
+        std::vector<String> out;
+        for (int i = 1; i <= DispGet(list, u"Count").AsInteger(); ++i) {
+            const Variant name = DispGet(list, u"Item", { i });
+            out.push_back(DispGet(name, u"Name").AsString() + u" " + DispGet(name, u"RefersTo").AsString());
+        }
+        return out;
+    };
+    const auto namesOf = [&](const Variant& book, const String& sheet) {
+        return DispGet(DispGet(DispGet(book, u"WorkSheets"), u"Item", { sheet }), u"Names");
+    };
+
+    // A new workbook: "It's" and, added before it, "Sheet1".
+    Variant book = DispCall(DispGet(app, u"WorkBooks"), u"Add");
+    DispPut(DispGet(DispGet(book, u"Sheets"), u"Item", { 1 }), u"Name", Variant(u"It's"));
+    DispCall(DispGet(book, u"WorkSheets"), u"Add");
+    DispCall(namesOf(book, u"It's"), u"Add", { u"Mark", u"='It''s'!$A$3:$B$3" });
+    DispCall(namesOf(book, u"Sheet1"), u"Add", { u"Other.Name", u"=Sheet1!$A$1" });
+    DispCall(namesOf(book, u"Sheet1"), u"Add", { u"_under", u"=Sheet1!$B$1" });
+    EXPECT_EQ(DispGet(DispGet(namesOf(book, u"It's"), u"Item", { u"MARK" }), u"RefersTo").AsString(),
+        u"='It''s'!$A$3:$B$3");
+    for (const char16_t* bad : { u"", u"A1", u"xfd1048576", u"R1C1", u"r", u"C12", u"1st", u"a b", u"a-b" }) {
+        SCOPED_TRACE(StringToUtf8(bad));
+        EXPECT_THROW(DispCall(namesOf(book, u"It's"), u"Add", { String(bad), u"=$A$1" }), EOleException);
+    }
+    EXPECT_THROW(DispCall(namesOf(book, u"It's"), u"Add", { u"Fine", u"$A$1" }), EOleException);
+    EXPECT_THROW(DispGet(namesOf(book, u"It's"), u"Item", { u"Missing" }), EOleException);
+    DispCall(DispGet(namesOf(book, u"Sheet1"), u"Item", { u"_under" }), u"Delete");
+    DispCall(book, u"SaveAs", { S8(dir / "names.xlsx") });
+    DispCall(book, u"Close", { false });
+    EXPECT_NE(ReadZip(dir / "names.xlsx").at("xl/workbook.xml").find(
+                  R"(<definedName name="Mark" localSheetId="1">'It''s'!$A$3:$B$3</definedName>)"),
+        std::string::npos);
+
+    // Patched: a sheet added before both, one name changed, one deleted,
+    // one added.
+    book = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "names.xlsx") });
+    EXPECT_EQ(names(book, u"It's"), (std::vector<String> { u"Mark ='It''s'!$A$3:$B$3" }));
+    EXPECT_EQ(names(book, u"Sheet1"), (std::vector<String> { u"Other.Name =Sheet1!$A$1" }));
+    DispCall(DispGet(book, u"WorkSheets"), u"Add");
+    DispPut(DispGet(namesOf(book, u"It's"), u"Item", { u"mark" }), u"RefersTo", Variant(u"='It''s'!$A$4:$B$4"));
+    DispCall(DispGet(namesOf(book, u"Sheet1"), u"Item", { 1 }), u"Delete");
+    DispCall(namesOf(book, u"Sheet1"), u"Add", { u"Mark", u"=Sheet1!$A$2:$C$2" });
+    DispCall(book, u"Save");
+    DispCall(book, u"Close", { false });
+    book = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "names.xlsx") });
+    EXPECT_EQ(DispGet(DispGet(book, u"Sheets"), u"Count").AsInteger(), 3);
+    EXPECT_EQ(names(book, u"It's"), (std::vector<String> { u"Mark ='It''s'!$A$4:$B$4" }));
+    EXPECT_EQ(names(book, u"Sheet1"), (std::vector<String> { u"Mark =Sheet1!$A$2:$C$2" }));
+    EXPECT_EQ(names(book, u"Sheet2"), std::vector<String> {});
+    DispCall(book, u"Close", { false });
+
+    // The workbook's own name and a sheet's name with attributes of its own
+    // stay as they are; a list emptied of names goes.
+    const std::string kept = R"(<definedName name="Global">First!$A$1</definedName>)"
+                             R"(<definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">First!$A$1:$B$2</definedName>)";
+    for (const bool others : { true, false }) {
+        SCOPED_TRACE(others ? "with other names" : "only the name deleted");
+        const std::string list = "<definedNames>" + std::string(others ? kept : "")
+            + R"(<definedName name="Mark" localSheetId="0">First!$A$9</definedName></definedNames>)";
+        WriteZip(dir / "kept.xlsx", MinimalPackage({ { "First", SheetXml("") } }, {}, list));
+        book = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(dir / "kept.xlsx") });
+        DispCall(DispGet(namesOf(book, u"First"), u"Item", { u"Mark" }), u"Delete");
+        DispCall(book, u"Save");
+        DispCall(book, u"Close", { false });
+        const std::string wb = ReadZip(dir / "kept.xlsx").at("xl/workbook.xml");
+        EXPECT_EQ(wb.find("Mark"), std::string::npos) << wb;
+        if (others)
+            EXPECT_NE(wb.find("<definedNames>" + kept + "</definedNames>"), std::string::npos) << wb;
+        else
+            EXPECT_EQ(wb.find("definedNames"), std::string::npos) << wb;
+    }
+    DispCall(app, u"Quit");
+}
+
 // Producers give the sheets' relationship ids in other namespaces than the
 // transitional one; the sheets the reader finds, a patched save finds too.
 TEST(XlsxFile, PatchedSaveFindsSheetIdsInAnyNamespace)
@@ -384,6 +472,87 @@ TEST(XlsxFile, PatchedSaveFindsSheetIdsInAnyNamespace)
         EXPECT_EQ(reread->Sheets[0]->Name, u"First");
         EXPECT_EQ(reread->Sheets[1]->Name, u"Renamed");
         EXPECT_EQ(ValueAt(*reread, 0, 1, 1).AsString(), u"kept");
+    }
+}
+
+// Namespace declarations a document type gives by default in the parts the
+// workbook reads whole or a save edits. One fixed for the root in place of
+// the root's own: the workbook opens, takes a sheet and saves. Given to
+// every element of a type past what the part's bytes could have written
+// out: the workbook is refused on opening (its workbook part) or on saving
+// (its content types, which only a save reads), the file kept.
+TEST(XlsxFile, NamespacesGivenByDefaultAreCounted)
+{
+    testsupport::TempDir dir;
+    const std::string workbookPart = "xl/workbook.xml";
+    const std::string typesPart = "[Content_Types].xml";
+    const std::map<std::string, std::pair<std::string, std::string>> roots = {
+        { workbookPart, { "workbook", "http://schemas.openxmlformats.org/spreadsheetml/2006/main" } },
+        { typesPart, { "Types", "http://schemas.openxmlformats.org/package/2006/content-types" } },
+    };
+    auto fixed = [&](TParts& AParts, const std::string& APart) {
+        const auto& [root, name] = roots.at(APart);
+        std::string& part = AParts[APart];
+        const std::string own = " xmlns=\"" + name + "\"";
+        part.erase(part.find(own), own.size());
+        part.insert(part.find("?>") + 2,
+            "<!DOCTYPE " + root + " [<!ATTLIST " + root + " xmlns CDATA #FIXED \"" + name + "\">]>");
+    };
+    auto byDefault = [&](TParts& AParts, const std::string& APart) {
+        const std::string& root = roots.at(APart).first;
+        std::string& part = AParts[APart];
+        std::string elements;
+        for (int i = 0; i < 2000; ++i)
+            elements += "<x/>";
+        part.insert(part.find("</" + root + ">"), elements);
+        part.insert(part.find("?>") + 2,
+            "<!DOCTYPE " + root + " [" + testsupport::NamespacesByDefault("x", MaxXMLDefaultAttributes) + "]>");
+    };
+    const String past = u"an element in the scope of more than 1000 namespace declarations";
+    struct Case {
+        const char* Name;
+        std::function<void(TParts&)> Change;
+        String OpenSays, SaveSays; // empty where it opens, saves
+    };
+    const Case cases[] = {
+        { "a fixed namespace in the workbook part", [&](TParts& p) { fixed(p, workbookPart); }, {}, {} },
+        { "a fixed namespace in the content types", [&](TParts& p) { fixed(p, typesPart); }, {}, {} },
+        { "namespaces by default in the workbook part", [&](TParts& p) { byDefault(p, workbookPart); },
+            u"\"xl/workbook.xml\": The XML document has " + past, {} },
+        { "namespaces by default in the content types", [&](TParts& p) { byDefault(p, typesPart); }, {},
+            u"\"[Content_Types].xml\" of the workbook cannot be read: it has " + past },
+    };
+    Variant app = CreateOleObject(u"Excel.Application");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TParts parts = MinimalPackage({ { "First", SheetXml("") } });
+        c.Change(parts);
+        const fs::path file = dir / "book.xlsx";
+        WriteZip(file, parts);
+        const std::string before = ReadXlsxFile(file);
+        Variant book;
+        try {
+            book = DispCall(DispGet(app, u"WorkBooks"), u"Open", { S8(file) });
+            EXPECT_TRUE(c.OpenSays.empty()) << "opened";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(c.OpenSays), String::npos) << StringToUtf8(e.Message);
+            EXPECT_FALSE(c.OpenSays.empty()) << StringToUtf8(e.Message);
+            continue;
+        }
+        DispCall(DispGet(book, u"WorkSheets"), u"Add");
+        try {
+            DispCall(book, u"Save");
+            EXPECT_TRUE(c.SaveSays.empty()) << "saved";
+        } catch (const EOleException& e) {
+            EXPECT_NE(e.Message.find(c.SaveSays), String::npos) << StringToUtf8(e.Message);
+            EXPECT_FALSE(c.SaveSays.empty()) << StringToUtf8(e.Message);
+        }
+        DispCall(book, u"Close", { false });
+        if (!c.SaveSays.empty()) {
+            EXPECT_TRUE(ReadXlsxFile(file) == before);
+        } else {
+            EXPECT_EQ(Open(file)->Sheets.size(), 2u);
+        }
     }
 }
 

@@ -309,33 +309,12 @@ TEST(Files, WriteFileAtomicallyToAPipeNeverWaitsForAReader)
 const std::string kOldSaveText = "[s]\nk=old, longer than the new value\n";
 const std::string kNewSaveText = "[s]\nk=new\n";
 
-std::string SavedContent(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::FileContent;
+using testsupport::IdentityOf;
+using testsupport::TFileIdentity;
 
-struct TFileIdentity {
-    ino_t Inode = 0;
-    uid_t Owner = 0;
-    gid_t Group = 0;
-};
-
-TFileIdentity IdentityOf(const std::filesystem::path& p)
-{
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0)
-        return {};
-    return { st.st_ino, st.st_uid, st.st_gid };
-}
-
-struct TSaveWriter {
-    const char* Name;
-    bool Replaces;  // puts a new file in the old one's place where the folder allows
-    std::function<void(const String&)> Save;
-};
-
-const TSaveWriter kSaveWriters[] = {
+// Every save of a whole file, and the stream what they must agree with.
+const testsupport::TNamedSave kSaveWriters[] = {
     { "WriteFileAtomically", true,
         [](const String& f) { WriteFileAtomically(f, TBytes(kNewSaveText.begin(), kNewSaveText.end())); } },
     { "TAtomicFileWriter", true,
@@ -349,14 +328,12 @@ const TSaveWriter kSaveWriters[] = {
             ini.WriteString(u"s", u"k", u"new");
             ini.UpdateFile();
         } },
-    // What the others must agree with.
     { "TFileStream", false,
         [](const String& f) {
             TFileStream stream(f, fmCreate);
             stream.WriteBuffer(kNewSaveText.data(), Int64(kNewSaveText.size()));
         } },
 };
-
 
 TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
 {
@@ -403,7 +380,7 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
             std::cout << "[ not run  ] " << c.Name << ": only root makes a file of another user's or group's\n";
             continue;
         }
-        for (const TSaveWriter& w : kSaveWriters) {
+        for (const testsupport::TNamedSave& w : kSaveWriters) {
             SCOPED_TRACE(testing::Message() << c.Name << ", " << w.Name);
             const testsupport::TCaseFiles files(
                 user, dir.path(), c.FolderMode, c.FileMode, kOldSaveText, c.ThroughLink, c.OthersFolder);
@@ -419,10 +396,10 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
 
             if (c.Saved) {
                 EXPECT_EQ(outcome, "done");
-                EXPECT_EQ(SavedContent(file), kNewSaveText);
+                EXPECT_EQ(FileContent(file), kNewSaveText);
             } else {
                 EXPECT_EQ(outcome, "EFCreateError: Cannot create file \"" + name.string() + "\". Permission denied");
-                EXPECT_EQ(SavedContent(file), c.FileMode ? kOldSaveText : "");
+                EXPECT_EQ(FileContent(file), c.FileMode ? kOldSaveText : "");
             }
             EXPECT_EQ(testsupport::FileMode(file), c.FileMode ? c.FileMode : "missing");
             if (c.FileMode) {
@@ -432,7 +409,7 @@ TEST(SavePermissions, ASaveRefusesWhatTheUserMayNotWriteAndWritesWhatTheUserMay)
                 EXPECT_EQ(after.Group, before.Group);
             }
             if (c.SecondName) {
-                EXPECT_EQ(SavedContent(files.Second), SavedContent(file)) << "both names lead to the file saved";
+                EXPECT_EQ(FileContent(files.Second), FileContent(file)) << "both names lead to the file saved";
             }
             if (c.ThroughLink) {
                 EXPECT_TRUE(std::filesystem::is_symlink(files.Link));
@@ -459,7 +436,7 @@ TEST(SavePermissions, AFileTheUserMayWriteButNotReadKeepsItsMode)
     const testsupport::TUnprivilegedCase user(dir.path());
     if (!user.Unavailable().empty())
         GTEST_SKIP() << user.Unavailable();
-    for (const TSaveWriter& w : kSaveWriters) {
+    for (const testsupport::TNamedSave& w : kSaveWriters) {
         // The ini file reads the file first and the stream opens it for
         // reading too, so neither takes one the user may not read.
         if (!w.Replaces || std::string(w.Name) == "TMemIniFile::UpdateFile")
@@ -469,8 +446,111 @@ TEST(SavePermissions, AFileTheUserMayWriteButNotReadKeepsItsMode)
         EXPECT_EQ(user.Run([&] { w.Save(u16(files.File)); }), "done");
         EXPECT_EQ(testsupport::FileMode(files.File), "0200");
         std::filesystem::permissions(files.File, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
-        EXPECT_EQ(SavedContent(files.File), kNewSaveText);
+        EXPECT_EQ(FileContent(files.File), kNewSaveText);
     }
+}
+
+// A file keeps its access list and other extended attributes through every
+// save, which gives them to the new file it puts in the old one's place.
+TEST(SavePermissions, ExtendedAttributesAndTheAccessListAreKept)
+{
+    testsupport::TempDir dir;
+    testsupport::CheckSavesKeepAttributes(dir.path(), { std::begin(kSaveWriters), std::end(kSaveWriters) }, kOldSaveText);
+}
+
+// A save whose new content is far larger than the old content, on a disk
+// too full for it, leaves the old content whole, whichever road it takes.
+// The stream, which truncates the file when opened, is no such save.
+TEST(SaveOnAFullDisk, AFailedSaveLeavesTheOldContentWhole)
+{
+    testsupport::TempDir dir;
+    const std::string oldText = "[s]\nk=" + std::string(27000, 'o') + "\n";
+    const std::string value(120000, 'n');
+    const std::string newText = "[s]\nk=" + value + "\n";
+    const std::vector<testsupport::TNamedSave> saves = {
+        { "WriteFileAtomically", true,
+            [&](const String& f) { WriteFileAtomically(f, TBytes(newText.begin(), newText.end())); } },
+        { "TAtomicFileWriter", true,
+            [&](const String& f) { TAtomicFileWriter(f).Commit(newText.data(), newText.size()); } },
+        { "TMemIniFile::UpdateFile", true,
+            [&](const String& f) {
+                TMemIniFile ini(f);
+                ini.WriteString(u"s", u"k", Utf8ToString(value));
+                ini.UpdateFile();
+            } },
+    };
+    testsupport::CheckSavesOnAFullDisk(dir.path(), saves, oldText, [&](const std::string& now) { return now == newText; });
+}
+
+// A file written in place (here: one with a second name) keeps its old
+// content aside, in memory, to put back where the new content fails: up to
+// 64 MiB, and only where the user may read it. One that cannot be kept so
+// is written only into room reserved first, and where the file system
+// cannot reserve room, the save is refused before the file changes.
+TEST(SaveOnAFullDisk, AnOldContentNotKeptAsideIsWrittenOverOnlyInReservedRoom)
+{
+    testsupport::TempDir dir;
+    const testsupport::TUnprivilegedCase user(dir.path());
+    if (!user.Unavailable().empty())
+        GTEST_SKIP() << user.Unavailable();
+    const testsupport::TSmallFileSystem disk(dir / "disk", 1 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const std::string newText(120000, 'n');
+    constexpr std::uintmax_t kAside = std::uintmax_t(64) << 20;
+    const std::string unguarded = "The file is written in place, where no room can be reserved for its new content on this "
+                                  "file system, and its old content is too large or not readable to be kept aside "
+                                  "meanwhile. The file was left as it was.";
+    const std::string full = "No space left on device. The file was left as it was.";
+    const struct {
+        const char* Name;
+        const char* FileMode;
+        std::uintmax_t Size;  // the old content: kOldSaveText, then a hole up to this size
+        bool Reserves;        // the file system reserves room where asked
+        std::size_t Free;
+        const char* Refusal;  // nullptr: saved
+    } cases[] = {
+        { "64 MiB of old content, no room reserved", "0640", kAside, false, 512 << 10, nullptr },
+        { "over 64 MiB of old content, no room reserved", "0640", kAside + 1, false, 512 << 10, unguarded.c_str() },
+        { "over 64 MiB of old content, a full disk", "0640", kAside + 1, true, 64 << 10, full.c_str() },
+        { "a file the user may write but not read, no room reserved", "0200", kOldSaveText.size(), false, 512 << 10,
+            unguarded.c_str() },
+        { "a file the user may write but not read, a full disk", "0200", kOldSaveText.size(), true, 64 << 10,
+            full.c_str() },
+        { "a file the user may write but not read, room enough", "0200", kOldSaveText.size(), true, 512 << 10, nullptr },
+    };
+    const testsupport::TNamedSave saves[] = {
+        { "WriteFileAtomically", true,
+            [&](const String& f) { WriteFileAtomically(f, TBytes(newText.begin(), newText.end())); } },
+        { "TAtomicFileWriter", true,
+            [&](const String& f) { TAtomicFileWriter(f).Commit(newText.data(), newText.size()); } },
+    };
+    for (const auto& c : cases)
+        for (const testsupport::TNamedSave& w : saves) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", " << w.Name);
+            const testsupport::TCaseFiles files(user, disk.Path(), 0755, c.FileMode, kOldSaveText, false);
+            std::filesystem::resize_file(files.File, c.Size);  // a hole takes no room
+            files.AddSecondName();
+            disk.LeaveFree(c.Free);
+
+            const std::string outcome = user.Run([&] {
+                if (!c.Reserves && !testsupport::RefuseSpaceReservations())
+                    throw std::runtime_error("the case's process cannot refuse reservations");
+                w.Save(u16(files.File));
+            });
+
+            std::filesystem::permissions(files.File, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+            if (!c.Refusal) {
+                EXPECT_EQ(outcome, "done");
+                EXPECT_TRUE(FileContent(files.File) == newText);
+                continue;
+            }
+            EXPECT_EQ(outcome, "EFCreateError: Cannot create file \"" + files.File.string() + "\". " + c.Refusal);
+            EXPECT_EQ(std::filesystem::file_size(files.File), c.Size);
+            std::string head(kOldSaveText.size(), '\0');
+            std::ifstream(files.File, std::ios::binary).read(head.data(), std::streamsize(head.size()));
+            EXPECT_EQ(head, kOldSaveText);
+        }
 }
 
 TEST(Process, ProgramFileAndEnvironment)

@@ -252,6 +252,87 @@ TEST_F(WinTest, KeysTranslateToCharactersWithThePlatformKeyData)
     }
 }
 
+// Keys that wait together (typed while the program is busy, a scanner, a
+// remote session) are read as keys typed one by one: each goes to the
+// window that has the focus when it is taken, and what a handler posts in
+// answer to one key runs before the next. The first character moves the
+// focus (or closes the window that had it, or posts a message); the keys
+// behind it follow.
+TEST_F(WinTest, KeysWaitingTogetherGoWhereTheFocusIsWhenEachIsTaken)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(HWND a, HWND b)> onFirst;
+        std::vector<TLogged> expected;
+    };
+    const auto K = [](char c) { return WPARAM(c); };
+    const LPARAM x = 0x002D0001, y = 0x00150001, xUp = LPARAM(0xC02D0001u), yUp = LPARAM(0xC0150001u);
+    const TCase cases[] = {
+        { "the focus moves", [](HWND, HWND b) { SetFocus(b); },
+            { { "a", WM_KEYDOWN, K('X'), x }, { "a", WM_CHAR, K('x'), x }, { "b", WM_KEYUP, K('X'), xUp },
+                { "b", WM_KEYDOWN, K('Y'), y }, { "b", WM_CHAR, K('y'), y }, { "b", WM_KEYUP, K('Y'), yUp } } },
+        { "a message is posted", [](HWND a, HWND) { PostMessage(a, WM_USER, 7, 0); },
+            { { "a", WM_KEYDOWN, K('X'), x }, { "a", WM_CHAR, K('x'), x }, { "a", WM_USER, 7, 0 },
+                { "a", WM_KEYUP, K('X'), xUp }, { "a", WM_KEYDOWN, K('Y'), y }, { "a", WM_CHAR, K('y'), y },
+                { "a", WM_KEYUP, K('Y'), yUp } } },
+        // With no focus left the active window gets the keys, as system keys.
+        { "the focused window goes", [](HWND a, HWND) { DestroyWindow(a); },
+            { { "a", WM_KEYDOWN, K('X'), x }, { "a", WM_CHAR, K('x'), x }, { "form", WM_SYSKEYUP, K('X'), xUp },
+                { "form", WM_SYSKEYDOWN, K('Y'), y }, { "form", WM_CHAR, K('y'), y },
+                { "form", WM_SYSKEYUP, K('Y'), yUp } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Watch = { WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_USER };
+        HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
+        HWND a = Make("a", kInputChild, Bounds(0, 0, 50, 20), form);
+        HWND b = Make("b", kInputChild, Bounds(0, 30, 50, 20), form);
+        SetFocus(a);
+        bool first = true;
+        Handlers[a] = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_CHAR && first) {
+                first = false;
+                c.onFirst(a, b);
+                return 0;
+            }
+            return std::nullopt;
+        };
+        Log.clear();
+        Headless::Type(u"xy");
+        Pump();
+        EXPECT_EQ(Log, c.expected);
+        EXPECT_FALSE(GetKeyState('X') & 0x8000);
+        EXPECT_FALSE(GetKeyState('Y') & 0x8000);
+        Handlers.clear();
+        DestroyWindow(form);
+        Pump();
+    }
+}
+
+// A key waiting for the focus is seen by a look at the focus window's keys,
+// and a key nobody can read any more goes, the keys' state following it.
+TEST_F(WinTest, AWaitingKeyBelongsToTheFocusWhenItIsLookedAt)
+{
+    HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    HWND a = Make("a", kInputChild, Bounds(0, 0, 50, 20), form);
+    HWND b = Make("b", kInputChild, Bounds(0, 30, 50, 20), form);
+    SetFocus(a);
+    InjectKey('Q', true);
+    SetFocus(b);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(m, a, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessage(m, b, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(m.hwnd, b);
+    DestroyWindow(form);
+    ASSERT_EQ(GetFocus(), nullptr);
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(Pump(), 0);
+    EXPECT_TRUE(GetKeyState('Q') & 0x8000);
+    InjectKey('Q', false);
+    EXPECT_FALSE(GetKeyState('Q') & 0x8000);
+}
+
 TEST_F(WinTest, KeyStateFollowsTakenMessagesAsyncStateFollowsInput)
 {
     HWND form = Make("form", kInputTop | WS_VISIBLE, Bounds(0, 0, 100, 100));

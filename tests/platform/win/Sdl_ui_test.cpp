@@ -7,6 +7,8 @@
 #include <functional>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -170,6 +172,55 @@ TEST_F(SdlDesktop, ShowsAWindowAndPresentsItsPaintedPixels)
     InjectCloseRequest(w);
     Headless::PumpUntilIdle();
     EXPECT_FALSE(IsWindow(w));
+}
+
+// Keys the desktop delivers together (a burst read in one poll) take the
+// same road as the headless back end's: each goes to the window that has
+// the focus when it is taken. The first character moves the focus from a
+// to b; the keys behind it follow the focus.
+std::vector<std::pair<HWND, UINT>> g_keys;
+HWND g_moveTo = nullptr;
+
+LRESULT KeyLogProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR) {
+        g_keys.push_back({ h, m });
+        if (m == WM_CHAR && w == 'x' && g_moveTo)
+            SetFocus(std::exchange(g_moveTo, nullptr));
+        return 0;
+    }
+    return SolidProc(h, m, w, l);
+}
+
+TEST_F(SdlDesktop, KeysReadInOneBurstGoWhereTheFocusIsWhenEachIsTaken)
+{
+    WNDCLASSEX wc;
+    wc.lpfnWndProc = &KeyLogProc;
+    wc.lpszClassName = u"KeyWindow";
+    RegisterClassEx(wc);
+    HWND top = CreateWindowEx(0, u"KeyWindow", u"Keys", WS_OVERLAPPED | WS_VISIBLE, 40, 50, 200, 100, nullptr, nullptr,
+        nullptr, nullptr);
+    HWND a = CreateWindowEx(0, u"KeyWindow", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowEx(0, u"KeyWindow", u"", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, top, nullptr, nullptr, nullptr);
+    Headless::PumpUntilIdle();
+    SetFocus(a);
+    g_keys.clear();
+    g_moveTo = b;
+    for (SDL_Scancode Code : { SDL_SCANCODE_X, SDL_SCANCODE_Y })
+        for (Uint32 Type : { Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP) }) {
+            SDL_Event e {};
+            e.type = Type;
+            e.key.state = Type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = Code;
+            SDL_PushEvent(&e);
+        }
+    Headless::PumpUntilIdle();
+    const std::vector<std::pair<HWND, UINT>> expected { { a, WM_KEYDOWN }, { a, WM_CHAR }, { b, WM_KEYUP },
+        { b, WM_KEYDOWN }, { b, WM_CHAR }, { b, WM_KEYUP } };
+    EXPECT_EQ(g_keys, expected);
+    DestroyWindow(top);
+    Headless::PumpUntilIdle();
+    UnregisterClass(u"KeyWindow");
 }
 
 // Whether the display stacks top-level window `upper` above `lower`.

@@ -956,6 +956,12 @@ private:
     // A change whose row or column is gone, or whose row a load wrote
     // since, is passed over by undo and redo.
     bool Ended(const TUndoChange& C) const;
+    // A member gave the column's cells in these rows (uids, the header's
+    // and the footer's among them; all rows without) other texts (a merge
+    // of columns, a grouping), or took their boxes (BoxesOnly): the
+    // changes that name them end.
+    void EndChangesOf(int ColId, const std::set<int>* Uids = nullptr, bool BoxesOnly = false);
+    void BoxesGone(int c, const std::function<bool(int)>& Boxed, bool Footer, bool Header);
     // A load wrote these rows (indexes into the model's rows).
     void LoadedRows(const std::vector<int>& Rows);
     // What a copy put on the clipboard: its text (cells apart by tabs,
@@ -1894,11 +1900,9 @@ std::string TPlay::Edit(const TStep& S, bool Open)
         // the value, for undo and the row's modified flag, when it ends.
         if (!G->EditMode)
             Errors += Done + ": no editor is open\n";
-        // Esc in the spin over a text that is no number would store 0.
-        // The check box has no Esc of its own: the focus going elsewhere
-        // stores it. (Esc in a picker: see AfterOpenEdit.)
+        // Every editor is left with Enter or Esc.
         OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
-            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 && !Spin && Editor != TEditor::Check };
+            1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
         if (Follows(Editor))
             Cell.Text = Text;
         if (G->EditMode && EditorValue() != Text)
@@ -1941,9 +1945,10 @@ std::string TPlay::EditHeader(const TStep& S)
         Pump();
     }
     // The header keeps its text while the user types; the edit stores the
-    // typed one whether Enter or the focus going elsewhere ends it.
+    // typed one where Enter or the focus going elsewhere ends it, and
+    // nothing where Esc does.
     OpenEdit = TOpenEdit { TEditor::Header, -1, M.ColId[std::size_t(c)], M.Header[std::size_t(c)], Edit->GetText(),
-        1 + S.C / 8 % 3, false };
+        1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
     return Done + ", the editor left open";
 }
 
@@ -2406,17 +2411,6 @@ std::string TPlay::AfterOpenEdit()
         if (GridEditorOpen() || EditWindowOpen(Kind))
             Errors += std::string("a window of the open edit stayed open after ") + Key + "\n";
     };
-    // Esc in a picker reads the cell's date or time back and stores it as
-    // the picker writes it; a text that is no date (no time) stays. Played
-    // where that leaves the cell's text as it is: over a text that is none,
-    // or a date the date picker writes back alike (a time read back gets
-    // the picker's own day, which may lie outside its range).
-    if (OpenEdit->Esc && (Kind == TEditor::Date || Kind == TEditor::Time)) {
-        TDateTime V = 0;
-        if (Kind == TEditor::Time ? TryStrToTime(OpenEdit->Old, V)
-                                  : TryStrToDate(OpenEdit->Old, V) && DateToStr(V) != OpenEdit->Old)
-            OpenEdit->Esc = false;
-    }
     InEditEnd = true;
     if (!OpenEdit->Esc) {
         // Enter validates and stores the value; the focus going elsewhere
@@ -2433,7 +2427,8 @@ std::string TPlay::AfterOpenEdit()
         return ", Enter in the open editor";
     }
     // Esc leaves the cell with the text the edit began with (a program's
-    // text written there since), and ends it.
+    // text written there since), byte for byte whatever the editor made of
+    // it, and ends it; a header's edit stores nothing.
     const auto [b, c] = OpenEditCell();
     const String Old = OpenEdit->Old;
     OpenEdit.reset();
@@ -3415,6 +3410,8 @@ std::string TPlay::Group(const TStep& S)
     M.GroupCol = g;
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.GroupColId = M.ColId[std::size_t(g)];
+    // The column's texts go into the headers: its undo entries end.
+    EndChangesOf(M.GroupColId);
     // The footer cell keeps its calculation while its column is out of the
     // grid; UnGroup calculates it afresh with the others.
     M.GroupFooterSum = M.FooterSums.erase(M.GroupColId) > 0;
@@ -3576,6 +3573,7 @@ std::string TPlay::SubGroup(const TStep& S)
     EndEditReadIn(-1, s);
     M.SubValueColId = M.ColId[std::size_t(V)];
     std::vector<TModelRow> Rows;
+    std::set<int> Taken;
     int Group = -1;
     int Sub = -1;
     String Previous;
@@ -3618,9 +3616,12 @@ std::string TPlay::SubGroup(const TStep& S)
         }
         ++Rows[std::size_t(Sub)].Span;
         Row.Cells[std::size_t(s)].Text.clear();
+        Taken.insert(Row.Uid);
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
+    // The values taken into the sub-headers: their cells' undo entries end.
+    EndChangesOf(M.ColId[std::size_t(s)], &Taken);
     M.UpdateClosed();
     G->FocusCell(1, kFixedRows);
     // With no row in view there is no cell for the focus to go to.
@@ -3651,6 +3652,7 @@ int TPlay::ModelSubUnGroup()
     M.UpdateClosed();
     const int V = M.ColOf(M.SubValueColId);
     std::vector<TModelRow> Rows;
+    std::set<int> Given;
     int Group = -1;
     String Value;
     int Left = 0;
@@ -3666,11 +3668,15 @@ int TPlay::ModelSubUnGroup()
             Left = 0;
         } else if (Left > 0) {
             Row.Cells[std::size_t(s)].Text = Value;
+            Given.insert(Row.Uid);
             --Left;
         }
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
+    // The rows given their values back: an entry of the emptied cell's
+    // would write over it, and ends.
+    EndChangesOf(M.ColId[std::size_t(s)], &Given);
     M.UpdateClosed();
     return s;
 }
@@ -5714,6 +5720,9 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->GetSortSettings()->SetAutoSortForGrouping(false);
         G->Group(g);
         G->UnGroup();
+        // The column's texts went into the headers and back: its undo
+        // entries end with the way there.
+        EndChangesOf(M.ColId[std::size_t(g)]);
         G->GetSortSettings()->SetAutoSortForGrouping(M.AutoSortGroup);
         // Rows came and went: the order before the sorts is no more.
         M.SortBaseValid = false;
@@ -5730,6 +5739,21 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         WantFocus = TPoint(1, kFixedRows);
         G->SubGroup(s);
         G->SubUnGroup(s);
+        // The rows whose values went into the sub-headers and back (see
+        // SubGroup): their undo entries of the column end.
+        std::set<int> Taken;
+        bool InGroup = false;
+        int GroupEnd = 0;
+        for (int i = 0; i < int(M.Rows.size()); ++i) {
+            const TModelRow& Row = M.Rows[std::size_t(i)];
+            if (Row.Span > 0) {
+                GroupEnd = i + Row.Span;
+                InGroup = !Row.Closed || M.Suppress;
+            } else if (InGroup && i < GroupEnd) {
+                Taken.insert(Row.Uid);
+            }
+        }
+        EndChangesOf(M.ColId[std::size_t(s)], &Taken);
         What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
     }
     // Merged areas the way there takes apart or cuts stay so.
@@ -6026,6 +6050,14 @@ bool TPlay::Ended(const TUndoChange& C) const
         return M.ColOf(C.ColId) < 0 || C.Era != M.HeaderUndoEra;
     const int i = M.RowOf(C.Uid);
     return i < 0 || M.Rows[std::size_t(i)].UndoEra != C.Era || (C.Box != 'r' && M.ColOf(C.ColId) < 0);
+}
+
+void TPlay::EndChangesOf(int ColId, const std::set<int>* Uids, bool BoxesOnly)
+{
+    for (TUndoStep& U : UndoSteps)
+        for (TUndoChange& C : U.Changes)
+            if (C.ColId == ColId && C.Box != 'r' && (!Uids || Uids->contains(C.Uid)) && (!BoxesOnly || C.Kind == ukCheckBox))
+                C.Uid = kEndedUid;
 }
 
 void TPlay::LoadedRows(const std::vector<int>& Rows)
@@ -8015,10 +8047,11 @@ std::string TPlay::LoadOther(const TStep& S)
     // own save writes that row there: the file of another grid under the
     // last-row footer holds one record more, its last line the footer's (a
     // grid assigned whole has this one's footer's row: AssignGrid). CSV
-    // takes only a line the grid marked as its footer's, and the other
-    // grid has no footer.
+    // and XML take only a line the grid marked as its footer's, and the
+    // other grid has no footer.
     const bool CSV = Format == ofCSVFile || Format == ofCSVStream;
-    const int FooterLine = M.Footer == 0 && Format != ofFixedWidth && !CSV && LoadRoad != lrAssign ? 1 : 0;
+    const int FooterLine
+        = M.Footer == 0 && Format != ofFixedWidth && !CSV && Format != ofXML && LoadRoad != lrAssign ? 1 : 0;
     // With the hidden cells a CSV load fills the rows a save with them
     // writes: the rows out of view come into view for the time (every row,
     // in its stored place), and the records pass over a filter's rows.
