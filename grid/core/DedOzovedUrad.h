@@ -5094,6 +5094,8 @@ public:
     // The open cell edit's cell where it shows now (display column and
     // row); false while none is open or its cell is out of view.
     bool EditedShownCell(TDisplayCol& Col, TDisplayRow& Row);
+    // Whether the open cell edit's record and field show at that place.
+    bool IsEditedCellAt(int ACol, int ARow);
     // The text of the open cell edit's cell (its area's base), and a write
     // of it, wherever the focus went since; the focus cell while no cell
     // edit is open.
