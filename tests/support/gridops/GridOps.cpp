@@ -3014,6 +3014,27 @@ std::string TPlay::UnSort(const TStep& S)
     }
     if (!Acts)
         EditStaysOpen();
+    // A column's cells go back as SwapCells exchanges them, after the areas
+    // over the column in view came apart: an edit open in a cell that moves,
+    // or in such an area, ends first, and what it stored goes with its cell.
+    auto SplitByUnSort = [&](const TModel::TMerge& A, const std::set<int>& InView) {
+        return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(c)]) != A.ColIds.end()
+            && std::any_of(A.Uids.begin(), A.Uids.end(), [&](int Uid) { return InView.contains(Uid); });
+    };
+    if (Acts && M.XRefKind > 0) {
+        const std::vector<int> Rows = M.ShownRows();
+        std::vector<std::pair<int, int>> Moving;
+        std::set<int> InView;
+        for (std::size_t d = 0; d < Rows.size(); ++d) {
+            InView.insert(M.Rows[std::size_t(Rows[d])].Uid);
+            if (kFixedRows + d < M.XRefFrom.size() && M.XRefFrom[kFixedRows + d] - kFixedRows != int(d))
+                Moving.push_back({ Rows[d], c });
+        }
+        if (!Moving.empty()) {
+            EndEditInAreas([&](const TModel::TMerge& A) { return SplitByUnSort(A, InView); });
+            EndEditInCells(Moving);
+        }
+    }
     G->QUnSort();
     if (!Acts)
         return What + "QUnSort(), nothing to go back to";
@@ -3035,10 +3056,7 @@ std::string TPlay::UnSort(const TStep& S)
         if (!InView.empty())
             for (int i : Rows)
                 InView.insert(M.Rows[std::size_t(i)].Uid);
-        std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
-            return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(c)]) != A.ColIds.end()
-                && std::any_of(A.Uids.begin(), A.Uids.end(), [&](int Uid) { return InView.contains(Uid); });
-        });
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) { return SplitByUnSort(A, InView); });
         std::vector<TModelCell> Was;
         for (int i : Rows)
             Was.push_back(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
