@@ -6986,15 +6986,11 @@ std::string TPlay::TextFile(const TStep& S)
                 Written.push_back(i);
         }
     }
-    // The save read what an edit left open left in its cell; the load ends
-    // the edit before it writes the first cell (a file of rows a filter
-    // suppressed under empty headers writes none and leaves it open).
+    // The save read what an edit left open left in its cell and changed
+    // nothing; the load begins by ending the edit, also where the file
+    // (rows a filter suppressed under empty headers) writes no cell.
     const std::vector<String> HeaderWas = M.Header;
-    bool Writes = !Read.empty() || M.Footer == 0;
-    for (int c = 0; c < M.Cols(); ++c)
-        Writes = Writes || ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !HeaderWas[std::size_t(c)].empty());
-    if (Writes)
-        EndOpenEditHere();
+    EndOpenEditHere();
     if (Stream) {
         Data.SetPosition(0);
         G->LoadFromStream(Data);
