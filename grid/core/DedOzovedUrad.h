@@ -5087,6 +5087,13 @@ public:
     // sort's keys, a filter's conditions, the grouped column, duplicates,
     // columns merged) reads what was typed. A header's edit stays open.
     void EndEditReadIn(TRealCol From, TRealCol To);
+    // A change under way gives the cell of stored column Col and row Row a
+    // text of the program's (a group header's value moving in from a column
+    // that goes): where that is the open cell edit's cell (its area's
+    // base), the text is the one the edit began with from now on, as after
+    // any write of the cell. (The writes a change makes while it moves
+    // lines are not noted: the place they name may be another record's.)
+    void EditedCellGiven(TRealCol Col, TRealRow Row, const String& Value);
     // Whether Editor's edit is the grid's open cell edit: a drop-down's
     // list, a picker or a link's control that outlived its edit (ended by a
     // change of the grid) acts on nothing.

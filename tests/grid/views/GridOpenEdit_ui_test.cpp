@@ -470,6 +470,15 @@ TEST_F(OpenEdit, ChangesThatLeaveTheCellWhereItStandsLeaveTheEditOpen)
         { "SetColCount raised", None, [](TDedOzovedUrad& G) { G.SetColCount(6); } },
         { "InsertCols right", None, [](TDedOzovedUrad& G) { G.InsertCols(2, 1); } },
         { "RemoveCols right", None, [](TDedOzovedUrad& G) { G.RemoveCols(3, 1); } },
+        // Grouped by column 1 with an empty column 1 put in before the
+        // headers' values: row 3 is a group header, and its value moves
+        // into the cell typed in as the column it stands in goes.
+        { "RemoveCols of the column a header's value moves from into the cell",
+            [](TDedOzovedUrad& G) {
+                G.Group(1);
+                G.InsertCols(1, 1);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCols(2, 1); } },
         { "SwapColumns right", None, [](TDedOzovedUrad& G) { G.SwapColumns(2, 3); } },
         { "MoveColumn right", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 2); } },
         { "a filter keeping the record in place", FilterOn(u"!id6", ftHide, false),
