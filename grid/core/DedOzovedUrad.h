@@ -5450,6 +5450,12 @@ private:
     // The fixed cell's editor moved onto its cell's place now (stored cell,
     // shown row); false where it stood there already.
     bool MoveFixedEditor(TStoredRowCell Cell, int Shown);
+    // Where a fixed cell's editor stands over the shown cell: inside its
+    // lines, the filter edit row's clear of the condition-type button.
+    TRect FixedEditRect(int ACol, int ARow, bool AsFilter);
+    // An open fixed cell's editor goes with its cell as lines are sized: a
+    // line before it moves it, its own lines size it.
+    void FixedEditorToItsCell();
     // Set while a fixed cell's stop validates: the stop settles the edit.
     bool FFixedEditStopping { false };
 public:
