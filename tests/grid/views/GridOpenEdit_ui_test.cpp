@@ -591,8 +591,8 @@ TEST_F(OpenEdit, AHeadersEditorGoesWithItsCellAsLinesAreSized)
                 continue; // the filter edit row's editor is a text editor
             Where = Header;
             for (const TMember& Sizing : Sizings) {
-                SCOPED_TRACE(std::string(Combo ? "combo, " : "") + (Header == TWhere::ColumnHeader ? "column header, " : "filter edit row, ")
-                    + Sizing.Name);
+                SCOPED_TRACE(std::string(Combo ? "combo, " : "")
+                    + (Header == TWhere::ColumnHeader ? "column header, " : "filter edit row, ") + Sizing.Name);
                 auto Editor = [&]() -> TWinControl* {
                     return Combo ? static_cast<TWinControl*>(Grid->GetFixedComboBox()) : Grid->GetFixedEdit();
                 };
