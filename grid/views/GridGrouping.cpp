@@ -1154,9 +1154,13 @@ void TGridDataViews::GroupColumnsGoing(int From, int Count)
             continue;
         const int Sub = Node->GetCellVar().IsEmpty() ? -1 : Node->GetCellVar().AsInteger();
         for (const TMove& Move : Moves)
-            if (Move.Sub == Sub)
-                G.SetGridCellsEx(StoredColOf(Move.To), StoredRowOf(R),
-                    G.GetGridCellsEx(StoredColOf(Move.ValueCol), StoredRowOf(R)));
+            if (Move.Sub == Sub) {
+                const String Value = G.GetGridCellsEx(StoredColOf(Move.ValueCol), StoredRowOf(R));
+                G.SetGridCellsEx(StoredColOf(Move.To), StoredRowOf(R), Value);
+                // An edit open in the cell keeps typing over the value: Esc
+                // gives the value back.
+                G.EditedCellGiven(StoredColOf(Move.To), StoredRowOf(R), Value);
+            }
     }
 }
 

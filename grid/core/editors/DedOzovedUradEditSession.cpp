@@ -217,6 +217,17 @@ void TDedOzovedUrad::EndEditReadIn(TRealCol From, TRealCol To)
         EndEdits(kCellEdit);
 }
 
+void TDedOzovedUrad::EditedCellGiven(TRealCol Col, TRealRow Row, const String& Value)
+{
+    if (!FCellSession || !(EditMode || GetEditorMode()) || InEditStep() || TBaseGrid::IsDestroying())
+        return;
+    const std::optional<TStoredRowCell> Cell = FCellSession->Place();
+    if (Cell && StoredBaseOf(Cell->Col, Cell->Row) == TStoredRowCell { Col, Row }) {
+        FCellCache = Value;
+        FOldCellText = Value;
+    }
+}
+
 void TDedOzovedUrad::EndEdits(unsigned Which)
 {
     // A grid being destroyed fires nothing into a form that may be half

@@ -470,6 +470,15 @@ TEST_F(OpenEdit, ChangesThatLeaveTheCellWhereItStandsLeaveTheEditOpen)
         { "SetColCount raised", None, [](TDedOzovedUrad& G) { G.SetColCount(6); } },
         { "InsertCols right", None, [](TDedOzovedUrad& G) { G.InsertCols(2, 1); } },
         { "RemoveCols right", None, [](TDedOzovedUrad& G) { G.RemoveCols(3, 1); } },
+        // Grouped by column 1 with an empty column 1 put in before the
+        // headers' values: row 3 is a group header, and its value moves
+        // into the cell typed in as the column it stands in goes.
+        { "RemoveCols of the column a header's value moves from into the cell",
+            [](TDedOzovedUrad& G) {
+                G.Group(1);
+                G.InsertCols(1, 1);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCols(2, 1); } },
         { "SwapColumns right", None, [](TDedOzovedUrad& G) { G.SwapColumns(2, 3); } },
         { "MoveColumn right", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 2); } },
         { "a filter keeping the record in place", FilterOn(u"!id6", ftHide, false),
@@ -560,6 +569,59 @@ TEST_F(OpenEdit, RowChangesLeaveAHeadersEditOpen)
         Where = Header;
         CheckMembersLeaveTheEditOpen(Members);
     }
+}
+
+// A header's and the filter edit row's editor go with their cell as a
+// program sizes lines, as the cell's editors do: placed as an editor opened
+// after the sizing, over its own cell alone, so that a click on the header
+// beside it reaches the grid and ends the edit.
+TEST_F(OpenEdit, AHeadersEditorGoesWithItsCellAsLinesAreSized)
+{
+    const std::vector<TMember> Sizings {
+        { "the column before it widened", None, [](TDedOzovedUrad& G) { G.SetColWidths(2, G.GetColWidths(2) + 40); } },
+        { "its column narrowed", None, [](TDedOzovedUrad& G) { G.SetColWidths(3, 30); } },
+        { "the header row made taller", None, [](TDedOzovedUrad& G) { G.SetRowHeights(0, 40); } },
+    };
+    auto Bounds = [](TWinControl* C) {
+        return std::vector<int> { C->GetLeft(), C->GetTop(), C->GetWidth(), C->GetHeight() };
+    };
+    for (const bool Combo : { false, true })
+        for (const TWhere Header : { TWhere::ColumnHeader, TWhere::FilterRow }) {
+            if (Combo && Header == TWhere::FilterRow)
+                continue; // the filter edit row's editor is a text editor
+            Where = Header;
+            for (const TMember& Sizing : Sizings) {
+                SCOPED_TRACE(std::string(Combo ? "combo, " : "")
+                    + (Header == TWhere::ColumnHeader ? "column header, " : "filter edit row, ") + Sizing.Name);
+                auto Editor = [&]() -> TWinControl* {
+                    return Combo ? static_cast<TWinControl*>(Grid->GetFixedComboBox()) : Grid->GetFixedEdit();
+                };
+                auto Open = [&] {
+                    if (Combo)
+                        Grid->GetMouseActions()->SetFixedRowsEditor(fceComboEdit);
+                    EditRow3();
+                };
+                // Sized first, then edited: where the editor stands.
+                Build();
+                Sizing.During(*Grid);
+                Open();
+                ASSERT_TRUE(Editor()->GetVisible());
+                const std::vector<int> Placed = Bounds(Editor());
+                // Sized while the edit is open.
+                Build();
+                Open();
+                Sizing.During(*Grid);
+                ASSERT_TRUE(Editor()->GetVisible());
+                EXPECT_EQ(Bounds(Editor()), Placed);
+                // The user's click on the header left of it, next to the
+                // cell's edge, is the grid's: the edit ends into its cell.
+                const TRect Left = Grid->CellRect(2, 0);
+                ClickCell(2, 0, Left.Right - Left.Left - 4, (Left.Bottom - Left.Top) / 2);
+                EXPECT_FALSE(EditorOpen());
+                if (Header == TWhere::ColumnHeader)
+                    EXPECT_EQ(StringToUtf8(Grid->GetCells(3, 0)), "typed");
+            }
+        }
 }
 
 // Writes of cells, clears, reads, properties made on a read and looks

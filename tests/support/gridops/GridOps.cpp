@@ -3667,6 +3667,9 @@ int TPlay::ModelSubUnGroup()
     for (TModelRow& Row : M.Rows)
         if (Row.NodeCol >= 0)
             s = Row.NodeCol;
+    // An edit in the sub-grouped column ends first: its rows are about to
+    // get their values back.
+    EndEditReadIn(-1, s);
     M.UpdateClosed();
     const int V = M.ColOf(M.SubValueColId);
     std::vector<TModelRow> Rows;
@@ -7001,15 +7004,11 @@ std::string TPlay::TextFile(const TStep& S)
                 Written.push_back(i);
         }
     }
-    // The save read what an edit left open left in its cell; the load ends
-    // the edit before it writes the first cell (a file of rows a filter
-    // suppressed under empty headers writes none and leaves it open).
+    // The save read what an edit left open left in its cell and changed
+    // nothing; the load begins by ending the edit, also where the file
+    // (rows a filter suppressed under empty headers) writes no cell.
     const std::vector<String> HeaderWas = M.Header;
-    bool Writes = !Read.empty() || M.Footer == 0;
-    for (int c = 0; c < M.Cols(); ++c)
-        Writes = Writes || ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !HeaderWas[std::size_t(c)].empty());
-    if (Writes)
-        EndOpenEditHere();
+    EndOpenEditHere();
     if (Stream) {
         Data.SetPosition(0);
         G->LoadFromStream(Data);
