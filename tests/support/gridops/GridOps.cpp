@@ -3649,6 +3649,9 @@ int TPlay::ModelSubUnGroup()
     for (TModelRow& Row : M.Rows)
         if (Row.NodeCol >= 0)
             s = Row.NodeCol;
+    // An edit in the sub-grouped column ends first: its rows are about to
+    // get their values back.
+    EndEditReadIn(-1, s);
     M.UpdateClosed();
     const int V = M.ColOf(M.SubValueColId);
     std::vector<TModelRow> Rows;
