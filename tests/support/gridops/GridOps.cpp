@@ -2167,10 +2167,12 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
             : S.A % 8 == 6                  ? TEditEnd::Inside
                                             : TEditEnd::Stays;
     // ClearAll shows every column first (HideColumns' way back ends the edit
-    // as it begins); Clear ends a header's edit, and a cell's where it takes
-    // nodes away that move its cell.
+    // as it begins), but a grouped grid is ungrouped before that: a cell's
+    // edit ends by what the ungrouping did to its cell (see ClearAllBy).
+    // Clear ends a header's edit, and a cell's where it takes nodes away
+    // that move its cell.
     case kClearAll:
-        return S.A % 2 || OpenEdit->Editor == TEditor::Header ? TEditEnd::Ends : TEditEnd::Outcome;
+        return OpenEdit->Editor == TEditor::Header || (S.A % 2 && !Grouped()) ? TEditEnd::Ends : TEditEnd::Outcome;
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
