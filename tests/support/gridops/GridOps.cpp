@@ -3497,8 +3497,12 @@ void TPlay::ModelUnGroup()
         NotUndoable = true;
     }
     const int g = M.GroupCol;
-    // The value is read back from the column the headers show it in.
+    // The value is read back from the column the headers show it in: an
+    // edit open in a header's value cell ends first.
     const int VC = M.ColOf(M.GroupValueColId);
+    if (OpenEdit && OpenEdit->Editor != TEditor::Header)
+        if (const auto [b, c] = OpenEditCell(); b >= 0 && c == VC && M.Rows[std::size_t(b)].Header)
+            EndOpenEditHere(true);
     M.Header.insert(M.Header.begin() + g, M.GroupHeaderText);
     M.ColHidden.insert(M.ColHidden.begin() + g, false);
     M.ColId.insert(M.ColId.begin() + g, M.GroupColId);
