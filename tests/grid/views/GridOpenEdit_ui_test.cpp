@@ -1918,9 +1918,11 @@ TEST_F(OpenEdit, UnGroupGivesTheRowsTheValueTypedIntoTheirHeader)
         EXPECT_TRUE(FocusInGrid());
         const String Typed = Case.Kind == edSpinEdit ? u"42" : u"typed";
         const String Want = Case.Stored ? Typed : Value;
+        int Found = 0;
         for (int r = 1; r < Grid->GetRowCount(); ++r) {
             const bool Record = Grid->GetCells(0, r) == Id;
             if (Record) {
+                ++Found;
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(2, r)), StringToUtf8(Want));
             }
             for (int c = 0; c < Grid->GetColCount(); ++c) {
@@ -1929,6 +1931,7 @@ TEST_F(OpenEdit, UnGroupGivesTheRowsTheValueTypedIntoTheirHeader)
                 }
             }
         }
+        EXPECT_EQ(Found, 1);
         EXPECT_EQ(Undo->GetItems()->Count(), Case.Stored ? 1 : 0);
         Grid->OnCellValidate = nullptr;
     }
