@@ -453,6 +453,16 @@ void TGridDataViews::UnGroup()
         SubUnGroup(Sub);
         SubsDone.push_back(Sub);
     }
+    // The walk gives each header's value to its rows: an edit open in a
+    // header's value cell ends first, so they get what was typed, validated
+    // and registered for undo, whatever the editor.
+    if (const int ValueCol = GroupValueCol(); ValueCol >= 0) {
+        TDisplayCol EditCol;
+        TDisplayRow EditRow;
+        if (G.EditedShownCell(EditCol, EditRow) && G.DisplayToRealCol(EditCol).Value == ValueCol
+            && IsNode(EditRow.Value))
+            G.EndEditReadIn(StoredColOf(ValueCol), StoredColOf(ValueCol));
+    }
     // The rows a hide filter or the program keeps out of view are out
     // again afterwards; the walk needs every row in view.
     TExportState Out;

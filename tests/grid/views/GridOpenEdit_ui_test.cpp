@@ -1922,6 +1922,84 @@ TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
     Kind = edNormal;
 }
 
+// UnGroup gives each header's value to the rows of its group: an edit open
+// in a header's value cell ends first, validated and registered for undo
+// whatever the editor, and the group's rows get what it stored. An edit in
+// another cell of a header goes with its row, storing nothing.
+TEST_F(OpenEdit, UnGroupGivesTheRowsTheValueTypedIntoTheirHeader)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        int Col; // 1: the headers' value column
+        bool Refused;
+        bool Stored;
+    } Cases[] = {
+        { "the text editor in the value cell", edNormal, 1, false, true },
+        { "a combo in the value cell", edComboEdit, 1, false, true },
+        { "an edit button in the value cell", edEditBtn, 1, false, true },
+        { "a spin editor in the value cell", edSpinEdit, 1, false, true },
+        { "the text editor's refused text in the value cell", edNormal, 1, true, false },
+        { "a combo in another cell", edComboEdit, 2, false, false },
+        { "the text editor in another cell", edNormal, 2, false, false },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Kind = Case.Kind;
+        Build();
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            Valid = !Case.Refused || Value != u"typed";
+        };
+        Grid->Group(2);
+        Headless::PumpUntilIdle();
+        // Row 1 heads the group of the record in row 2.
+        ASSERT_TRUE(Grid->IsNode(1));
+        const String Value = Grid->GetCells(1, 1);
+        const String Id = Grid->GetCells(0, 2);
+        Grid->SetFocus();
+        Grid->FocusCell(Case.Col, 1);
+        if (Case.Kind == edNormal) {
+            TypeKeys(u"typed");
+        } else {
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            if (Case.Kind == edComboEdit) {
+                static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(String());
+                TypeKeys(u"typed");
+            } else if (Case.Kind == edSpinEdit) {
+                static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(42);
+            } else {
+                Grid->GetEditBtnEditor()->SetText(u"typed");
+            }
+        }
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(EditorOpen());
+        Grid->UnGroup();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        const String Typed = Case.Kind == edSpinEdit ? u"42" : u"typed";
+        const String Want = Case.Stored ? Typed : Value;
+        int Found = 0;
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const bool Record = Grid->GetCells(0, r) == Id;
+            if (Record) {
+                ++Found;
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(2, r)), StringToUtf8(Want));
+            }
+            for (int c = 0; c < Grid->GetColCount(); ++c) {
+                if (c != 2 || !Record) {
+                    EXPECT_NE(Grid->GetCells(c, r), Typed) << c << "," << r;
+                }
+            }
+        }
+        EXPECT_EQ(Found, 1);
+        EXPECT_EQ(Undo->GetItems()->Count(), Case.Stored ? 1 : 0);
+        Grid->OnCellValidate = nullptr;
+    }
+    Kind = edNormal;
+}
+
 // ---- scrolling ----
 
 namespace {

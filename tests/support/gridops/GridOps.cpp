@@ -2167,10 +2167,12 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
             : S.A % 8 == 6                  ? TEditEnd::Inside
                                             : TEditEnd::Stays;
     // ClearAll shows every column first (HideColumns' way back ends the edit
-    // as it begins); Clear ends a header's edit, and a cell's where it takes
-    // nodes away that move its cell.
+    // as it begins), but a grouped grid is ungrouped before that: a cell's
+    // edit ends by what the ungrouping did to its cell (see ClearAllBy).
+    // Clear ends a header's edit, and a cell's where it takes nodes away
+    // that move its cell.
     case kClearAll:
-        return S.A % 2 || OpenEdit->Editor == TEditor::Header ? TEditEnd::Ends : TEditEnd::Outcome;
+        return OpenEdit->Editor == TEditor::Header || (S.A % 2 && !Grouped()) ? TEditEnd::Ends : TEditEnd::Outcome;
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
@@ -3513,8 +3515,12 @@ void TPlay::ModelUnGroup()
         NotUndoable = true;
     }
     const int g = M.GroupCol;
-    // The value is read back from the column the headers show it in.
+    // The value is read back from the column the headers show it in: an
+    // edit open in a header's value cell ends first.
     const int VC = M.ColOf(M.GroupValueColId);
+    if (OpenEdit && OpenEdit->Editor != TEditor::Header)
+        if (const auto [b, c] = OpenEditCell(); b >= 0 && c == VC && M.Rows[std::size_t(b)].Header)
+            EndOpenEditHere(true);
     M.Header.insert(M.Header.begin() + g, M.GroupHeaderText);
     M.ColHidden.insert(M.ColHidden.begin() + g, false);
     M.ColId.insert(M.ColId.begin() + g, M.GroupColId);
