@@ -906,8 +906,20 @@ void TGridDataViews::SubUnGroup(int Colindex)
     TDedOzovedUrad::TLinesChange Change(G);
     // A cell edit in the sub-grouped column ends before the rows get their
     // values back: held through the walk, it would store its text over the
-    // value its row just got.
+    // value its row just got. One in a sub-header's value cell ends first
+    // too, so its rows get what was typed (an edit in the sub-header's
+    // other cells goes with its row).
     G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
+    {
+        const auto Put = FSubGroupValueCols.find(Colindex);
+        const int HeaderValueCol = Put != FSubGroupValueCols.end() ? Put->second : Colindex + 1;
+        TDisplayCol EditCol;
+        TDisplayRow EditRow;
+        if (G.EditedShownCell(EditCol, EditRow) && G.DisplayToRealCol(EditCol).Value == HeaderValueCol)
+            if (TCellGraphic* Node = NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), EditRow));
+                Node && MarksSubHeaderOf(*Node, Colindex))
+                G.EndEditReadIn(StoredColOf(HeaderValueCol), StoredColOf(HeaderValueCol));
+    }
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
     // afterwards; the walk needs every row of a span in view. With no row

@@ -993,3 +993,53 @@ TEST_F(GroupedUndo, TheGroupedColumnsEntriesEndTheOthersAreUndone)
         EXPECT_EQ(Records(), C.Records);
     }
 }
+
+// SubUnGroup gives each sub-header's value to the rows of its sub-group: an
+// edit left open in a sub-header's value cell ends first, so they get what
+// was typed (validated, one undo entry); one in another cell of the
+// sub-header goes with its row and stores nothing.
+TEST_F(GroupedUndo, SubUnGroupGivesTheRowsTheValueTypedIntoTheirSubHeader)
+{
+    for (const bool ValueCell : { true, false }) {
+        SCOPED_TRACE(ValueCell ? "the sub-header's value cell" : "another cell of the sub-header");
+        Build();
+        int Validated = 0;
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+            ++Validated;
+            Value += u"!";
+        };
+        Grid->Group(1);
+        Grid->SubGroup(1);
+        Headless::PumpUntilIdle();
+        // The sub-header of record id3's sub-group shows its value "q".
+        int Row = -1, Col = -1;
+        for (int r = 1; r < Grid->GetRowCount() && Row < 0; ++r)
+            for (int c = 0; c < Grid->GetColCount(); ++c)
+                if (Grid->GetCells(c, r) == u"q" && Grid->IsNode(r)) {
+                    Row = r;
+                    Col = c;
+                }
+        ASSERT_GE(Row, 0);
+        if (!ValueCell)
+            Col = Col + 1 < Grid->GetColCount() ? Col + 1 : Col - 1;
+        Grid->SetFocus();
+        Grid->FocusCell(Col, Row);
+        Headless::PumpUntilIdle();
+        Headless::Type(u"z");
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->GetEditorMode());
+        const int EntriesBefore = Undo->GetItems()->Count();
+        Grid->SubUnGroup(1);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->GetEditorMode());
+        EXPECT_TRUE(Grid->Focused());
+        EXPECT_EQ(Validated, ValueCell ? 1 : 0);
+        EXPECT_EQ(Undo->GetItems()->Count(), EntriesBefore + (ValueCell ? 1 : 0));
+        Grid->UnGroup();
+        std::vector<String> Want { u"A|p|t1|id1", u"A|p|t2|id2", u"A|q|t3|id3", u"B|r|t4|id4" };
+        if (ValueCell)
+            Want[2] = u"A|z!|t3|id3";
+        EXPECT_EQ(Records(), Want);
+        Grid->OnCellValidate = nullptr;
+    }
+}

@@ -3678,6 +3678,10 @@ int TPlay::ModelSubUnGroup()
     EndEditReadIn(-1, s);
     M.UpdateClosed();
     const int V = M.ColOf(M.SubValueColId);
+    // So does one in a sub-header's value cell: its rows get what it stored.
+    if (OpenEdit && OpenEdit->Editor != TEditor::Header)
+        if (const auto [b, c] = OpenEditCell(); b >= 0 && c == V && M.Rows[std::size_t(b)].NodeCol == s)
+            EndOpenEditHere(true);
     std::vector<TModelRow> Rows;
     std::set<int> Given;
     int Group = -1;
