@@ -180,8 +180,14 @@ void TDedOzovedUrad::DatePickerCloseUp(TObject*)
 {
     if (TBaseGrid::IsDestroying())
         return;
-    if (OnDatePickerCloseUp)
-        OnDatePickerCloseUp(this, GetRow(), GetCol());
+    // The user's close-up runs inside the edit, as its other handlers do; one
+    // an edit's own end causes is part of that end.
+    if (OnDatePickerCloseUp) {
+        if (FClosingEditorWindows)
+            OnDatePickerCloseUp(this, GetRow(), GetCol());
+        else
+            InEditHandler([&] { OnDatePickerCloseUp(this, GetRow(), GetCol()); });
+    }
     // The user's close-up steps: not for a calendar an edit's end closes
     // (a program's change), which goes on ending it.
     if (!FMouseActions->GetDirectDateClose() || FClosingEditorWindows)

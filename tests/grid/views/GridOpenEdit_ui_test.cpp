@@ -1832,6 +1832,27 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
         EXPECT_NE(StringToUtf8(Picked), "30");
         ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(Picked) } });
     }
+    // A date picker on id3: the user opens its calendar and closes it
+    // again, then takes the date with Enter.
+    {
+        SCOPED_TRACE("OnDatePickerCloseUp");
+        Kind = edDateEdit;
+        Build();
+        bool Once = true;
+        Grid->OnDatePickerCloseUp = [&](TObject*, int, int) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        EditRow3();
+        auto* Picker = static_cast<TDateTimePicker*>(Grid->GetDateTimePicker());
+        Press(VK_F4);
+        ASSERT_TRUE(Picker->GetDroppedDown());
+        Press(VK_F4);
+        EXPECT_FALSE(Once);
+        EXPECT_TRUE(Grid->EditMode);
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(DateToStr(EncodeDate(2031, 9, 7))) } });
+    }
     // A spin asking its properties as it opens; the user gives it 77.
     {
         SCOPED_TRACE("OnGetEditorProp");
