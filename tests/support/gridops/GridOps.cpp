@@ -184,6 +184,8 @@ enum TKind : std::uint8_t {
     kWorkbook, // LoadFromXLS, LoadFromXLSSheet, LoadFromMDBSQL, LoadFromMDBTable
     kEditOpen, // typing into a cell, the editor left open over the next steps, then Enter or Esc
     kEscUntouched, // an editor opened over a cell and left with Esc, nothing typed
+    kNoChange, // with an edit open, a change that leaves its cell where it stands; then more typing
+    kWheel, // with an edit open, the wheel scrolls its cell out of view and back; then more typing
     kKindCount
 };
 
@@ -221,7 +223,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "undo by program",
     "whole clipboard",
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
-    "edit in progress", "Esc in an untouched editor",
+    "edit in progress", "Esc in an untouched editor", "no change to the edited cell", "wheel over an open edit",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -287,7 +289,9 @@ constexpr int kWeight[kKindCount] = {
     1, // assign
     1, // workbook load
     3, // edit in progress
-    2, // Esc in an untouched editor
+    0, // Esc in an untouched editor (drawn in place of an edit in progress)
+    0, // no change to the edited cell (likewise)
+    0, // wheel over an open edit (likewise)
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -350,8 +354,22 @@ constexpr int kViewsWeight[kKindCount] = {
     1, // assign
     1, // workbook load
     3, // edit in progress
-    2, // Esc in an untouched editor
+    0, // Esc in an untouched editor (drawn in place of an edit in progress)
+    0, // no change to the edited cell (likewise)
+    0, // wheel over an open edit (likewise)
 };
+
+// The steps of an open edit that came after the edit in progress are drawn
+// in its place, by its second number, so that the seeds draw every other
+// step as before: half of the draws stay edits in progress.
+TKind DrawnForEditOpen(const TStep& S)
+{
+    switch (S.B % 8) {
+    case 4:
+    case 5: return kEscUntouched;
+    default: return kEditOpen;
+    }
+}
 
 // The undo that may follow a step at once (kKindCount: none).
 TKind UndoOf(TKind K)
@@ -669,8 +687,14 @@ private:
         String Old, Typed;
         int StepsLeft;
         bool Esc;
+        // Opened and left as it opened: the value is what the editor made
+        // of the cell's text.
+        bool Untouched { false };
     };
     std::optional<TOpenEdit> OpenEdit;
+    // The edit was opened by the step that now runs: the next step is the
+    // first of those it stays open over.
+    bool EditOpenedInStep { false };
     // The cell the open edit writes (index in Rows, stored column; -1 and
     // the column for a header); -1, -1 once it went. A covered cell's edit
     // writes its area's base as the edit ends.
@@ -809,6 +833,10 @@ private:
     std::string WholeClipboard(const TStep& S);
     std::string LoadMore(const TStep& S);
     std::string RemoveDups(const TStep& S);
+    // The rows in view (indexes in Rows, ascending) RemoveDuplicates of
+    // stored column c takes: those whose text an earlier data row in view
+    // had.
+    std::vector<int> DuplicateRows(int c, bool DoCase) const;
     std::string ClearAllBy(const TStep& S);
     std::string RowFlags(const TStep& S);
     std::string CellsEx(const TStep& S);
@@ -827,6 +855,15 @@ private:
     std::string Workbook(const TStep& S);
     // Steps of the edit left open (GridOpsSession.inc).
     std::string EscUntouched(const TStep& S);
+    std::string NoChange(const TStep& S);
+    std::string Wheel(const TStep& S);
+    // An edit opened for a step that plays over one, where none is open;
+    // what that did (nothing where no editor opens).
+    std::string OpenEditFor(const TStep& S);
+    // The user types on into the edit left open (the text editor, the
+    // combo and a header's, where the typed text ends at the caret); what
+    // that did.
+    std::string TypeOn();
     // The grid's events, each counted as it is heard; those heard while
     // the grid is being destroyed, by name.
     void HookEvents();
@@ -1399,7 +1436,6 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
         if (InEditEnd)
             OpenEditStored();
     };
-    HookEvents();
     Other = new TEdit(Form);
     Other->SetParent(Form);
     Other->SetBounds(4, G->GetTop() + G->GetHeight() + 4, 100, 22);
@@ -1643,11 +1679,14 @@ std::string TPlay::Apply(const TStep& S)
     case kWorkbook: Done = Workbook(S); break;
     case kEditOpen: Done = Edit(S, true); break;
     case kEscUntouched: Done = EscUntouched(S); break;
+    case kNoChange: Done = NoChange(S); break;
+    case kWheel: Done = Wheel(S); break;
     case kKindCount: break;
     }
     OpenEditAfterStep(Done);
-    if (!Done.empty() && K != kEditOpen && K != kEscUntouched)
+    if (!Done.empty() && K != kEditOpen && K != kEscUntouched && !EditOpenedInStep)
         Done += AfterOpenEdit();
+    EditOpenedInStep = false;
     if (!Done.empty())
         Errors += FocusTakesKeys();
     // Merged areas whose lines the step moved apart come apart: the way
@@ -1794,7 +1833,10 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
     // the ids the model knows the rows by, which no program's text replaces.
     if (How.Untouched && (!Opens || (How.Before && BaseCol == 0)))
         return {};
-    // A program writes the cell just before the user opens its editor.
+    // The keys go to the grid (an edit left open ends as its editor loses
+    // the focus); a program writes the cell just before the user opens its
+    // editor.
+    GridFocus();
     std::string Written;
     if (How.Before) {
         G->SetCells(Cols[std::size_t(k)], kFixedRows + d, *How.Before);
@@ -1823,7 +1865,6 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
     // A pop-up form for the link, or the drop-down's list left open, now
     // and then.
     const bool Popup = How.Popup;
-    GridFocus();
     G->FocusCell(k, kFixedRows + d);
     if (Editor == TEditor::Text && How.Untouched) {
         // F2 opens the editor over the cell's text.
@@ -1948,6 +1989,7 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
             // number, a picker's date), which an end other than Esc stores;
             // the cell keeps its text until the user changes the value.
             OpenEdit->Typed = EditorValue();
+            OpenEdit->Untouched = true;
             return Done + ", the editor left open";
         }
         if (Follows(Editor))
@@ -1980,12 +2022,12 @@ std::string TPlay::EditHeader(const TStep& S, const TEditHow& How)
     std::string Done = How.Untouched
         ? "open the header's editor of shown column " + std::to_string(k) + ", nothing typed"
         : "type " + U8(Text) + " into the header of shown column " + std::to_string(k);
+    GridFocus();
     if (How.Before) {
         G->SetCellEx(c, 0, *How.Before);
         M.Header[std::size_t(c)] = *How.Before;
         Done = "SetCellEx(" + std::to_string(c) + ", 0, " + Quote(*How.Before) + "), then " + Done;
     }
-    GridFocus();
     G->EditFixedCell(k, 0, false);
     Pump();
     TGridTransEdit* Edit = G->GetFixedEdit();
@@ -2195,6 +2237,9 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kCellsEx:
     case kCellControls:
     case kCellObjects:
+    // Changes that leave the cell typed in where it stands, and a scroll.
+    case kNoChange:
+    case kWheel:
         return TEditEnd::Stays;
     // Disabling the focus row moves the focus off it.
     case kSetEnabled: return TEditEnd::Inside;
@@ -4993,7 +5038,7 @@ void TPlay::HideAsLevel(const std::vector<int>& Rows)
         ++M.SelLevel;
         if (M.FilterMode == TModel::fmActive)
             ++M.AboveActive;
-    } else if (M.FilterMode == TModel::fmNone) {
+    } else if (M.FilterMode == TModel::fmNone && !Rows.empty()) {
         // Suppressed as a filter's rows: a filter's or narrow-down's way
         // back gives them their height back.
         M.FilterMode = TModel::fmNarrow;
@@ -9069,6 +9114,8 @@ std::vector<TStep> RandomSteps(std::uint32_t Seed, int Count)
         while (Pick >= Weight[K])
             Pick -= Weight[K++];
         TStep S { std::uint8_t(K), std::uint8_t(Rnd()), std::uint8_t(Rnd()), std::uint8_t(Rnd()) };
+        if (K == kEditOpen)
+            S.Kind = DrawnForEditOpen(S);
         Steps.push_back(S);
         // An undo right after its step a third of the time, so that
         // undoing is checked against the state before.
@@ -9088,12 +9135,21 @@ TRedraw Redrawer(std::uint32_t Seed)
         int K = 0;
         while (Pick >= Weight[K])
             Pick -= Weight[K++];
-        return TStep { std::uint8_t(K), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()) };
+        TStep S { std::uint8_t(K), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()) };
+        if (K == kEditOpen)
+            S.Kind = DrawnForEditOpen(S);
+        return S;
     };
 }
 
 int KindCount() { return kKindCount; }
-bool KindDrawn(int Kind) { return kWeight[Kind % kKindCount] > 0 || kViewsWeight[Kind % kKindCount] > 0; }
+bool KindDrawn(int Kind)
+{
+    const TKind K = TKind(Kind % kKindCount);
+    if (K == kEscUntouched)
+        return KindDrawn(kEditOpen);
+    return kWeight[K] > 0 || kViewsWeight[K] > 0;
+}
 
 
 const char* KindName(int Kind) { return kKindName[Kind % kKindCount]; }
