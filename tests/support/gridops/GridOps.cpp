@@ -186,6 +186,7 @@ enum TKind : std::uint8_t {
     kEscUntouched, // an editor opened over a cell and left with Esc, nothing typed
     kNoChange, // with an edit open, a change that leaves its cell where it stands; then more typing
     kWheel, // with an edit open, the wheel scrolls its cell out of view and back; then more typing
+    kInHandler, // a program's step inside a handler the grid fires while an edit is open
     kKindCount
 };
 
@@ -224,6 +225,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "whole clipboard",
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
     "edit in progress", "Esc in an untouched editor", "no change to the edited cell", "wheel over an open edit",
+    "a step inside a handler of the edit",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -292,6 +294,7 @@ constexpr int kWeight[kKindCount] = {
     0, // Esc in an untouched editor (drawn in place of an edit in progress)
     0, // no change to the edited cell (likewise)
     0, // wheel over an open edit (likewise)
+    0, // a step inside a handler of the edit (likewise)
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -357,6 +360,7 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // Esc in an untouched editor (drawn in place of an edit in progress)
     0, // no change to the edited cell (likewise)
     0, // wheel over an open edit (likewise)
+    0, // a step inside a handler of the edit (likewise)
 };
 
 // The steps of an open edit that came after the edit in progress are drawn
@@ -857,6 +861,21 @@ private:
     std::string EscUntouched(const TStep& S);
     std::string NoChange(const TStep& S);
     std::string Wheel(const TStep& S);
+    std::string InHandler(const TStep& S);
+    // The handler of the event named, which runs Fire the first time it
+    // is heard (HandlerFired then), and the grid's own handling again; the
+    // model's validation hook as it was while another runs.
+    void ArmHandler(const std::string& Event, const std::function<void()>& Fire);
+    void DisarmHandler(const std::string& Event);
+    bool HandlerFired { false };
+    TCellValidateEvent ValidateHook;
+    // A program's step against the record of Uid (moved, hidden, filtered
+    // out, removed, rows around it) or anywhere (a grouping, a sort, a
+    // write): what it did, empty where it does not apply.
+    std::string ProgramStepOn(const TStep& S, int Uid);
+    // A handler step's program step runs inside an event of the edit: the
+    // edit settles once the event is done, nothing ends it meanwhile.
+    bool InEditHandler { false };
     // An edit opened for a step that plays over one, where none is open;
     // what that did (nothing where no editor opens).
     std::string OpenEditFor(const TStep& S);
@@ -1176,6 +1195,9 @@ private:
     int FocusUid { -1 }, FocusColId { -1 };
     // The focus was on a cell of a merged area.
     bool FocusInArea { false };
+    // The focus and the selection as they are now, for what the step does
+    // next.
+    void NoteFocus();
     // Where a step that names no focus leaves it: where it was shown, or on
     // the cell it was on wherever that went (anywhere in view when the
     // cell left the view).
@@ -1530,16 +1552,7 @@ std::string TPlay::Apply(const TStep& S)
     WantSel.reset();
     FocusFree = false;
     SelFree = false;
-    FocusWas = TPoint(G->GetCol(), G->GetRow());
-    SelWas = G->GetSelection();
-    FocusUid = FocusColId = -1;
-    if (const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-        FocusWas.Y >= kFixedRows && FocusWas.Y - kFixedRows < int(Rows.size()) && FocusWas.X >= 0
-        && FocusWas.X < int(Cols.size())) {
-        FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
-        FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
-    }
-    FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
+    NoteFocus();
     EditAtStep.reset();
     EditCellAtStep.reset();
     EditCellWritten = false;
@@ -1681,6 +1694,7 @@ std::string TPlay::Apply(const TStep& S)
     case kEscUntouched: Done = EscUntouched(S); break;
     case kNoChange: Done = NoChange(S); break;
     case kWheel: Done = Wheel(S); break;
+    case kInHandler: Done = InHandler(S); break;
     case kKindCount: break;
     }
     OpenEditAfterStep(Done);
@@ -1720,6 +1734,20 @@ std::string TPlay::Apply(const TStep& S)
         KindsBack(Done);
     StepRoad = rdNone;
     return Done;
+}
+
+void TPlay::NoteFocus()
+{
+    FocusWas = TPoint(G->GetCol(), G->GetRow());
+    SelWas = G->GetSelection();
+    FocusUid = FocusColId = -1;
+    if (const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+        FocusWas.Y >= kFixedRows && FocusWas.Y - kFixedRows < int(Rows.size()) && FocusWas.X >= 0
+        && FocusWas.X < int(Cols.size())) {
+        FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
+        FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
+    }
+    FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
 }
 
 void TPlay::KeepFocus(TKind K)
@@ -2158,7 +2186,7 @@ void TPlay::OpenEditStored()
 
 void TPlay::EndOpenEditHere()
 {
-    if (!OpenEdit || EditAtStep)
+    if (!OpenEdit || EditAtStep || InEditHandler)
         return;
     TEditAtStep E;
     E.Edit = *OpenEdit;
