@@ -48,6 +48,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
+#include "platform/win/System.h"
 #include "platform/win/Window.h"
 #include "richtext/MiniHTML.h"
 #include "tests/support/gridops/GridModel.h"
