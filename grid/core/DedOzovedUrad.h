@@ -1290,8 +1290,10 @@ public:
     GRID_PUBLIC_INT virtual void DoLoadCell(int ACol, int ARow, String Value);
     void DoLoadCell(TRealCol ACol, TDisplayRow ARow, String Value)
     {
-        // An open edit ends before the load: its entry ends with the row.
-        Changing(true);
+        // An open edit ends before the load (the record typed in is the
+        // file's from here on): its entry ends with the row.
+        if (m_guardEdits)
+            EndOpenEdit();
         if (HasUndoRowTags())
             EndUndoOfRow(RealRowIndex(ARow));
         GRID_CALLS_PUBLIC_INT(DoLoadCell(ACol.Value, ARow.Value, std::move(Value)));
@@ -5059,21 +5061,32 @@ public:
     // An open edit of any kind (the cell's text editor or editor control,
     // a fixed cell's or the filter edit row's, a form control's) is an edit
     // session (GridEditSession.h): bound to the record and field typed in,
-    // it stores there and nowhere else. The changes that would move, hide
-    // or remove that cell end it first: the lines' and the counts' changes
-    // and a program's focus move reach EditsChanging (the platform grid's
-    // note, see NoteEditOpen), a merge or split over the cell
-    // EditedAreaChanging; the members whose steps begin by ending the edit
+    // it stores there and nowhere else. It ends by what happened to its
+    // cell: every change of the lines, the counts and the focus is a change
+    // bracket (the platform grid's TEditsChange, TLinesChange, the bulk
+    // update bracket), and once the outermost one is done each open edit
+    // looks where its cell stands (SettleEditSessions). Where the cell
+    // moved from its place, left the view or went, or the focus left it,
+    // the edit ends then, into its record; anywhere else it stays open,
+    // whatever the change touched. A program's own move of the focus off
+    // the cell ends the cell's edit before it moves. A merge or split over
+    // the cell ends it first (EditedAreaChanging), as do the members whose
+    // steps begin by ending the edit or that read what was typed: they
     // call this. A write of a cell's text ends nothing (EditedCellWriting).
     // Inside an edit's own step (its editor's messages and the handlers
     // they call, its store and validation, its opening) nothing ends: the
-    // edit follows its cell once the handler returns, or ends into it when
-    // the cell left the view (SettleEditSessions).
+    // edit follows its record once the handler returns, or ends into it
+    // where it left the view.
     void EndOpenEdit() override;
     // Ends an open edit whose cell is this one (stored column and row), or
     // lies in the merged area this cell is the base of: a member about to
     // read and move or rewrite the cell's text takes what was typed.
     void EndEditOfCell(TRealCol Col, TRealRow Row);
+    // Ends a cell edit whose cell (or its area's base) lies in stored
+    // columns From..To: a member about to read those columns' texts (a
+    // sort's keys, a filter's conditions, the grouped column, duplicates,
+    // columns merged) reads what was typed. A header's edit stays open.
+    void EndEditReadIn(TRealCol From, TRealCol To);
     // Whether Editor's edit is the grid's open cell edit: a drop-down's
     // list, a picker or a link's control that outlived its edit (ended by a
     // change of the grid) acts on nothing.
@@ -5105,14 +5118,16 @@ public:
     // user moving the focus elsewhere leaves it with the grid.
     bool EditorHasFocus();
     void TakeFocusFromHiddenEditor();
-    // Runs a handler an edit fires (OnEditChange, OnComboChange, an
-    // ellipsis click, OnGetEditText, OnCellValidate): what it changes ends
-    // nothing while it runs; afterwards each open edit follows its cell to
-    // where it stands, or ends into it when it left the view or the
-    // handler moved the focus elsewhere.
+    // Runs a handler an edit fires (every event the grid or an editor fires
+    // while an edit is open, grid/README.md lists them): what it changes
+    // ends nothing while it runs; afterwards each open edit follows its
+    // record to where it stands, or ends into it where it left the view,
+    // or where the handler itself moved the focus elsewhere.
     template<class Handler>
     void InEditHandler(Handler&& Call)
     {
+        if (FEditHandlers == 0)
+            FHandlerMovedFocus = false;
         {
             struct TCount {
                 int& N;
@@ -5122,13 +5137,16 @@ public:
             Call();
         }
         if (FEditHandlers == 0)
-            SettleEditSessions();
+            SettleEditSessions(true);
     }
     // Whether an edit of any kind is open.
     bool AnyEditOpen();
-    // A change of the lines begins (the bulk update bracket, the lists of
-    // rows and columns out of view): see EndOpenEdit.
-    void LinesChanging() { Changing(true); }
+    // A change of the lines by one of the grid's own members, for as long
+    // as the member changes them (see EndOpenEdit).
+    class TLinesChange : public TEditsChange {
+    public:
+        explicit TLinesChange(TDedOzovedUrad& Grid) : TEditsChange(Grid, true) { }
+    };
     // The edit's own steps, for the editors the grid places (a fixed cell's
     // edit ending, a form control's), and painting: changes inside them end
     // no edit.
@@ -5345,27 +5363,110 @@ public:
     // Ends an open edit as a member that switches filtering off does: a
     // filter edit row's condition is taken, its filter does not run.
     void EndEditDroppingFilterRun();
+    // A fixed cell's stop validates through this: OnCellValidate runs
+    // inside the edit (Col a stored column, Row a shown row); then, where
+    // the cell stands: in view, Col and Row name its place and the stop
+    // goes on (true); out of view or gone, the edit ends here, the accepted
+    // Value stored into its record by stored row and nothing where it
+    // went, and the stop has nothing left to do (false).
+    bool ValidateFixedEdit(int& Col, int& Row, String& Value, bool& Valid);
 
 private:
     void RunEditedFilter();
-    void EditsChanging(bool Lines) override;
+    void EditsChanging(bool Lines, bool Opens) override;
+    void EditsChanged() override;
+    bool HoldsEditor() override;
     void EditedCellWriting(int ACol, int ARow, const String& Value) override;
     void EditedAreaChanging(TRealCol Left, TRealRow Top, TRealCol Right, TRealRow Bottom) override;
-    // Ends every open edit, each into its own cell.
-    void EndEdits();
+    // Ends the open edits of the kinds Which names (the cell edit's, a
+    // fixed cell's or the filter edit row's, a form control's), each into
+    // its own cell.
+    enum : unsigned { kCellEdit = 1, kFixedEdit = 2, kFormEdit = 4, kAllEdits = 7 };
+    void EndEdits(unsigned Which = kAllEdits);
+    void EndCellEdit();
+    // Change brackets open (TEditsChange), and where the focus stood when
+    // the outermost one opened.
+    int FEditsChangeDepth { 0 };
+    // Set while an edit ends: its own steps act on its editor.
+    bool FEndingEdits { false };
+    TGridCoord FFocusAtChange { -1, -1 };
+    // A handler of an edit moved the focus itself (Row, Col, FocusCell, ...
+    // outside any member's change): the edit ends into its cell rather than
+    // follow it.
+    bool FHandlerMovedFocus { false };
+    // The keyboard focus was on an editor window of an edit that ends
+    // (EditorHasFocus): the grid takes it, unless the user moved it
+    // elsewhere.
+    void KeepFocusInGrid(bool EditorHadIt);
     bool InEditStep();
     // The cell edit's session, begun at the focus cell when an editor
     // opened without one; the session ends with the edit.
     TGridEditSession& CellSession();
     void BeginCellSession();
     void EndSessionsThatEnded();
-    void SettleEditSessions();
-    // The cell edit's editor, focus and old-cell record moved from where
+    // Each open edit moved, hidden or removed since it was last placed
+    // looks where its cell stands. After a handler of the edit
+    // (AfterHandler) the edit follows its record (the focus with it, but
+    // where the handler moved the focus itself); after any other change it
+    // ends where its cell moved or the focus left it. Either way an edit
+    // whose cell left the view or went ends.
+    void SettleEditSessions(bool AfterHandler);
+    void SettleCellSession(bool AfterHandler);
+    void SettleFixedSession(bool AfterHandler);
+    void SettleFormSession(bool AfterHandler);
+    // The cell edit's editor, old-cell record and (MoveFocus: where it
+    // stood on the edited cell, or always with Force) focus moved from where
     // the edited cell showed (Was) onto its new place.
-    void FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayRow Row);
-    // Ends the cell edit whose cell left the view: its value is written
-    // to its record by stored row, its windows close.
-    void EndCellEditOutOfView(std::optional<TStoredRowCell> Cell);
+    void FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayRow Row, bool MoveFocus = true, bool Force = false);
+    // Ends the cell edit whose cell left the view (Cell, its record) or
+    // went (none): validated and stored into its record by stored row, a
+    // refused text giving the record its old text back; nothing is written
+    // where the cell showed, and nothing at all for a record gone.
+    // Stored: the validation wrote the record already.
+    void EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bool Stored = false);
+    // A validation handler took the record typed in out of view (Cell) or
+    // removed it: the validation wrote what goes to it, and the edit ends.
+    void EndEditThatLeftTheView(std::optional<TStoredRowCell> Cell)
+    {
+        if (!FValidateOutOfView && (EditMode || GetEditorMode()))
+            EndCellEditOutOfView(Cell, true);
+    }
+    // The fixed cell's and the form control's edit whose cell left the view
+    // (Cell, its record) or went (none): the fixed cell's text validated
+    // (or as its stop's validation left it: Validated, Valid) and stored by
+    // stored row, the control's value into its cell's text; their editors
+    // close.
+    void EndFixedEditOutOfView(std::optional<TStoredRowCell> Cell, const String* Validated = nullptr, bool Valid = true);
+    void EndFormEditOutOfView(std::optional<TStoredRowCell> Cell);
+    // The fixed cell's editor moved onto its cell's place now (stored cell,
+    // shown row); false where it stood there already.
+    bool MoveFixedEditor(TStoredRowCell Cell, int Shown);
+    // Set while a fixed cell's stop validates: the stop settles the edit.
+    bool FFixedEditStopping { false };
+public:
+    // Set while one of the grid's changes shows hidden columns for its own
+    // work and hides them again (a sort's frame, the rows out of view put
+    // back), or takes the floating footer's row away and back (a sort's
+    // frame): the columns' and footers' members leave an open edit to that
+    // change.
+    bool FInnerColumns { false };
+    // Set while the text editor of an edit that ended out of view hides:
+    // its focus loss finds the edit ended already.
+    bool FEditEndedOutOfView { false };
+private:
+    // Set while the validation of an edit whose cell is out of view runs:
+    // the record it writes to.
+    std::optional<TStoredRowCell> FValidateOutOfView;
+    // A key that reaches the grid while its text editor stands out of view
+    // with its edit open (the cell scrolled away): the cell comes back into
+    // view with its editor, and the key (and the character it makes) goes
+    // there. False for any other key.
+    bool KeyToEditorOutOfView(TMessage& Message);
+    bool FCharToEditor { false };
+    // Posts "GridEditDone" for the record and field of an edit that ended
+    // out of view (its handler finds it out of view and reports nothing
+    // unless it came back).
+    void PostEditDoneOf(TRealCol Col, TRealRow Row);
     // The value the open editor control would store, as a text; false for
     // an editor whose value is no text.
     bool EditorValueText(String& Text);

@@ -86,6 +86,9 @@ public:
     bool RowMatchesFilter(int ARow) override;
     bool FilterRow(int ARow);
     void ApplyFilter();
+    // The filter's conditions read their columns (a row condition every
+    // one): a cell edit open in one ends first.
+    void EndEditReadByFilter();
     bool RemoveLastFilter();
     void SaveFilter(const String& FileName);
     void LoadFilter(const String& FileName);
@@ -144,6 +147,9 @@ public:
     int GetParentRow(int ARow);
     void ExpandNode(int ARow) { ExpandNodeEx(ARow, true); }
     void ContractNode(int ARow);
+    // The node contracts without ending an open edit: a save's or an
+    // export's own closing of the nodes it opened.
+    void ContractNodeRows(int ARow);
     void UpdateNodeSpan(int ARow, int Delta);
     void UpdateSubNodeCount(int ARow, int Delta);
     // Puts every stored row back at its place.
@@ -296,6 +302,9 @@ private:
     void RemoveScratchRows();
     void FullSort(bool Indexed);
     void GroupSort(bool Indexed);
+    // A sort reads its key columns (and with Full the columns after the
+    // first key): a cell edit open in one ends first.
+    void EndEditReadBySort(bool Indexed);
     // The text a comparison reads; a reference to the stored text when no
     // display hook can change it.
     const String& SortCellText(int ACol, int ARow, String& Scratch);

@@ -230,6 +230,8 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
 
 bool TGridDataViews::FilterRow(int ARow)
 {
+    EndEditReadByFilter();
+    TDedOzovedUrad::TLinesChange Change(G);
     // As a pass: node and summary rows stay, whatever their cells hold.
     if (G.GetFilterNormalCellsOnly() && (G.IsNode(ShownRowOf(ARow)) || G.IsSummary(ShownRowOf(ARow))))
         return false;
@@ -247,8 +249,27 @@ bool TGridDataViews::FilterRow(int ARow)
 
 // ---- passes ----
 
+void TGridDataViews::EndEditReadByFilter()
+{
+    if (!G.AnyEditOpen())
+        return;
+    const TFilter& Filter = *G.GetFilter();
+    for (int k = 0; k < Filter.Count(); ++k) {
+        const TFilterData& F = *Filter.GetItem(k);
+        if (!F.GetEnabled())
+            continue;
+        // A condition on the whole row reads every column.
+        if (F.GetData() == fcRow || F.GetColumn() < 0)
+            G.EndEditReadIn(StoredColOf(0), StoredColOf(G.GetAllColCount() - 1));
+        else
+            G.EndEditReadIn(StoredColOf(F.GetColumn()), StoredColOf(F.GetColumn()));
+    }
+}
+
 void TGridDataViews::ApplyFilter()
 {
+    EndEditReadByFilter();
+    TDedOzovedUrad::TLinesChange Change(G);
     FFixedRowsToRestore = G.FFixedRowsMin;
     // The floating footer's row (or its spare row) is no data row.
     const int End = std::min(G.GetRowCount() - G.GetFixedFooters(), G.DataRowEnd());
@@ -305,6 +326,7 @@ void TGridDataViews::ApplyFilter()
 
 void TGridDataViews::UndoLastPass()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // Rows of contracted nodes stay at height 0: no filter put them there.
     // Every filtered row is back then, so none counts as filtered out any
     // more (expanding a node would keep such a row at height 0).
@@ -363,6 +385,7 @@ void TGridDataViews::LevelToTop(int Own)
 
 void TGridDataViews::SetFilterActive(bool Value)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.IsLoading())
         return;
     if (Value != G.GetFilterActive()) {
@@ -401,6 +424,7 @@ void TGridDataViews::SetFilterActive(bool Value)
 
 bool TGridDataViews::RemoveLastFilter()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.GetFilterLevel() == 0) {
         G.SetNarrowDownActive(false);
         return false;
@@ -424,6 +448,7 @@ bool TGridDataViews::RemoveLastFilter()
 
 void TGridDataViews::RemoveAllFilters()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.GetFilterLevel() > 0) {
         while (G.GetFilterLevel() > 0)
             RemoveLastFilter();
@@ -460,9 +485,14 @@ TFilterData* TGridDataViews::NewNarrowCondition(const String& S, TNarrowDownOpti
 
 void TGridDataViews::NarrowDown(const String& S, TNarrowDownOptions AOptions, int AColumn)
 {
-    // A narrow-down ends an open edit first, whatever it then takes out or
-    // brings back (its passes' way back moves the focus to the first row).
-    G.EndOpenEdit();
+    // A narrow-down reads its column (every column for -1): an edit open
+    // there ends first, so that the text typed is what it reads. Any other
+    // edit goes on unless the rows it takes out or brings back move its cell.
+    if (AColumn < 0)
+        G.EndEditReadIn(StoredColOf(0), StoredColOf(G.GetAllColCount() - 1));
+    else
+        G.EndEditReadIn(StoredColOf(AColumn), StoredColOf(AColumn));
+    TDedOzovedUrad::TLinesChange Change(G);
     G.SetNarrowDownActive(!S.empty());
     if (G.GetFixedRows() > 0)
         G.SetFixedRowAlways(true);

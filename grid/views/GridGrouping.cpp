@@ -150,6 +150,7 @@ void TGridDataViews::ResetGroupRowColours(int ARow, bool Header)
 // written further right (a header colour, say) widens the row as usual.
 void TGridDataViews::NarrowHeaderRow(int ARow, int ValueCol)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // The store holds the rows in view: ARow, not the row counting hidden ones.
     if (G.GetStoredColCount(ARow) == 0)
         G.PutStoredRow(ARow, TStringGrid::TStoredRow(std::size_t(std::max(ValueCol, NodeColumn()) + 1)));
@@ -162,6 +163,7 @@ void TGridDataViews::MergeGroupRow(int ARow, int FromCol, bool Header) { ColourG
 // MoveRowOnSort says: grouping is no sort, the selected rows stay selected.
 void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TSortSettings& Sort = *G.GetSortSettings();
     TNavigation& Nav = *G.GetNavigation();
     const bool Single = Sort.GetSingleColumn(), MoveRow = Nav.GetMoveRowOnSort();
@@ -195,6 +197,7 @@ void TGridDataViews::ApplyRowOrder(int First, const std::vector<int>& Order)
 
 void TGridDataViews::Group(int Colindex)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
     if (NodeColumn() != 0)
@@ -204,6 +207,9 @@ void TGridDataViews::Group(int Colindex)
     // Nodes the program added would end up inside the groups' spans.
     if (G.HasNodes())
         throw ERirEvozError(u"Grouping needs a grid without nodes");
+    // A cell edit in the grouped column ends before its values are read;
+    // any other edit ends only where the grouping moves its cell.
+    G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     // Rows the program or a hide filter took out of view are grouped by
     // their own values and out of view again afterwards, where their groups
     // put them, each filter level as it was.
@@ -219,9 +225,6 @@ void TGridDataViews::Group(int Colindex)
         PutBackHiddenRows(Out, [](int Row) { return Row; });
         return;
     }
-    // An open edit ends before the grouped column's header, footer and
-    // values are read below.
-    G.EndOpenEdit();
 
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Colindex < Sizes.GetStretchColumn())
@@ -417,6 +420,7 @@ int TGridDataViews::GroupValueCol()
 
 void TGridDataViews::UnGroup()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int Column = G.GetGroupColumn();
     if (Column <= 0)
         return;
@@ -601,8 +605,11 @@ void TGridDataViews::ResizeNodes(const std::vector<int>& Counts)
 // A footer row is no data row.
 void TGridDataViews::SubGroup(int Colindex)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (Colindex < G.GetFixedCols() || Colindex >= G.GetAllColCount())
         return;
+    // A cell edit in the sub-grouped column ends before its values are read.
+    G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     GridGuards::TBulkUpdate Update(G);
     // Rows the program hid inside a group take their sub-groups as the rows
     // in view do: SubUnGroup gives every row of a sub-header's span the
@@ -877,7 +884,7 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
         return;
     for (int r = G.GetRowCount() - 1; r >= G.GetFixedRows(); --r)
         if (const TCellNodeData* Node = NodeOf(r); Node && std::find(Nodes.begin(), Nodes.end(), Node) != Nodes.end())
-            ContractNode(Real(r));
+            ContractNodeRows(Real(r));
 }
 
 // Every sub-header made for the column goes, the groups around it shrink,
@@ -886,6 +893,11 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 // made, summary rows) keep what they hold.
 void TGridDataViews::SubUnGroup(int Colindex)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
+    // A cell edit in the sub-grouped column ends before the rows get their
+    // values back: held through the walk, it would store its text over the
+    // value its row just got.
+    G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again
     // afterwards; the walk needs every row of a span in view. With no row
@@ -1315,6 +1327,7 @@ void TGridDataViews::GroupCalc(int Colindex, int Method)
 
 void TGridDataViews::MergeGroupRows()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TGrouping& S = *G.GetGrouping();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if ((IsNode(r) && S.GetMergeHeader()) || (IsSummary(r) && S.GetMergeSummary()))
@@ -1323,6 +1336,7 @@ void TGridDataViews::MergeGroupRows()
 
 void TGridDataViews::SplitGroupRows()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TGrouping& S = *G.GetGrouping();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if ((IsNode(r) && S.GetMergeHeader()) || (IsSummary(r) && S.GetMergeSummary()))

@@ -182,6 +182,7 @@ int TGridDataViews::GetParentRow(int ARow)
 
 void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TCellNodeData* Node = NodeOf(ARow.Value);
     if (!Node)
         return;
@@ -193,7 +194,7 @@ void TGridDataViews::SetNodeSpan(TDisplayRow ARow, int Span)
         const int R = Real(ARow.Value);
         ExpandNodeEx(R, false);
         SetNodeSpan(ShownRowOf(Displ(R)), Span);
-        ContractNode(R);
+        ContractNodeRows(R);
         KeepWholeAreas(Whole);
         return;
     }
@@ -259,6 +260,7 @@ int TGridDataViews::NestedSpan(int ARow, int Span, std::optional<int> Above)
 
 void TGridDataViews::AddNode(TRealRow Real, int Span, std::optional<int> Above)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int ARow = Real.Value;
     // A node is its column's cell's graphic: with that column cut off the
     // grid there is no cell to hold it.
@@ -329,6 +331,7 @@ void TGridDataViews::RemoveNodeObject(int ARow)
 
 void TGridDataViews::RemoveNode(TRealRow Real)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int ARow = Real.Value;
     ExpandNodeEx(ARow, false);
     const int r = Displ(ARow);
@@ -342,6 +345,7 @@ void TGridDataViews::RemoveNode(TRealRow Real)
 
 void TGridDataViews::RemoveAllNodes()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     for (int r = 0; r < G.GetRowCount(); ++r) {
         if (!IsNode(r))
             continue;
@@ -369,6 +373,7 @@ void TGridDataViews::NodeColumnGoing()
 
 void TGridDataViews::ExpandNodeEx(int ARow, bool ApplyExpandOne)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (ApplyExpandOne && G.GetCellNode()->GetExpandOne())
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r) && !GetNodeState(r) && Real(r) != ARow)
@@ -450,6 +455,12 @@ void TGridDataViews::ContractNode(int ARow)
 {
     // The edit ends first, whether or not a node contracts here.
     G.EndOpenEdit();
+    ContractNodeRows(ARow);
+}
+
+void TGridDataViews::ContractNodeRows(int ARow)
+{
+    TDedOzovedUrad::TLinesChange Change(G);
     TValueGuard Force(G.FForceSel, true);
     const int r = Displ(ARow);
     TCellNodeData* Node = NodeOf(r);
@@ -497,6 +508,7 @@ void TGridDataViews::ContractNode(int ARow)
 // Such a node is no node the program can reach, and nothing changes.
 void TGridDataViews::ExpandNode(TRealRow ARow)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (!G.HiddenRowItem(ARow))
         ExpandNodeEx(ARow.Value, true);
 }
@@ -504,12 +516,14 @@ void TGridDataViews::ExpandNode(TRealRow ARow)
 void TGridDataViews::ContractNode(TRealRow ARow)
 {
     G.EndOpenEdit();
+    TDedOzovedUrad::TLinesChange Change(G);
     if (!G.HiddenRowItem(ARow))
         ContractNode(ARow.Value);
 }
 
 void TGridDataViews::ToggleNode(TRealRow ARow)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.HiddenRowItem(ARow))
         return;
     const TDisplayRow r = G.DisplRowIndex(ARow);
@@ -523,6 +537,7 @@ void TGridDataViews::ToggleNode(TRealRow ARow)
 
 void TGridDataViews::SetNodeState(TDisplayRow ARow, bool Value)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (!IsNode(ARow) || GetNodeState(ARow) == Value)
         return;
     if (Value)
@@ -533,12 +548,14 @@ void TGridDataViews::SetNodeState(TDisplayRow ARow, bool Value)
 
 void TGridDataViews::RestoreAllHiddenRows()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.NumHiddenRows() == 0)
         return;
     std::vector<int> Hidden;
     for (int c = 0; c < G.GetAllColCount(); ++c)
         if (G.IsHiddenColumn(StoredColOf(c)))
             Hidden.push_back(c);
+    const TValueGuard Inner(G.FInnerColumns, true);
     if (!Hidden.empty())
         G.UnHideColumnsAll();
     // The contracted nodes' rows too: every node opens after this.
@@ -549,6 +566,7 @@ void TGridDataViews::RestoreAllHiddenRows()
 
 void TGridDataViews::ExpandAll()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -570,6 +588,7 @@ void TGridDataViews::ExpandAll()
 
 void TGridDataViews::ContractAll()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.GetFilterType() == ftSuppress) {
         for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
             if (IsNode(r))
@@ -634,6 +653,7 @@ void KeepAreaMarks(TBaseGrid& G, TCellProperties& Moved, TRealCol Col, TDisplayR
 
 void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int r = G.DisplRowIndex(ARow).Value;
     const bool OnNode = IsNode(r);
     const int p = OnNode ? r : GetParentRow(r);
@@ -716,6 +736,7 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
 
 void TGridDataViews::RemoveChildRow(TRealRow ARow)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int r = G.DisplRowIndex(ARow).Value;
     int p = GetParentRow(r);
     if (p >= 0 && p != r) {
@@ -877,6 +898,7 @@ std::vector<std::size_t> TGridDataViews::CutNodeRows(const std::vector<TRealRow>
 
 void TGridDataViews::InsertNormalRow(TRealRow ARow)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     TValueGuard Outside(FInsertingOutside, true);
     G.InsertRows(G.DisplRowIndex(ARow), 1, true);
 }
@@ -885,6 +907,7 @@ void TGridDataViews::RemoveNormalRow(TDisplayRow ARow) { G.RemoveRows(ARow, 1); 
 
 bool TGridDataViews::IsNodeClickHit(TDisplayRow ARow, int X)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (!G.GetMouseActions()->GetPreciseNodeClick())
         return true;
     // From the end the cell's layout starts at, where the glyph is drawn.
@@ -1002,6 +1025,7 @@ bool TDedOzovedUrad::IsNodeClickHit(TDisplayRow ARow, int X) { return FDataViews
 // for the export to leave out.
 void TGridDataViews::OpenForExport(TExportState& State)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     State = TExportState();
     TakeOutPasses(State);
     // Stored rows, which is where they stand once every node is open.
@@ -1023,11 +1047,12 @@ void TGridDataViews::OpenForExport(TExportState& State)
 
 void TGridDataViews::CloseAfterExport(const TExportState& State)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // The hidden rows and the passes first, while every other row is in
     // view; the nodes then leave the rows already stored to them.
     PutBackHiddenRows(State, [](int Row) { return Row; });
     for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
-        ContractNode(*It);
+        ContractNodeRows(*It);
     KeepWholeAreas(State.Whole);
 }
 
@@ -1035,6 +1060,7 @@ void TGridDataViews::CloseAfterExport(const TExportState& State)
 // outer one's (in a suppressing grid its own flag clears with them).
 void TGridDataViews::OpenNodesForSave(TExportState& State)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     State = TExportState();
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r)
         if (IsNode(r) && GetNodeState(r))
@@ -1054,10 +1080,11 @@ void TGridDataViews::OpenNodesForSave(TExportState& State)
 // keeping its other corner).
 void TGridDataViews::CloseNodesAfterSave(const TExportState& State)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (State.Contracted.empty())
         return;
     for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
-        ContractNode(*It);
+        ContractNodeRows(*It);
     KeepWholeAreas(State.Whole);
     if ((G.GetCol() == State.FocusCol && G.GetRow() == State.FocusRow) || State.FocusCol < 0
         || State.FocusCol >= G.GetColCount() || State.FocusRow < 0 || State.FocusRow >= G.GetRowCount())
@@ -1099,6 +1126,7 @@ void TGridDataViews::KeepWholeAreas(const TWholeAreas& Cells)
 
 void TGridDataViews::TakeOutPasses(TExportState& State)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     if (G.GetFilterType() != ftHide)
         return;
     State.FilterLevel = G.GetFilterLevel();
@@ -1135,6 +1163,7 @@ void TGridDataViews::NoteHiddenRows(TExportState& State)
 // A row already out of view (a node closed over it) is left where it is.
 void TGridDataViews::PutBackHiddenRows(const TExportState& State, const std::function<int(int)>& Moved)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     for (int Row : State.Hidden)
         if (const int Now = Moved(Row); Now >= 0 && !G.IsHiddenRow(StoredRowOf(Now)))
             G.HideRow(StoredRowOf(Now));

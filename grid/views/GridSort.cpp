@@ -503,6 +503,7 @@ void TGridDataViews::SortRows(int Left, int Right, int Target, bool SwapEqual, T
 // end rather than at each swap.
 void TGridDataViews::ApplyOrder(int Left, const std::vector<int>& Order)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     const int n = int(Order.size());
     struct TOwnerRowsAtEnd {
         TDedOzovedUrad& G;
@@ -1008,8 +1009,10 @@ public:
         // along and empty it. It is hidden while they are there, for every
         // kind of sort.
         FFooterVisible = G.GetFloatingFooter()->GetVisible();
-        if (FFooterVisible)
+        if (FFooterVisible) {
+            const TValueGuard Inner(G.FInnerColumns, true);
             G.GetFloatingFooter()->SetVisible(false);
+        }
         FMaxRowCount = G.GetMaxRowCount();
         const bool Stale = G.GetRowCount() < G.GetMaxRowCount() - G.NumHiddenRows();
         G.SetRowCount(G.GetRowCount() + 3);
@@ -1038,7 +1041,10 @@ public:
             std::optional<TRealCol> OtherOwn;
             if (Other && Other->X < G.GetColCount())
                 OtherOwn = G.RealColIndex(ShownColOf(Other->X));
-            G.UnHideColumnsAll();
+            {
+                const TValueGuard Inner(G.FInnerColumns, true);
+                G.UnHideColumnsAll();
+            }
             if (Own)
                 MoveFocusCol(G.RealToDisplayCol(*Own).Value);
             if (OtherOwn)
@@ -1121,15 +1127,20 @@ public:
             EmptyScratchRows();
         if (!FHiddenCols.empty())
             FocusColumnBeforeHiding();
-        for (auto It = FHiddenCols.rbegin(); It != FHiddenCols.rend(); ++It)
-            G.HideColumn(StoredColOf(*It));
+        {
+            const TValueGuard Inner(G.FInnerColumns, true);
+            for (auto It = FHiddenCols.rbegin(); It != FHiddenCols.rend(); ++It)
+                G.HideColumn(StoredColOf(*It));
+        }
         if (!FHiddenCols.empty() && FLastCol >= 0 && FLastCol < G.GetColCount())
             G.SetColWidths(FLastCol, FLastColWidth);
         if (FRowsAdded)
             G.SetRowCount(G.GetRowCount() - 3);
         TGridDataViews::SetMaxRowCount(G, FMaxRowCount);
-        if (FFooterVisible)
+        if (FFooterVisible) {
+            const TValueGuard Inner(G.FInnerColumns, true);
             G.GetFloatingFooter()->SetVisible(true);
+        }
         if (FKind == skRange)
             return;
         if (FFireRowChanged && G.OnRowChanged)
@@ -1141,8 +1152,10 @@ public:
             G.SetTopRow(FOldTop);
         if (FKind == skFull && G.GetNavigation()->GetKeepHorizScroll() && FOldLeft < G.GetColCount())
             G.SetLeftCol(FOldLeft);
-        if (G.GetFixedFooters() != FFooters)
+        if (G.GetFixedFooters() != FFooters) {
+            const TValueGuard Inner(G.FInnerColumns, true);
             G.SetFixedFooters(FFooters);
+        }
         G.SetClearTextOnly(FClearTextOnly);
         if (FUpdating) {
             FUpdating = false;
@@ -1222,8 +1235,28 @@ void KeepFocusColumn(TDedOzovedUrad& G, TRealCol Stored)
 
 } // namespace
 
+void TGridDataViews::EndEditReadBySort(bool Indexed)
+{
+    if (!G.AnyEditOpen())
+        return;
+    const TSortSettings& SS = *G.GetSortSettings();
+    const int Last = G.GetAllColCount() - 1;
+    if (!Indexed) {
+        if (SS.GetColumn() >= 0)
+            G.EndEditReadIn(StoredColOf(SS.GetColumn()), StoredColOf(SS.GetFull() ? Last : SS.GetColumn()));
+        return;
+    }
+    const TSortIndexList& Keys = G.GetSortIndexes();
+    for (int k = 0; k < Keys.Count() && (k == 0 || SS.GetFull()); ++k) {
+        const int Col = int(unsigned(Keys.GetInteger(k)) & ~TSortIndexList::DescendingBit);
+        G.EndEditReadIn(StoredColOf(Col), StoredColOf(Col));
+    }
+}
+
 void TGridDataViews::FullSort(bool Indexed)
 {
+    EndEditReadBySort(Indexed);
+    TDedOzovedUrad::TLinesChange Change(G);
     // A grid with nodes sorts the rows of each node, as a header click
     // does: a sort of every row would take rows out of their nodes' spans
     // and header rows among the data.
@@ -1294,6 +1327,8 @@ void TGridDataViews::QSortIndexed() { FullSort(true); }
 
 void TGridDataViews::GroupSort(bool Indexed)
 {
+    EndEditReadBySort(Indexed);
+    TDedOzovedUrad::TLinesChange Change(G);
     TSortSettings& SS = *G.GetSortSettings();
     if (!Indexed && SS.GetColumn() < 0)
         return;
@@ -1354,6 +1389,7 @@ void TGridDataViews::GroupSort(bool Indexed)
 
 void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // The sort's own exchanges keep within the nodes it sorts in.
     const TValueGuard Held(G.FSortSwapsHeld, true);
     while (Left < Right) {
@@ -1387,6 +1423,7 @@ void TGridDataViews::UnSortRange(std::vector<int>& Work, int Left, int Right)
 
 void TGridDataViews::QUnSort()
 {
+    TDedOzovedUrad::TLinesChange Change(G);
     // A list that no longer describes the rows, or that the swaps made now
     // would follow otherwise than they made it, names no way back.
     if (G.FSortRowXRef->Count() == 0 || G.HasNodes() || !G.SortXRefHolds(G.SortSwapKind()))
@@ -1404,6 +1441,7 @@ void TGridDataViews::QUnSort()
         for (int c = 0; c < G.GetAllColCount(); ++c)
             if (G.IsHiddenColumn(StoredColOf(c)))
                 Hidden.push_back(c);
+        const TValueGuard Inner(G.FInnerColumns, true);
         struct THideAgain {
             TDedOzovedUrad& G;
             std::vector<int>& Cols;
@@ -1436,6 +1474,8 @@ void TGridDataViews::QUnSort()
 
 void TGridDataViews::QuickSort(int Col, int Left, int Right)
 {
+    G.EndEditReadIn(StoredColOf(Col), StoredColOf(G.GetSortSettings()->GetFull() ? G.GetAllColCount() - 1 : Col));
+    TDedOzovedUrad::TLinesChange Change(G);
     const TValueGuard Alone(G.SortColumnAlone, Col);
     TSortFrame Frame(G, TSortFrame::skRange);
     SplitSingleColumnAreas();
@@ -1445,6 +1485,8 @@ void TGridDataViews::QuickSort(int Col, int Left, int Right)
 
 void TGridDataViews::QuickSortIndexed(int Left, int Right)
 {
+    EndEditReadBySort(true);
+    TDedOzovedUrad::TLinesChange Change(G);
     const TValueGuard Alone(G.SortColumnAlone, G.FirstSortKeyColumn());
     TSortFrame Frame(G, TSortFrame::skRange);
     SplitSingleColumnAreas();
@@ -1454,6 +1496,9 @@ void TGridDataViews::QuickSortIndexed(int Left, int Right)
 
 bool TGridDataViews::SortLine(int Col, int ARow1, int ARow2)
 {
+    // The pair is compared from Col on.
+    G.EndEditReadIn(StoredColOf(Col), StoredColOf(G.GetAllColCount() - 1));
+    TDedOzovedUrad::TLinesChange Change(G);
     // The direction is the settings', not the one a sort before left.
     const TSortDirection Direction = G.GetSortSettings()->GetDirection();
     FSortDir = Direction == sdAscending ? 1 : -1;

@@ -215,6 +215,7 @@ bool TInplaceEdit::Visible() const
 
 void TInplaceEdit::Move(const TRect& Loc)
 {
+    m_outOfView = false;
     SetBoundsRect(Loc);
     SetVisible(true);
     AfterBoundsChange();
@@ -223,6 +224,15 @@ void TInplaceEdit::Move(const TRect& Loc)
 void TInplaceEdit::UpdateLoc(const TRect& Loc)
 {
     if (Loc.IsEmpty()) {
+        if (!GetVisible())
+            return;
+        // The grid holds the keys meanwhile, so none goes to no window.
+        if (Focused() && m_grid && m_grid->CanFocus()) {
+            m_steppingAside = true;
+            m_grid->SetFocus();
+            m_steppingAside = false;
+        }
+        m_outOfView = true;
         SetVisible(false);
         return;
     }
@@ -231,6 +241,7 @@ void TInplaceEdit::UpdateLoc(const TRect& Loc)
 
 void TInplaceEdit::Hide()
 {
+    m_outOfView = false;
     SetVisible(false);
 }
 
@@ -341,7 +352,7 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount)
     const int oldCols = GetColCount(), oldRows = GetRowCount();
     if (NewColCount == oldCols && NewRowCount == oldRows)
         return;
-    Changing(true);
+    TEditsChange Change(*this, true);
     if (NewColCount <= m_fixedCols)
         m_fixedCols = NewColCount - 1;
     if (NewRowCount <= m_fixedRows)
@@ -355,7 +366,7 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount)
     clampCoord(m_current);
     clampCoord(m_anchor);
     clampCoord(m_topLeft);
-    if (m_editCol >= NewColCount || m_editRow >= NewRowCount)
+    if ((m_editCol >= NewColCount || m_editRow >= NewRowCount) && !HoldsEditor())
         HideEdit();
     if (!m_updating) {
         UpdateScrollRange();
@@ -374,8 +385,10 @@ void TCustomGrid::SetFixedCols(int v)
         throw EGridException(kIndexOutOfRange);
     if (v >= GetColCount())
         throw EGridException(u"Fixed column count must be less than column count");
-    if (v != m_fixedCols || m_current.X != v || m_anchor.X != v)
-        Changing(v != m_fixedCols);
+    // The count it has already changes nothing: the focus stays.
+    if (v == m_fixedCols)
+        return;
+    TEditsChange Change(*this, true);
     m_fixedCols = v;
     m_topLeft.X = m_current.X = m_anchor.X = v;
     if (!m_updating) {
@@ -390,8 +403,9 @@ void TCustomGrid::SetFixedRows(int v)
         throw EGridException(kIndexOutOfRange);
     if (v >= GetRowCount())
         throw EGridException(u"Fixed row count must be less than row count");
-    if (v != m_fixedRows || m_current.Y != v || m_anchor.Y != v)
-        Changing(v != m_fixedRows);
+    if (v == m_fixedRows)
+        return;
+    TEditsChange Change(*this, true);
     m_fixedRows = v;
     m_topLeft.Y = m_current.Y = m_anchor.Y = v;
     if (!m_updating) {
@@ -417,8 +431,9 @@ void TCustomGrid::SetSizes(TGridAxis& axis, int i, int v, bool cols)
     if (i < 0 || i >= axis.Count() || axis.Size(i) == std::max(0, v))
         return;
     // A line coming into view or going out of it is a change of the lines.
+    TEditsChange Change(*this);
     if ((axis.Size(i) == 0) != (v <= 0))
-        Changing(true);
+        Change.Begin(true);
     axis.SetSize(i, v);
     if (cols)
         ColWidthsChanged();
@@ -576,8 +591,9 @@ void TCustomGrid::SetSelection(const TGridRect& v)
     auto clampCoord = [&](TGridCoord p) {
         return TGridCoord { std::clamp(p.X, 0, GetColCount()), std::clamp(p.Y, 0, GetRowCount()) };
     };
+    TEditsChange Change(*this);
     if (const TGridCoord Focus = clampCoord(v.BottomRight()); Focus.X != m_current.X || Focus.Y != m_current.Y)
-        Changing();
+        Change.Begin(false);
     m_anchor = clampCoord(v.TopLeft());
     m_current = clampCoord(v.BottomRight());
     Invalidate();
@@ -600,9 +616,10 @@ void TCustomGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show)
     if (!SelectCell(ACol, ARow))
         return;
     const bool moved = m_current.X != ACol || m_current.Y != ARow;
+    TEditsChange Change(*this);
     if (moved) {
+        Change.Begin(false);
         UpdateText();
-        Changing();
     }
     m_current = { ACol, ARow };
     if (MoveAnchor || !m_options.Contains(goRangeSelect))
@@ -610,7 +627,7 @@ void TCustomGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show)
     if (Show)
         ClampInView(m_current);
     Invalidate();
-    if (moved) {
+    if (moved && !HoldsEditor()) {
         if (m_options.Contains(goAlwaysShowEditor) && m_editorMode)
             UpdateEdit();
         else
@@ -882,7 +899,7 @@ void TCustomGrid::MoveColumn(int FromIndex, int ToIndex)
 {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetColCount() || ToIndex >= GetColCount())
         return;
-    Changing(true);
+    TEditsChange Change(*this, true);
     m_cols.Move(FromIndex, ToIndex);
     m_current.X = MovedIndex(m_current.X, FromIndex, ToIndex);
     m_anchor.X = MovedIndex(m_anchor.X, FromIndex, ToIndex);
@@ -896,7 +913,7 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex)
 {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetRowCount() || ToIndex >= GetRowCount())
         return;
-    Changing(true);
+    TEditsChange Change(*this, true);
     m_rows.Move(FromIndex, ToIndex);
     m_current.Y = MovedIndex(m_current.Y, FromIndex, ToIndex);
     m_anchor.Y = MovedIndex(m_anchor.Y, FromIndex, ToIndex);
@@ -968,6 +985,8 @@ void TCustomGrid::ShowEditor()
 
 void TCustomGrid::HideEditor()
 {
+    if (HoldsEditor())
+        return;
     m_editorMode = false;
     HideEdit();
 }
@@ -987,7 +1006,7 @@ void TCustomGrid::InvalidateEditor()
 
 void TCustomGrid::UpdateEdit()
 {
-    if (m_updating || !CanEditShow())
+    if (m_updating || HoldsEditor() || !CanEditShow())
         return;
     if (!m_inplaceEdit) {
         m_inplaceEdit = CreateEditor();
@@ -1010,6 +1029,8 @@ void TCustomGrid::UpdateEdit()
 
 void TCustomGrid::UpdateText()
 {
+    if (HoldsEditor())
+        return;
     if (m_inplaceEdit && m_editCol >= 0 && m_editRow >= 0 && m_inplaceEdit->Visible())
         SetEditText(m_editCol, m_editRow, m_inplaceEdit->GetText());
 }
@@ -1720,7 +1741,7 @@ int TStringGrid::GetStoredObjectCount(int ARow) const
 
 TStringGrid::TStoredRow TStringGrid::TakeStoredRow(int ARow)
 {
-    Changing(true);
+    LinesMoving();
     if (ARow < 0 || ARow >= int(m_store.size()))
         return {};
     m_rowObjects[std::size_t(ARow)] = 0;
@@ -1729,7 +1750,7 @@ TStringGrid::TStoredRow TStringGrid::TakeStoredRow(int ARow)
 
 void TStringGrid::PutStoredRow(int ARow, TStoredRow Row)
 {
-    Changing(true);
+    LinesMoving();
     if (ARow < 0)
         throw EGridException(kIndexOutOfRange);
     if (ARow >= int(m_store.size())) {
@@ -1743,7 +1764,7 @@ void TStringGrid::PutStoredRow(int ARow, TStoredRow Row)
 
 void TStringGrid::ExchangeStoredRows(int ARow1, int ARow2)
 {
-    Changing(true);
+    LinesMoving();
     if (ARow1 < 0 || ARow2 < 0)
         throw EGridException(kIndexOutOfRange);
     if (ARow1 == ARow2)
@@ -1761,7 +1782,7 @@ void TStringGrid::ExchangeStoredRows(int ARow1, int ARow2)
 
 void TStringGrid::RotateStoredRows(int First, int Middle, int Last)
 {
-    Changing(true);
+    LinesMoving();
     if (First < 0 || First >= Middle || Middle >= Last)
         return;
     // Rows beyond the store are empty: the store grows only when a stored
@@ -1777,7 +1798,7 @@ void TStringGrid::RotateStoredRows(int First, int Middle, int Last)
 
 void TStringGrid::InsertStoredCols(int ACol, int Count)
 {
-    Changing(true);
+    LinesMoving();
     if (ACol < 0 || Count <= 0)
         return;
     for (auto& row : m_store)
@@ -1787,7 +1808,7 @@ void TStringGrid::InsertStoredCols(int ACol, int Count)
 
 void TStringGrid::DeleteStoredCols(int ACol, int Count)
 {
-    Changing(true);
+    LinesMoving();
     if (ACol < 0 || Count <= 0)
         return;
     for (std::size_t r = 0; r < m_store.size(); ++r) {
@@ -1803,7 +1824,7 @@ void TStringGrid::DeleteStoredCols(int ACol, int Count)
 
 void TStringGrid::ExchangeStoredCols(int ACol1, int ACol2)
 {
-    Changing(true);
+    LinesMoving();
     if (ACol1 < 0 || ACol2 < 0 || ACol1 == ACol2)
         return;
     const std::size_t Need = std::size_t(std::max(ACol1, ACol2)) + 1;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <utility>
@@ -117,10 +118,18 @@ public:
     TCustomGrid* GetGrid() const { return m_grid; }
     // Places the editor on `Loc` (grid client pixels) and shows it.
     void Move(const TRect& Loc);
-    // Re-places the editor while it shows (scrolling, resizing).
+    // Re-places the editor while it shows (scrolling, resizing). A cell
+    // scrolled out of view (an empty Loc) hides the editor with its edit
+    // still open: the grid takes the keyboard focus the editor had, and
+    // the editor takes it back when its cell is in view again.
     void UpdateLoc(const TRect& Loc);
     void Hide();
     bool Visible() const;
+    // Set while the editor gives the focus to its grid on its way out of
+    // view: that focus loss ends no edit.
+    bool SteppingAside() const { return m_steppingAside; }
+    // The editor stands out of view with its edit open.
+    bool OutOfView() const { return m_outOfView; }
     void Dispatch(TMessage& Message) override;
 
     // Loads the text, mask and length limit of the focus cell.
@@ -133,6 +142,8 @@ protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
     TCustomGrid* m_grid { nullptr };
+    bool m_steppingAside { false };
+    bool m_outOfView { false };
 };
 
 class TCustomGrid : public TCustomControl {
@@ -167,8 +178,9 @@ public:
     void StoreRowHeight(int i, int v)
     {
         if (i >= 0 && i < m_rows.Count() && m_rows.Size(i) != v) {
+            TEditsChange Change(*this);
             if ((m_rows.Size(i) == 0) != (v <= 0))
-                Changing(true);
+                Change.Begin(true);
             m_rows.SetSize(i, v);
         }
     }
@@ -290,22 +302,72 @@ protected:
     // its cells and fixed cells) notes each one here. While one may be
     // open, every change of the counts and fixed counts, of the lines'
     // order, of a line's coming into or going out of view and of the focus
-    // first calls EditsChanging (Lines: lines move, come or go), which ends
-    // it, and every write of a cell's text calls EditedCellWriting (stored
-    // column, row in the store), which ends nothing; with none open either
-    // drops the note, so the changes after it cost one test.
+    // is a TEditsChange: EditsChanging as it begins (Lines: lines move,
+    // come or go; else the focus moves), EditsChanged once it is done, so
+    // the edit is settled by where its cell stands then. Every write of a
+    // cell's text calls EditedCellWriting (stored column, row in the
+    // store), which ends nothing. With none open either drops the note, so
+    // the changes after it cost one test.
     void NoteEditOpen() { m_guardEdits = true; }
-    void Changing(bool Lines = false)
+    class TEditsChange {
+    public:
+        explicit TEditsChange(TCustomGrid& Grid) : m_grid(Grid) { }
+        TEditsChange(TCustomGrid& Grid, bool Lines) : m_grid(Grid) { Begin(Lines); }
+        ~TEditsChange() noexcept(false)
+        {
+            if (!m_open)
+                return;
+            // Unwinding already: the settle may not raise a second time.
+            if (std::uncaught_exceptions() > m_unwinding) {
+                try {
+                    m_grid.EditsChanged();
+                } catch (...) {
+                }
+                return;
+            }
+            m_grid.EditsChanged();
+        }
+        // The change begins here (a change may begin as a move of the focus
+        // and go on with lines).
+        void Begin(bool Lines)
+        {
+            if (!m_grid.m_guardEdits)
+                return;
+            m_grid.EditsChanging(Lines, !m_open);
+            if (!m_open) {
+                m_open = true;
+                m_unwinding = std::uncaught_exceptions();
+            }
+        }
+        TEditsChange(const TEditsChange&) = delete;
+        TEditsChange& operator=(const TEditsChange&) = delete;
+
+    private:
+        TCustomGrid& m_grid;
+        bool m_open { false };
+        int m_unwinding { 0 };
+    };
+    // Lines move inside a change that is open already (the store's own
+    // moves, a grid's lists of lines out of view): the edit looks where its
+    // cell stands once that change is done.
+    void LinesMoving()
     {
         if (m_guardEdits)
-            EditsChanging(Lines);
+            EditsChanging(true, false);
     }
     void CellChanging(int ACol, int ARow, const String& Value)
     {
         if (m_guardEdits)
             EditedCellWriting(ACol, ARow, Value);
     }
-    virtual void EditsChanging(bool /*Lines*/) { m_guardEdits = false; }
+    // Opens: the first call of a change (EditsChanged follows once).
+    virtual void EditsChanging(bool /*Lines*/, bool /*Opens*/) { m_guardEdits = false; }
+    virtual void EditsChanged() { }
+    // While a change is under way the open edit's editor stays as it is:
+    // no text written from it, no reload, no move, no hide (the place it
+    // names may be another record's until the change is done, and the edit
+    // decides then where it goes).
+    virtual bool HoldsEditor() { return false; }
     virtual void EditedCellWriting(int /*ACol*/, int /*ARow*/, const String& /*Value*/) { m_guardEdits = false; }
     bool m_guardEdits { false };
     // The grid's own key navigation (arrows, paging, Home/End, Tab, F2),

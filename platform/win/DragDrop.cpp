@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/rtl/Clock.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"

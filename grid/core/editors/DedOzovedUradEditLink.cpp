@@ -25,7 +25,7 @@ String TDedOzovedUrad::GetEditMask(int ACol, int ARow)
 {
     String Value = FEditMask;
     if (OnGetEditMask)
-        OnGetEditMask(this, ACol, ARow, Value);
+        InEditHandler([&] { OnGetEditMask(this, ACol, ARow, Value); });
     return Value;
 }
 

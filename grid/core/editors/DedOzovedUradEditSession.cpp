@@ -25,6 +25,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrls_List.h"
 #include "platform/win/Window.h"
+#include "richtext/MiniHTML.h"
 
 using GridGuards::TValueGuard;
 
@@ -77,8 +78,22 @@ void TDedOzovedUrad::EndOpenEdit()
     EndEdits();
 }
 
-void TDedOzovedUrad::EditsChanging(bool Lines)
+void TDedOzovedUrad::EditsChanging(bool Lines, bool Opens)
 {
+    // Opened here, the change is counted once this call is done (EditsChanged
+    // counts it off).
+    const bool Outermost = Opens && FEditsChangeDepth == 0;
+    struct TCountOpen {
+        int& Depth;
+        bool Opens;
+        ~TCountOpen()
+        {
+            if (Opens)
+                ++Depth;
+        }
+    } CountOpen { FEditsChangeDepth, Opens };
+    if (Outermost)
+        FFocusAtChange = TGridCoord { GetCol(), GetRow() };
     if (TBaseGrid::IsDestroying())
         return;
     if (!AnyEditOpen()) {
@@ -86,16 +101,44 @@ void TDedOzovedUrad::EditsChanging(bool Lines)
         m_guardEdits = false;
         return;
     }
+    // The focus moved by itself, not by one of the grid's members: the
+    // program's own move (Row, Col, FocusCell, ...).
+    const bool OwnFocusMove = !Lines && Outermost;
     if (InEditStep()) {
         // A handler of the edit changed the grid under it: the edit looks
         // for its cell once the handler is done.
-        if (Lines || FEditHandlers > 0)
+        if (Lines || FEditHandlers > 0) {
             for (std::optional<TGridEditSession>* Session : { &FCellSession, &FFixedSession, &FFormSession })
                 if (*Session)
                     (*Session)->Displaced = true;
+            if (OwnFocusMove)
+                FHandlerMovedFocus = true;
+        }
         return;
     }
-    EndEdits();
+    // The platform's editor mode on a line without size, with no edit of
+    // ours (CanShowInplaceEdit): any change ends it.
+    if (!EditMode && !FCellSession && GetEditorMode())
+        HideEditor();
+    // The focus leaves the cell typed in: its edit ends first, as the
+    // user's own move ends it. A header's or a form control's edit stays.
+    if (OwnFocusMove) {
+        if (FCellSession || EditMode || GetEditorMode())
+            EndEdits(kCellEdit);
+        return;
+    }
+    for (std::optional<TGridEditSession>* Session : { &FCellSession, &FFixedSession, &FFormSession })
+        if (*Session)
+            (*Session)->Displaced = true;
+}
+
+void TDedOzovedUrad::EditsChanged()
+{
+    if (FEditsChangeDepth > 0)
+        --FEditsChangeDepth;
+    if (FEditsChangeDepth > 0 || TBaseGrid::IsDestroying() || InEditStep())
+        return;
+    SettleEditSessions(false);
 }
 
 void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
@@ -107,9 +150,10 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
     }
     // Other cells first, at the cost of a comparison: a program may fill
     // many while the user types. The edit's own writes (the cell following
-    // the typing, the store) are made inside its steps.
+    // the typing, the store) are made inside its steps; a change under way
+    // writes rows whose places the cell's may be until it is done.
     if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && !InEditStep()
-        && !TBaseGrid::IsDestroying()) {
+        && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
         // The program's text is the cell's text from now on: what a cancel
         // gives back and what the edit's undo entry takes back to.
         FCellCache = Value;
@@ -161,29 +205,35 @@ void TDedOzovedUrad::EndEditOfCell(TRealCol Col, TRealRow Row)
     }
 }
 
-void TDedOzovedUrad::EndEdits()
+void TDedOzovedUrad::EndEditReadIn(TRealCol From, TRealCol To)
+{
+    if (!FCellSession || !(EditMode || GetEditorMode()) || InEditStep())
+        return;
+    const std::optional<TStoredRowCell> Cell = FCellSession->Place();
+    if (!Cell)
+        return;
+    const TRealCol Base = StoredBaseOf(Cell->Col, Cell->Row).Col;
+    if ((Cell->Col >= From && Cell->Col <= To) || (Base >= From && Base <= To))
+        EndEdits(kCellEdit);
+}
+
+void TDedOzovedUrad::EndEdits(unsigned Which)
 {
     // A grid being destroyed fires nothing into a form that may be half
     // gone: its edit goes with it unstored.
     if (TBaseGrid::IsDestroying())
         return;
     TEditStep Step(*this);
+    TValueGuard Ending(FEndingEdits, true);
     const bool Open = AnyEditOpen();
+    const bool HadFocus = EditorHasFocus();
     // The edit ends as it would have before the change began: the change's
     // own passes through the cell query do not pass its validation by.
     TValueGuard Forced(FForceSel, false);
     TValueGuard Blocked(FBlockCellChanging, false);
-    if (EditMode || GetEditorMode()) {
-        HideInplaceEdit();
-        // A refused text gave the cell its old text back and opened the
-        // editor on it again: the grid changes under it, so it closes
-        // without asking again, keeping that text.
-        if (EditMode) {
-            MarkEditCancelled();
-            HideInplaceEdit();
-        }
-    }
-    if ((EditTrans && EditTrans->GetVisible()) || (ComboTrans && ComboTrans->GetVisible())) {
+    if ((Which & kCellEdit) && (EditMode || GetEditorMode()))
+        EndCellEdit();
+    if ((Which & kFixedEdit) && ((EditTrans && EditTrans->GetVisible()) || (ComboTrans && ComboTrans->GetVisible()))) {
         if (ComboTrans && ComboTrans->GetDroppedDown())
             ComboTrans->SetDroppedDown(false);
         // A filter edit row's condition is taken and its filter runs now,
@@ -194,7 +244,7 @@ void TDedOzovedUrad::EndEdits()
         // leave over another cell: it goes, the cell keeping its text.
         CancelFixedCellEdit();
     }
-    if (FCtrlEditing) {
+    if ((Which & kFormEdit) && FCtrlEditing) {
         if (FComboControl && FComboControl->GetDroppedDown())
             FComboControl->SetDroppedDown(false);
         StopFormControlEdit();
@@ -203,6 +253,66 @@ void TDedOzovedUrad::EndEdits()
     EndSessionsThatEnded();
     if (!AnyEditOpen())
         m_guardEdits = false;
+    KeepFocusInGrid(HadFocus);
+}
+
+void TDedOzovedUrad::EndCellEdit()
+{
+    // The edit ends where its record stands now, whatever moved since it
+    // was last placed: out of view by its stored row; in view at its place
+    // there, its own steps (the validation, a refusal) seeing that cell as
+    // the focus cell, the focus put back where the grid had it afterwards.
+    TGridCoord Focus { GetCol(), GetRow() };
+    TGridCoord Anchor { m_anchor.X, m_anchor.Y };
+    bool Away = false;
+    if (FCellSession) {
+        TDisplayCol Col;
+        TDisplayRow Row;
+        if (!EditedShownCell(Col, Row)) {
+            EndCellEditOutOfView(FCellSession->Place());
+            return;
+        }
+        const TGridCoord Now { Col.Value, Row.Value };
+        FollowEditedCell(FCellSessionShown, Col, Row, false);
+        if (Focus != Now) {
+            Away = true;
+            m_current = TGridCoord { Now.X, Now.Y };
+            m_anchor = m_current;
+        }
+    }
+    HideInplaceEdit();
+    // A refused text gave the cell its old text back and opened the editor
+    // on it again: the grid changes under it, so it closes without asking
+    // again, keeping that text.
+    if (EditMode) {
+        MarkEditCancelled();
+        HideInplaceEdit();
+    }
+    if (Away) {
+        m_current = TGridCoord { Focus.X, Focus.Y };
+        m_anchor = TGridCoord { Anchor.X, Anchor.Y };
+        if (Focus.X >= 0 && Focus.Y >= 0 && Focus.X < GetColCount() && Focus.Y < GetRowCount())
+            SaveOldCell(ShownColOf(Focus.X), ShownRowOf(Focus.Y));
+        Invalidate();
+    }
+}
+
+bool TDedOzovedUrad::HoldsEditor()
+{
+    return FEditsChangeDepth > 0 && !FEndingEdits && FCellSession && (EditMode || GetEditorMode());
+}
+
+void TDedOzovedUrad::KeepFocusInGrid(bool EditorHadIt)
+{
+    if (!EditorHadIt || TBaseGrid::IsDestroying() || !HandleAllocated())
+        return;
+    // Still on an editor of an edit that goes on, or moved elsewhere by
+    // the user or a handler: it stays there.
+    const HWND Focus = GetFocus();
+    if (Focus && IsWindowVisible(Focus))
+        return;
+    if (GetParent() && CanFocus())
+        SetFocus();
 }
 
 void TDedOzovedUrad::SettleQueuedEditMessages(bool EditEnded)
@@ -389,102 +499,187 @@ void TDedOzovedUrad::SetEditedCell(const String& Value)
     }
 }
 
-// ---- following the cell through a handler's changes ----
+// ---- settling where the cell stands ----
 
-void TDedOzovedUrad::SettleEditSessions()
+void TDedOzovedUrad::SettleEditSessions(bool AfterHandler)
 {
     if (TBaseGrid::IsDestroying())
         return;
-    if (FCellSession && FCellSession->Displaced) {
-        FCellSession->Displaced = false;
-        if (!EditMode && !GetEditorMode()) {
-            FCellSession.reset();
-        } else {
-            const TGridCoord Was = FCellSessionShown;
-            TDisplayCol Col;
-            TDisplayRow Row;
-            const bool Shown = EditedShownCell(Col, Row);
-            const TGridCoord Focus { GetCol(), GetRow() };
-            // The focus stayed where it was, or went along with the cell:
-            // the edit goes on where its cell stands now.
-            const bool FocusKept = (Focus.X == Was.X && Focus.Y == Was.Y)
-                || (Shown && Focus.X == Col.Value && Focus.Y == Row.Value);
-            if (Shown && FocusKept && GetRowHeights(Row.Value) > 0 && GetColWidths(Col.Value) > 0) {
-                FollowEditedCell(Was, Col, Row);
-            } else if (Shown) {
-                // The handler moved the focus elsewhere, or the cell's line
-                // lost its size: the edit ends into its cell.
-                NoteCellSessionPlace(TGridCoord { Col.Value, Row.Value });
-                EndEdits();
-            } else {
-                EndCellEditOutOfView(FCellSession->Place());
-            }
-        }
-    }
-    for (std::optional<TGridEditSession>* Session : { &FFixedSession, &FFormSession }) {
-        if (!*Session || !(*Session)->Displaced)
-            continue;
-        (*Session)->Displaced = false;
-        const std::optional<TStoredRowCell> Cell = (*Session)->Place();
-        const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
-        if (Session == &FFormSession) {
-            if (Shown >= 0) {
-                FCtrlXY = TPoint(Cell->Col.Value, Shown);
-            } else {
-                // The form control's cell left the view: its edit ends
-                // where the control's value cannot be written.
-                FCtrlEditing = false;
-                for (TWinControl* Control :
-                    { static_cast<TWinControl*>(FEditControl), static_cast<TWinControl*>(FComboControl) })
-                    if (Control)
-                        Control->SetVisible(false);
-                FFormSession.reset();
-            }
-            continue;
-        }
-        const TRect Old = CellRect(ShownColOf(FFixedColEdit), ShownRowOf(FFixedRowEdit));
-        for (TWinControl* Editor : { static_cast<TWinControl*>(EditTrans), static_cast<TWinControl*>(ComboTrans) }) {
-            if (!Editor || !Editor->GetVisible())
-                continue;
-            if (Shown < 0) {
-                // Out of view or gone: what was typed goes to the header's
-                // record where it stands, the editor closes.
-                if (Cell)
-                    SetStoredRowCell(Cell->Col, Cell->Row, Editor->GetText(), false);
-                Editor->SetVisible(false);
-                continue;
-            }
-            if (Editor == EditTrans) {
-                EditTrans->SetCol(Cell->Col.Value);
-                EditTrans->SetRow(Shown);
-            } else {
-                ComboTrans->SetCol(Cell->Col.Value);
-                ComboTrans->SetRow(Shown);
-            }
-            // The editor keeps its place inside the cell.
-            const TRect New = CellRect(RealToDisplayCol(Cell->Col), ShownRowOf(Shown));
-            Editor->SetBounds(Editor->GetLeft() + New.Left - Old.Left, Editor->GetTop() + New.Top - Old.Top,
-                Editor->GetWidth(), Editor->GetHeight());
-        }
-        if (Shown >= 0) {
-            FFixedColEdit = RealToDisplayCol(Cell->Col).Value;
-            FFixedRowEdit = Shown;
-        }
-        EndSessionsThatEnded();
-    }
+    const bool Any = (FCellSession && FCellSession->Displaced) || (FFixedSession && FFixedSession->Displaced)
+        || (FFormSession && FFormSession->Displaced);
+    if (!Any)
+        return;
+    const bool HadFocus = EditorHasFocus();
+    SettleCellSession(AfterHandler);
+    SettleFixedSession(AfterHandler);
+    SettleFormSession(AfterHandler);
+    EndSessionsThatEnded();
+    if (!AnyEditOpen())
+        m_guardEdits = false;
+    KeepFocusInGrid(HadFocus);
 }
 
-void TDedOzovedUrad::FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayRow Row)
+void TDedOzovedUrad::SettleCellSession(bool AfterHandler)
+{
+    if (!FCellSession || !FCellSession->Displaced)
+        return;
+    FCellSession->Displaced = false;
+    if (!EditMode && !GetEditorMode()) {
+        FCellSession.reset();
+        return;
+    }
+    const TGridCoord Was = FCellSessionShown;
+    TDisplayCol Col;
+    TDisplayRow Row;
+    if (!EditedShownCell(Col, Row)) {
+        EndEdits(kCellEdit);
+        return;
+    }
+    const TGridCoord Now { Col.Value, Row.Value };
+    const TGridCoord Focus { GetCol(), GetRow() };
+    // A cell without size, or one a footer or a fixed line took, is no
+    // cell the user goes on typing in.
+    const bool Sized = GetRowHeights(Row.Value) > 0 && GetColWidths(Col.Value) > 0 && Row.Value >= GetFixedRows()
+        && Col.Value >= GetFixedCols() && Row.Value < GetRowCount() - FFixedFooters
+        && Col.Value < GetColCount() - FFixedRightCols;
+    if (AfterHandler) {
+        // The handler left the focus where it was, or a member it called
+        // moved it (a sort, a grouping): the edit goes on where its record
+        // stands now, and the focus with it.
+        if (Sized && (Focus == Was || Focus == Now || !FHandlerMovedFocus)) {
+            FollowEditedCell(Was, Col, Row, true, true);
+            return;
+        }
+    } else if (Sized && Now == Was && Focus == FFocusAtChange) {
+        // Nothing moved the cell or the focus: the user goes on typing,
+        // the editor where the cell shows now.
+        FollowEditedCell(Was, Col, Row, false);
+        return;
+    }
+    // The cell moved, lost its size, or the focus left it: the edit ends
+    // into the cell where it stands; the focus stays where the change put
+    // it.
+    EndEdits(kCellEdit);
+}
+
+void TDedOzovedUrad::SettleFixedSession(bool AfterHandler)
+{
+    // Its own stop settles it, with what the validation said.
+    if (!FFixedSession || !FFixedSession->Displaced || FFixedEditStopping)
+        return;
+    FFixedSession->Displaced = false;
+    if (!(EditTrans && EditTrans->GetVisible()) && !(ComboTrans && ComboTrans->GetVisible())) {
+        FFixedSession.reset();
+        return;
+    }
+    const std::optional<TStoredRowCell> Cell = FFixedSession->Place();
+    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+    if (Shown < 0) {
+        EndFixedEditOutOfView(Cell);
+        return;
+    }
+    // Its line sized to 0, the cell is no cell the user goes on typing in.
+    const bool Moved = MoveFixedEditor(*Cell, Shown);
+    if ((Moved && !AfterHandler) || GetColWidths(FFixedColEdit) <= 0 || GetRowHeights(FFixedRowEdit) <= 0)
+        EndEdits(kFixedEdit);
+}
+
+bool TDedOzovedUrad::MoveFixedEditor(TStoredRowCell Cell, int Shown)
+{
+    const TGridCoord Was { FFixedColEdit, FFixedRowEdit };
+    const TGridCoord Now { RealToDisplayCol(Cell.Col).Value, Shown };
+    // The stored column may have moved under a place that did not (a
+    // hidden column before it removed): the stop writes there.
+    EditTrans->SetCol(Cell.Col.Value);
+    ComboTrans->SetCol(Cell.Col.Value);
+    if (Now == Was)
+        return false;
+    const TRect Old = CellRect(ShownColOf(Was.X), ShownRowOf(Was.Y));
+    const TRect New = CellRect(ShownColOf(Now.X), ShownRowOf(Now.Y));
+    for (TWinControl* Editor : { static_cast<TWinControl*>(EditTrans), static_cast<TWinControl*>(ComboTrans) }) {
+        if (!Editor || !Editor->GetVisible())
+            continue;
+        if (Editor == EditTrans) {
+            EditTrans->SetCol(Cell.Col.Value);
+            EditTrans->SetRow(Shown);
+        } else {
+            ComboTrans->SetCol(Cell.Col.Value);
+            ComboTrans->SetRow(Shown);
+        }
+        // The editor keeps its place inside the cell.
+        Editor->SetBounds(Editor->GetLeft() + New.Left - Old.Left, Editor->GetTop() + New.Top - Old.Top,
+            Editor->GetWidth(), Editor->GetHeight());
+    }
+    FFixedColEdit = Now.X;
+    FFixedRowEdit = Now.Y;
+    return true;
+}
+
+bool TDedOzovedUrad::ValidateFixedEdit(int& Col, int& Row, String& Value, bool& Valid)
+{
+    if (OnCellValidate) {
+        TValueGuard Stopping(FFixedEditStopping, true);
+        InEditHandler([&] { OnCellValidate(this, Col, Row, Value, Valid); });
+    }
+    if (!FFixedSession || !FFixedSession->Displaced)
+        return true;
+    FFixedSession->Displaced = false;
+    const std::optional<TStoredRowCell> Cell = FFixedSession->Place();
+    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+    if (Shown < 0) {
+        EndFixedEditOutOfView(Cell, &Value, Valid);
+        return false;
+    }
+    MoveFixedEditor(*Cell, Shown);
+    Col = Cell->Col.Value;
+    Row = Shown;
+    return true;
+}
+
+void TDedOzovedUrad::SettleFormSession(bool AfterHandler)
+{
+    if (!FFormSession || !FFormSession->Displaced)
+        return;
+    FFormSession->Displaced = false;
+    if (!FCtrlEditing) {
+        FFormSession.reset();
+        return;
+    }
+    const std::optional<TStoredRowCell> Cell = FFormSession->Place();
+    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+    if (Shown < 0) {
+        EndFormEditOutOfView(Cell);
+        return;
+    }
+    const TGridCoord Now { RealToDisplayCol(Cell->Col).Value, Shown };
+    const TGridCoord Was = FFormSession->Shown;
+    FCtrlXY = TPoint(Cell->Col.Value, Shown);
+    FFormSession->Shown = Now;
+    if (GetColWidths(Now.X) <= 0 || GetRowHeights(Now.Y) <= 0) {
+        EndEdits(kFormEdit);
+        return;
+    }
+    if (Now == Was)
+        return;
+    const TRect Old = CellRect(ShownColOf(Was.X), ShownRowOf(Was.Y));
+    const TRect New = CellRect(ShownColOf(Now.X), ShownRowOf(Now.Y));
+    for (TWinControl* Control : { static_cast<TWinControl*>(FEditControl), static_cast<TWinControl*>(FComboControl) })
+        if (Control && Control->GetVisible())
+            Control->SetBounds(Control->GetLeft() + New.Left - Old.Left, Control->GetTop() + New.Top - Old.Top,
+                Control->GetWidth(), Control->GetHeight());
+    if (!AfterHandler)
+        EndEdits(kFormEdit);
+}
+
+void TDedOzovedUrad::FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayRow Row, bool MoveFocus, bool Force)
 {
     const TGridCoord Now { Col.Value, Row.Value };
-    if (FCellSessionShown.X == Was.X && FCellSessionShown.Y == Was.Y)
+    if (FCellSessionShown == Was)
         NoteCellSessionPlace(Now);
-    if (Was.X == Now.X && Was.Y == Now.Y)
-        return;
-    if (m_current.X == Was.X && m_current.Y == Was.Y) {
-        if (m_anchor.X == m_current.X && m_anchor.Y == m_current.Y)
-            m_anchor = Now;
-        m_current = Now;
+    if (MoveFocus && (Force || m_current == Was) && !(m_current == Now)) {
+        if (m_anchor == m_current)
+            m_anchor = TGridCoord { Now.X, Now.Y };
+        m_current = TGridCoord { Now.X, Now.Y };
     }
     if (m_editCol >= 0) {
         m_editCol = Now.X;
@@ -496,12 +691,17 @@ void TDedOzovedUrad::FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayR
     }
     if (TLumInplaceEdit* Edit = GetNormalEdit())
         Edit->SetEditCell(Now.X, DisplayToRealCol(Col).Value, Now.Y);
+    // The editor goes where the cell shows now (a line before it may have
+    // come into view or gone out of it without moving its place).
     const TRect R = CellRect(Col, Row);
-    if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->GetVisible())
+    if (TInplaceEdit* Edit = GetInplaceEditor();
+        Edit && Edit->GetVisible() && (!(Was == Now) || Edit->GetLeft() != R.Left || Edit->GetTop() != R.Top))
         Edit->UpdateLoc(R);
-    if (TWinControl* Control = EditorControlOf(EditControl); Control && Control->GetVisible())
+    if (TWinControl* Control = EditorControlOf(EditControl);
+        Control && Control->GetVisible() && (Control->GetLeft() != R.Left || Control->GetTop() != R.Top))
         Control->SetBounds(R.Left, R.Top, Control->GetWidth(), Control->GetHeight());
-    Invalidate();
+    if (!(Was == Now))
+        Invalidate();
 }
 
 bool TDedOzovedUrad::EditorValueText(String& Text)
@@ -552,59 +752,167 @@ bool TDedOzovedUrad::EditorValueText(String& Text)
     }
     if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Control))
         return DropDown->StoredText(Text);
-    Text = Control->GetText();
+    // A combo's text is its edit field's, not its window's.
+    if (auto* Combo = dynamic_cast<TCustomComboBox*>(Control))
+        Text = Combo->GetText();
+    else
+        Text = Control->GetText();
     return true;
 }
 
-void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell)
+void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bool Stored)
 {
     TEditStep Step(*this);
+    TValueGuard Ending(FEndingEdits, true);
     TValueGuard Hiding(FIsEditHiding, true);
+    const bool HadFocus = EditorHasFocus();
     String Text;
     bool HasText = false;
     TWinControl* Control = EditorControlOf(EditControl);
-    if (IsTextEditorKind(EditControl)) {
-        if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->GetVisible()) {
-            Text = Edit->GetText();
-            HasText = true;
-            // The platform's hide would write the text where the editor
-            // stood: another record now.
-            m_editCol = m_editRow = -1;
-            Edit->Hide();
-        }
-        HideEditor();
+    TInplaceEdit* Edit = IsTextEditorKind(EditControl) ? GetInplaceEditor() : nullptr;
+    if (Edit) {
+        Text = Edit->GetText();
+        HasText = true;
     } else {
         CloseEditorWindows(Control);
         HasText = EditorValueText(Text);
-        if (Control) {
-            Control->SetEnabled(false);
-            Control->SetVisible(false);
-        }
-        if (FEditLink && EditControl == edCustom)
-            FEditLink->RestoreWinProc();
     }
     // Cancelled, the cell gets back the text the edit kept, not the editor's.
-    if (std::exchange(FEditCancelled, false)) {
+    const bool Cancelled = std::exchange(FEditCancelled, false);
+    if (Cancelled) {
         Text = FCellCache;
         HasText = true;
     }
-    if (Cell && HasText) {
-        SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
-        // A validation that ran registered the change already.
-        if (FEditing && Text != FOldCellText && GetUndoRedo())
-            GetUndoRedo()->RegisterChange(Cell->Col, Cell->Row, FOldCellText, Text, ukText);
-    }
-    if (FFocusHelper->GetEnabled())
-        HideFocusWindow();
+    // The edit is over before any of its windows hides: the editor's own
+    // focus loss then finds no edit to end, and the platform's hide writes
+    // nothing where the cell showed (another record stands there now).
+    const bool Validate = FEditing && !Cancelled;
+    const TEditorType Kind = EditControl;
     EditCtrl = nullptr;
     EditMode = false;
     FEditing = false;
     FEditActive = false;
     FSpecialEditor = false;
     FShowEditProcess = false;
+    m_editCol = m_editRow = -1;
+    HideEditor();
     FCellSession.reset();
-    if (GetParent() && CanFocus() && Control && Control->Focused())
-        SetFocus();
+    if (Edit) {
+        TValueGuard Ended(FEditEndedOutOfView, true);
+        Edit->Hide();
+    }
+    if (Control && Control != Edit) {
+        Control->SetEnabled(false);
+        Control->SetVisible(false);
+    }
+    if (FEditLink && Kind == edCustom)
+        FEditLink->RestoreWinProc();
+    if (FFocusHelper->GetEnabled())
+        HideFocusWindow();
+    // Where the record went, nothing is written and no other record changes.
+    if (Cell && HasText && Kind != edButton && !Stored) {
+        // Stored into the record as the editor stores it, then validated as
+        // every end validates: accepted, the validated value stays there;
+        // refused, the record gets its old text back.
+        SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
+        if (Validate) {
+            TValueGuard<std::optional<TStoredRowCell>> OutOfView(FValidateOutOfView, Cell);
+            FEditing = true;
+            ValidateCell(Text);
+            FEditing = false;
+        }
+    }
+    if (OnEditingDone)
+        OnEditingDone(this);
+    if (Cell)
+        PostEditDoneOf(Cell->Col, Cell->Row);
+    KeepFocusInGrid(HadFocus);
+}
+
+void TDedOzovedUrad::EndFixedEditOutOfView(std::optional<TStoredRowCell> Cell, const String* Validated, bool Valid)
+{
+    TEditStep Step(*this);
+    const bool HadFocus = EditorHasFocus();
+    TWinControl* Editor = EditTrans && EditTrans->GetVisible() ? static_cast<TWinControl*>(EditTrans)
+        : ComboTrans && ComboTrans->GetVisible()             ? static_cast<TWinControl*>(ComboTrans)
+                                                             : nullptr;
+    FFixedSession.reset();
+    if (!Editor)
+        return;
+    String Value = Validated ? *Validated : Editor->GetText();
+    if (ComboTrans && ComboTrans->GetDroppedDown())
+        ComboTrans->SetDroppedDown(false);
+    Editor->SetVisible(false);
+    if (!Cell) {
+        KeepFocusInGrid(HadFocus);
+        return;
+    }
+    // The header's line left the view: what was typed goes to it by its
+    // stored row, as the handler accepts it, and nothing where it showed.
+    if (!Validated && OnCellValidate)
+        InEditHandler([&] { OnCellValidate(this, Cell->Col.Value, FFixedRowEdit, Value, Valid); });
+    if (Valid) {
+        if (OnEditingDone)
+            OnEditingDone(this);
+        SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
+    }
+    KeepFocusInGrid(HadFocus);
+}
+
+void TDedOzovedUrad::EndFormEditOutOfView(std::optional<TStoredRowCell> Cell)
+{
+    TEditStep Step(*this);
+    const bool HadFocus = EditorHasFocus();
+    FCtrlEditing = false;
+    FFormSession.reset();
+    TWinControl* Control = FCtrlType == u"COMBO" ? static_cast<TWinControl*>(FComboControl) : FEditControl;
+    String Value;
+    if (Control) {
+        Value = Control->GetText();
+        if (FComboControl && FComboControl->GetDroppedDown())
+            FComboControl->SetDroppedDown(false);
+        Control->SetVisible(false);
+    }
+    // The control's value goes into its cell's text by stored row.
+    if (Cell && Control) {
+        String Text = GetStoredRowCell(Cell->Col, Cell->Row);
+        VovHTMLE::SetHTMLControlValue(Text, FCtrlID, Value);
+        SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
+        if (OnControlEditDone)
+            OnControlEditDone(this, FCtrlXY.Y, Cell->Col.Value, FCtrlID, FCtrlType, Value);
+    }
+    FCtrlType = String();
+    KeepFocusInGrid(HadFocus);
+}
+
+// ---- keys while the cell is scrolled out of view ----
+
+bool TDedOzovedUrad::KeyToEditorOutOfView(TMessage& Message)
+{
+    TInplaceEdit* Edit = GetInplaceEditor();
+    if (!Edit)
+        return false;
+    // The character of a key sent on to the editor follows it there.
+    if (Message.Msg == WM_CHAR && std::exchange(FCharToEditor, false) && Edit->Visible()) {
+        SendMessage(Edit->GetHandle(), WM_CHAR, Message.WParam, Message.LParam);
+        Message.Result = 0;
+        return true;
+    }
+    TDisplayCol Col;
+    TDisplayRow Row;
+    if (!Edit->OutOfView() || !EditMode || !GetEditorMode() || !EditedShownCell(Col, Row))
+        return false;
+    ClampInView(TGridCoord { Col.Value, Row.Value });
+    if (!Edit->Visible())
+        UpdateEdit();
+    if (!Edit->Visible())
+        return false;
+    if (!Edit->Focused() && Edit->CanFocus())
+        Edit->SetFocus();
+    FCharToEditor = Message.Msg == WM_KEYDOWN;
+    SendMessage(Edit->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = 0;
+    return true;
 }
 
 // ---- "GridEditDone" ----
@@ -617,6 +925,14 @@ void TDedOzovedUrad::PostEditDone(int ACol, int ARow, bool ShownCol)
     const TRealRow Row = RealRowIndex(ShownRowOf(ARow));
     FPendingEditDone.push_back(TPendingEditDone { UndoColTag(Col), UndoRowTag(Row), Col, Row, ShownCol });
     PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(ACol), LPARAM(ARow));
+}
+
+void TDedOzovedUrad::PostEditDoneOf(TRealCol Col, TRealRow Row)
+{
+    if (!HandleAllocated())
+        return;
+    FPendingEditDone.push_back(TPendingEditDone { UndoColTag(Col), UndoRowTag(Row), Col, Row, false });
+    PostMessage(GetHandle(), GridUnit().WM_GRIDEDITDONE, WPARAM(Col.Value), LPARAM(-1));
 }
 
 bool TDedOzovedUrad::TakeEditDonePlace(int& ACol, int& ARow)

@@ -371,6 +371,10 @@ void TDedOzovedUrad::HideInplaceEdit()
         LetEditsGo();
         return;
     }
+    // A change under way holds the edit: it ends, if at all, once the
+    // change is done and its cell is found.
+    if (HoldsEditor())
+        return;
     if (!EditMode) {
         // The platform may hold its editor mode without an edit of ours
         // (an editor refused to show): it ends here too.
@@ -676,6 +680,7 @@ bool TDedOzovedUrad::IsOnLastNormalRow()
 
 void TDedOzovedUrad::AppendRowOnArrowDown()
 {
+    TLinesChange Change(*this);
     bool CanAdd = true;
     CanAddRow(CanAdd);
     if (!CanAdd)

@@ -212,10 +212,15 @@ void TDedOzovedUrad::SetComboIndex(int ACol, int ARow, int Value)
 
 void TDedOzovedUrad::DoGetEditorProp(int ACol, int ARow, TEditLink* AEditLink)
 {
-    if (OnGetEditorProp)
-        OnGetEditorProp(this, ACol, ARow, AEditLink);
-    if (OnGetEditorPropInt)
-        OnGetEditorPropInt(this, ACol, ARow);
+    if (!OnGetEditorProp && !OnGetEditorPropInt)
+        return;
+    // Asked as an editor opens (or reloads its look), inside its edit.
+    InEditHandler([&] {
+        if (OnGetEditorProp)
+            OnGetEditorProp(this, ACol, ARow, AEditLink);
+        if (OnGetEditorPropInt)
+            OnGetEditorPropInt(this, ACol, ARow);
+    });
 }
 
 bool TDedOzovedUrad::WantsEditorTab()

@@ -264,6 +264,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlType = CtrlType;
         FCtrlEditing = true;
         FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
+        FFormSession->Shown = TGridCoord { ACol, ARow };
         FFormSession->KeptText = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
         NoteEditOpen();
         FEditControl->SetWidth(0);
@@ -291,6 +292,7 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FCtrlType = CtrlType;
         FCtrlEditing = true;
         FFormSession.emplace(*this, TEditSessionKind::FormControl, StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)));
+        FFormSession->Shown = TGridCoord { ACol, ARow };
         FFormSession->KeptText = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
         NoteEditOpen();
         FComboControl->SetIsWinXP(FIsWinXP);
@@ -303,7 +305,9 @@ void TDedOzovedUrad::StartFormControlEdit(const String& CellText, const String& 
         FComboControl->SetParent(this);
         FComboControl->GetItems()->Clear();
         if (OnControlComboList)
-            OnControlComboList(this, ARow, ACol, CtrlID, CtrlType, CtrlValue, FComboControl->GetItems(), Edit, DropCount);
+            InEditHandler([&] {
+                OnControlComboList(this, ARow, ACol, CtrlID, CtrlType, CtrlValue, FComboControl->GetItems(), Edit, DropCount);
+            });
         FComboControl->SetStyle(Edit ? csDropDown : csDropDownList);
         const int Index = FComboControl->GetItems()->IndexOf(CtrlValue);
         if (Index >= 0)
@@ -331,7 +335,7 @@ void TDedOzovedUrad::FormControlComboSelect(TObject* /*Sender*/)
     const String Item = Index >= 0 && Index < FComboControl->GetItems()->GetCount()
         ? FComboControl->GetItems()->GetStrings(Index)
         : String();
-    OnControlComboSelect(this, FCtrlXY.Y, FCtrlXY.X, Index, FCtrlID, Item);
+    InEditHandler([&] { OnControlComboSelect(this, FCtrlXY.Y, FCtrlXY.X, Index, FCtrlID, Item); });
 }
 
 void TDedOzovedUrad::ReleaseFormButton()

@@ -229,7 +229,7 @@ void TDedOzovedUrad::ShowDateEditor(TWinControl* Control, const TRect& R, TColor
                 if (Max != 0 && V > Max)
                     V = Max;
             } else if (OnCustomStrToDate) {
-                OnCustomStrToDate(this, Text, V);
+                InEditHandler([&] { OnCustomStrToDate(this, Text, V); });
             } else {
                 TDateTime D = 0;
                 if (Picker->GetFormat().empty() ? TryStrToDate(Text, D) : TryStrToDateTime(Text, D)) {
@@ -324,10 +324,13 @@ void TDedOzovedUrad::EditorTextChanged(HWND From)
     if (!EditedShownCell(Col, Row))
         return;
     const TStoredCell Base = BaseCell(DisplayToRealCol(Col), Row);
-    if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Editor))
-        StoreAreaEditText(Base, Unit->GetTextAndUnit());
-    else
-        StoreAreaEditText(Base, Editor->GetText());
+    // The cell's write fires OnSetEditText: a handler of the edit's.
+    InEditHandler([&] {
+        if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Editor))
+            StoreAreaEditText(Base, Unit->GetTextAndUnit());
+        else
+            StoreAreaEditText(Base, Editor->GetText());
+    });
 }
 
 void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged)
@@ -365,10 +368,12 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
             if (EditMode && !FNoEditChange && EditedShownCell(Col, Row)) {
                 TEditStep Step(*this);
                 const int Index = Combo->GetItemIndex();
-                StoreAreaEditText(BaseCell(DisplayToRealCol(Col), Row),
-                    Code == CBN_SELCHANGE && Index >= 0 && Index < Combo->GetItems()->GetCount()
-                        ? Combo->GetItems()->GetStrings(Index)
-                        : Combo->GetText());
+                InEditHandler([&] {
+                    StoreAreaEditText(BaseCell(DisplayToRealCol(Col), Row),
+                        Code == CBN_SELCHANGE && Index >= 0 && Index < Combo->GetItems()->GetCount()
+                            ? Combo->GetItems()->GetStrings(Index)
+                            : Combo->GetText());
+                });
             }
         } else if (LinkControl && LinkControl->HandleAllocated() && LinkControl->GetHandle() == From && OnComboChange) {
             const int Index = int(SendMessage(From, CB_GETCURSEL, 0, 0));

@@ -46,7 +46,11 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
     FEditing = false;
     FValidating = true;
     bool Valid = true;
-    int ACol = DisplayToRealCol(ShownColOf(FOldCol)).Value;
+    // An edit whose cell left the view is validated for its record: the
+    // handler hears where the cell showed last, the value goes to the
+    // record by stored row.
+    std::optional<TStoredRowCell> OutOfView = FValidateOutOfView;
+    int ACol = OutOfView ? OutOfView->Col.Value : DisplayToRealCol(ShownColOf(FOldCol)).Value;
     int ARow = FOldRow;
     FNewCellText = NewValue;
 
@@ -56,9 +60,6 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
         try {
             const bool Changed = NewValue != FOldCellText;
             String Value = NewValue;
-            // Set when the handler took the edited record out of view: the
-            // value goes to it by its stored row.
-            std::optional<TStoredRowCell> OutOfView;
             {
                 TEnterMoveOff EnterMoveOff(*FNavigation);
                 if (FCellChecker && FCellChecker->GetAutoCorrect())
@@ -67,19 +68,21 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     // The handler may move, hide or remove lines: the value
                     // still goes to the cell the edit began in, wherever it
                     // stands then (the focus and the editor follow it).
-                    TGridEditSession Edited(
-                        *this, TEditSessionKind::Cell, StoredColOf(ACol), DisplayToRealRow(ShownRowOf(ARow)));
+                    TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol),
+                        OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)));
                     OnCellValidate(this, ACol, ARow, Value, Valid);
                     const std::optional<TStoredRowCell> Cell = Edited.Place();
                     const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
                     if (!Cell) {
-                        // The record went: the value goes nowhere.
+                        // The record went: the value goes nowhere, and the
+                        // edit with it.
                         m_editCol = m_editRow = -1;
                         FValidating = false;
                         SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+                        EndEditThatLeftTheView(std::nullopt);
                         return Valid;
                     }
-                    if (Shown < 0) {
+                    if (OutOfView || Shown < 0) {
                         OutOfView = Cell;
                         m_editCol = m_editRow = -1;
                     } else {
@@ -93,9 +96,10 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
                 if (Value != FOldCellText) {
                     FGridModified = true;
-                    if (GetFixedCols() > 0 && !OutOfView) {
-                        SetRowModified(DisplayToRealRow(ShownRowOf(ARow)), true);
-                        if (FShowModified->GetEnabled())
+                    if (GetFixedCols() > 0) {
+                        // The record's row, wherever it stands.
+                        SetRowModified(OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), true);
+                        if (FShowModified->GetEnabled() && !OutOfView)
                             RepaintCell(ShownColOf(0), ShownRowOf(ARow));
                     }
                 }
@@ -112,10 +116,13 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
             }
             FNewCellText = Value;
             if (OutOfView) {
-                if (Valid)
-                    SetStoredRowCell(OutOfView->Col, OutOfView->Row, Value, false);
+                // Accepted, the value goes to the record; refused, the record
+                // gets its old text back. Either way the edit is over: its
+                // cell is nowhere the user could go on typing in it.
+                SetStoredRowCell(OutOfView->Col, OutOfView->Row, Valid ? Value : FOldCellText, false);
                 FValidating = false;
                 SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
+                EndEditThatLeftTheView(OutOfView);
                 return Valid;
             }
             if (Valid) {

@@ -56,7 +56,7 @@ void TGridDropDownRules::Exit()
 void TGridDropDownRules::KeyPress(Char& Key, TObject* Sender)
 {
     if (FGrid && FGrid->OnKeyPress)
-        FGrid->OnKeyPress(Sender, Key);
+        FGrid->InEditHandler([&] { FGrid->OnKeyPress(Sender, Key); });
     if (Key == VK_ESCAPE || Key == VK_RETURN || Key == VK_TAB)
         Key = 0;
     FControl.BaseKeyPress(Key);

@@ -11,6 +11,7 @@
 
 #include "grid/core/store/GridIndex.h"
 #include "platform/rtl/String.h"
+#include "platform/vcl/Grids.h"
 
 class TBaseGrid;
 
@@ -36,10 +37,13 @@ public:
     // program's write of the cell: what Esc gives back. (The cell edit
     // keeps its own in the grid's FCellCache.)
     String KeptText;
-    // Lines moved, or the focus moved, inside the edit's own step (one of
-    // its handlers changed the grid): the editor follows its cell, or the
-    // edit ends into it, once the step is done.
+    // Lines moved, or the focus moved, since the edit was last placed: once
+    // the change (or the handler of the edit that made it) is done, the
+    // edit looks where its cell stands.
     bool Displaced { false };
+    // Where a fixed cell's or a form control's cell showed when last placed
+    // (display column and row); the cell edit keeps its own.
+    TGridCoord Shown { -1, -1 };
 
 private:
     bool StillThere() const;

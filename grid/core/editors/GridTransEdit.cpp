@@ -91,10 +91,8 @@ bool TGridTransEdit::StopEdit()
     bool Valid = true;
     // The handler reads the cell as it was: the typed text is stored only
     // once it is accepted. What the handler changes in the grid moves the
-    // edit with its cell (a cell that left the view took the text already).
-    if (FGrid->OnCellValidate)
-        FGrid->InEditHandler([&] { FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid); });
-    if (!GetVisible())
+    // edit with its cell; a cell that left the view or went ended it.
+    if (!FGrid->ValidateFixedEdit(FCol, FRow, Value, Valid) || !GetVisible())
         return true;
     if (!Valid) {
         if (!FGrid->GetInvalidEntryText().empty() || !FGrid->GetInvalidEntryTitle().empty())
@@ -206,9 +204,7 @@ bool TGridTransCombo::StopEdit()
     TDedOzovedUrad::TEditStep Step(*FGrid);
     String Value = GetText();
     bool Valid = true;
-    if (FGrid->OnCellValidate)
-        FGrid->InEditHandler([&] { FGrid->OnCellValidate(FGrid, FCol, FRow, Value, Valid); });
-    if (!GetVisible())
+    if (!FGrid->ValidateFixedEdit(FCol, FRow, Value, Valid) || !GetVisible())
         return true;
     if (!Valid) {
         const bool Balloon = !FGrid->GetInvalidEntryText().empty()

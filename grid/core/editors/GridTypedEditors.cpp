@@ -59,22 +59,23 @@ bool IsEditorKey(WORD Key)
         || Key == VK_UP || Key == VK_DOWN;
 }
 
+// The grid's key events an editor passes on run inside its edit.
 void FireGridKeyDown(TDedOzovedUrad* Grid, WORD& Key, TShiftState Shift)
 {
     if (Grid->OnKeyDown)
-        Grid->OnKeyDown(Grid, Key, Shift);
+        Grid->InEditHandler([&] { Grid->OnKeyDown(Grid, Key, Shift); });
 }
 
 void FireGridKeyUp(TDedOzovedUrad* Grid, WORD& Key, TShiftState Shift)
 {
     if (Grid->OnKeyUp)
-        Grid->OnKeyUp(Grid, Key, Shift);
+        Grid->InEditHandler([&] { Grid->OnKeyUp(Grid, Key, Shift); });
 }
 
 void FireGridKeyPress(TDedOzovedUrad* Grid, TObject* Sender, char16_t& Key)
 {
     if (Grid->OnKeyPress)
-        Grid->OnKeyPress(Sender, Key);
+        Grid->InEditHandler([&] { Grid->OnKeyPress(Sender, Key); });
 }
 
 } // namespace
@@ -215,24 +216,27 @@ void TGridSpin::DoSpinClick(bool UpDown)
     if (!FGrid)
         return;
     const int Col = FGrid->GetCol(), Row = FGrid->GetRow();
-    switch (GetSpinType()) {
-    case sptNormal:
-        if (FGrid->OnSpinClick)
-            FGrid->OnSpinClick(FGrid, Col, Row, GetValue(), UpDown);
-        break;
-    case sptFloat:
-        if (FGrid->OnFloatSpinClick)
-            FGrid->OnFloatSpinClick(FGrid, Col, Row, GetFloatValue(), UpDown);
-        break;
-    case sptDate:
-        if (FGrid->OnDateSpinClick)
-            FGrid->OnDateSpinClick(FGrid, Col, Row, GetDateValue(), UpDown);
-        break;
-    case sptTime:
-        if (FGrid->OnTimeSpinClick)
-            FGrid->OnTimeSpinClick(FGrid, Col, Row, GetTimeValue(), UpDown);
-        break;
-    }
+    // Inside the spin's edit: a handler that moves lines moves the edit.
+    FGrid->InEditHandler([&] {
+        switch (GetSpinType()) {
+        case sptNormal:
+            if (FGrid->OnSpinClick)
+                FGrid->OnSpinClick(FGrid, Col, Row, GetValue(), UpDown);
+            break;
+        case sptFloat:
+            if (FGrid->OnFloatSpinClick)
+                FGrid->OnFloatSpinClick(FGrid, Col, Row, GetFloatValue(), UpDown);
+            break;
+        case sptDate:
+            if (FGrid->OnDateSpinClick)
+                FGrid->OnDateSpinClick(FGrid, Col, Row, GetDateValue(), UpDown);
+            break;
+        case sptTime:
+            if (FGrid->OnTimeSpinClick)
+                FGrid->OnTimeSpinClick(FGrid, Col, Row, GetTimeValue(), UpDown);
+            break;
+        }
+    });
 }
 
 void TGridSpin::ClampValue()
@@ -355,7 +359,9 @@ void TGridSpin::KeyDown(WORD& Key, TShiftState Shift)
     if (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_HOME || Key == VK_END) {
         PageStep(Key);
         if (FGrid->OnSpinClick)
-            FGrid->OnSpinClick(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetValue(), Key == VK_PRIOR || Key == VK_HOME);
+            FGrid->InEditHandler([&] {
+                FGrid->OnSpinClick(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetValue(), Key == VK_PRIOR || Key == VK_HOME);
+            });
         if (Key == VK_PRIOR || Key == VK_NEXT) {
             Key = 0;
             return;
@@ -879,16 +885,20 @@ void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         return;
     }
     SetCaption(FGrid->EllipsClick(GetCaption()));
-    FGrid->SetCurrentCell(GetCaption());
+    // Into the record the button edits, wherever the handler moved it.
+    if (FGrid->EditOpenIn(this))
+        FGrid->SetEditedCell(GetCaption());
     TButton::MouseUp(Button, Shift, X, Y);
-    FGrid->ClickCurrentCellButton();
+    if (FGrid->EditOpenIn(this))
+        FGrid->ClickCurrentCellButton();
 }
 
 void TGridButton::KeyUp(WORD& Key, TShiftState Shift)
 {
     if (Key == VK_SPACE && FGrid) {
         SetCaption(FGrid->EllipsClick(GetCaption()));
-        FGrid->SetCurrentCell(GetCaption());
+        if (FGrid->EditOpenIn(this))
+            FGrid->SetEditedCell(GetCaption());
         Invalidate();
         Key = 0;
         return;
@@ -1003,7 +1013,7 @@ void TGridEditBtn::DblClick()
 {
     TVovEditBtn::DblClick();
     if (FGrid && FGrid->OnDblClickCell)
-        FGrid->OnDblClickCell(FGrid, FGrid->GetRow(), FGrid->GetCol());
+        FGrid->InEditHandler([this] { FGrid->OnDblClickCell(FGrid, FGrid->GetRow(), FGrid->GetCol()); });
 }
 
 void TGridEditBtn::Change()
@@ -1079,11 +1089,14 @@ void TGridEditBtn::Paste()
         GlobalUnlock(H);
     }
     bool Allow = true;
-    if (FGrid->OnClipboardPaste)
-        FGrid->OnClipboardPaste(this, Allow);
-    if (Allow && FGrid->OnClipboardBeforePasteCell)
-        FGrid->OnClipboardBeforePasteCell(this, FGrid->GetCol(), FGrid->GetRow(), V, Allow);
-    if (!Allow)
+    FGrid->InEditHandler([&] {
+        if (FGrid->OnClipboardPaste)
+            FGrid->OnClipboardPaste(this, Allow);
+        if (Allow && FGrid->OnClipboardBeforePasteCell)
+            FGrid->OnClipboardBeforePasteCell(this, FGrid->GetCol(), FGrid->GetRow(), V, Allow);
+    });
+    // A handler that ended the edit (its record gone) pastes nowhere.
+    if (!Allow || !FGrid->EditOpenIn(this))
         return;
     if (V.size() >= 2 && V.compare(V.size() - 2, 2, u"\r\n") == 0)
         V.erase(V.size() - 2);

@@ -253,6 +253,15 @@ void TLumInplaceEdit::Dispatch(TMessage& Message)
         return;
     }
     switch (Message.Msg) {
+    case WM_MOUSEWHEEL:
+        // A single-line edit has nothing to scroll: a wheel that scrolls
+        // the grid scrolls it over the open editor too (which steps aside
+        // when its cell leaves the view).
+        if (G->GetMouseActions()->GetWheelAction() == waScroll && G->HandleAllocated()) {
+            Message.Result = SendMessage(G->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
     case WM_SYSKEYDOWN:
         if (Message.WParam == VK_BACK)
             FAltBack = true;
@@ -287,7 +296,7 @@ void TLumInplaceEdit::Dispatch(TMessage& Message)
     case WM_LBUTTONDBLCLK:
         TInplaceEdit::Dispatch(Message);
         if (G->OnDblClickCell)
-            G->OnDblClickCell(G, G->GetRow(), G->GetCol());
+            G->InEditHandler([G] { G->OnDblClickCell(G, G->GetRow(), G->GetCol()); });
         return;
     case WM_GETDLGCODE:
         TInplaceEdit::Dispatch(Message);
@@ -443,6 +452,12 @@ void TLumInplaceEdit::KeyPress(char16_t& Key)
         Key = 0;
         return;
     }
+    // The character of a key whose key-down ended the edit (its record
+    // left the view): the edit is over, the character goes nowhere.
+    if (!G->GetEditorMode() && !GetVisible()) {
+        Key = 0;
+        return;
+    }
     if (Key == CharEnter && !G->GetNavigation()->GetLineFeedOnEnter() && !G->ValidateCell(GetText())) {
         SetText(G->GetCurrentCell());
         Key = 0;
@@ -502,7 +517,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     if (Key == VK_RETURN && Ctrl && !CtrlEnterBreaks) {
         if (G->OnKeyDown) {
             WORD Enter = VK_RETURN;
-            G->OnKeyDown(G, Enter, TShiftState { ssCtrl });
+            G->InEditHandler([&] { G->OnKeyDown(G, Enter, TShiftState { ssCtrl }); });
         }
         return true;
     }
@@ -520,7 +535,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
             RestoreAfterRefusal(Old);
             if (G->OnKeyDown) {
                 WORD Tab = VK_TAB;
-                G->OnKeyDown(G, Tab, Shift);
+                G->InEditHandler([&] { G->OnKeyDown(G, Tab, Shift); });
             }
             return true;
         }
@@ -695,7 +710,7 @@ void TLumInplaceEdit::GrowRowForNewLine()
             G->FitRowHeightToLines(ShownRowOf(Row), Lines, G->XYOffsetHeight());
     }
     if (G->OnEndRowSize)
-        G->OnEndRowSize(G, Row);
+        G->InEditHandler([&] { G->OnEndRowSize(G, Row); });
 }
 
 void TLumInplaceEdit::FitCellWhileTyping()
@@ -713,7 +728,7 @@ void TLumInplaceEdit::FitCellWhileTyping()
             G->AutoSizeRow(ShownRowOf(Row), 0);
         }
         if (G->OnEndRowSize)
-            G->OnEndRowSize(G, Row);
+            G->InEditHandler([&] { G->OnEndRowSize(G, Row); });
     }
 }
 
@@ -807,8 +822,8 @@ void TLumInplaceEdit::ClipboardCopyOrCut(TMessage& Message)
     bool Allow = true;
     const TGridClipboardEvent& Event = Message.Msg == WM_COPY ? G->OnClipboardCopy : G->OnClipboardCut;
     if (Event)
-        Event(this, Allow);
-    if (Allow)
+        G->InEditHandler([&] { Event(this, Allow); });
+    if (Allow && G->GetEditorMode())
         TInplaceEdit::Dispatch(Message);
 }
 
@@ -833,11 +848,14 @@ void TLumInplaceEdit::Paste()
         GlobalUnlock(H);
     }
     bool Allow = true;
-    if (G->OnClipboardPaste)
-        G->OnClipboardPaste(this, Allow);
-    if (Allow && G->OnClipboardBeforePasteCell)
-        G->OnClipboardBeforePasteCell(this, G->GetCol(), G->GetRow(), V, Allow);
-    if (!Allow)
+    G->InEditHandler([&] {
+        if (G->OnClipboardPaste)
+            G->OnClipboardPaste(this, Allow);
+        if (Allow && G->OnClipboardBeforePasteCell)
+            G->OnClipboardBeforePasteCell(this, G->GetCol(), G->GetRow(), V, Allow);
+    });
+    // A handler that ended the edit (its record gone) pastes nowhere.
+    if (!Allow || !G->GetEditorMode())
         return;
     if (FLengthLimit > 0 && int(V.size()) > FLengthLimit)
         return;
@@ -894,7 +912,7 @@ void TLumInplaceEdit::Paste()
     }
     G->StoreCurrentCellText(GetText());
     if (G->OnClipboardAfterPasteCell)
-        G->OnClipboardAfterPasteCell(this, G->GetCol(), G->GetRow(), GetText());
+        G->InEditHandler([&] { G->OnClipboardAfterPasteCell(this, G->GetCol(), G->GetRow(), GetText()); });
 }
 
 // ---- focus ----
@@ -920,6 +938,13 @@ void TLumInplaceEdit::FocusGained(TMessage& Message)
 
 void TLumInplaceEdit::FocusLost(TMessage& Message)
 {
+    // Scrolled out of view, the editor gives its grid the focus and its
+    // edit goes on; its edit ended out of view, there is nothing to end.
+    TDedOzovedUrad* Owner = Grid();
+    if (SteppingAside() || (Owner && Owner->FEditEndedOutOfView)) {
+        TInplaceEdit::Dispatch(Message);
+        return;
+    }
     TDedOzovedUrad* G = Grid();
     G->FStartEditChar = 0;
     if (G->GetLookupHistory()) {

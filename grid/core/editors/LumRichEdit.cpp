@@ -90,7 +90,7 @@ void TLumRichEdit::RequestSize(const TRect& Rect)
                 SetHeight(H + 9);
                 FGrid->SetRowHeights(Row, H + 10);
                 if (FGrid->OnEndRowSize)
-                    FGrid->OnEndRowSize(FGrid, Row);
+                    FGrid->InEditHandler([&] { FGrid->OnEndRowSize(FGrid, Row); });
             }
         }
     } else if (FGrid && this == FGrid->GetRichEdit()) {

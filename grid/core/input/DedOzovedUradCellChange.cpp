@@ -184,7 +184,7 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
 
     const int CurRCol = GetRealCol();
     const bool ControlCell = IsControlCell(StoredColOf(CurRCol), ShownRowOf(GetRow()));
-    if ((GetEditorMode() || FEditing) && !EditorFocused && !(ControlCell && FIsDBVersion)) {
+    if ((GetEditorMode() || FEditing) && !EditorFocused && !(ControlCell && FIsDBVersion) && !HoldsEditor()) {
         // An edit's value is validated before the focus leaves (the text
         // editor validates itself while it has the focus).
         const String Old = FCellCache;

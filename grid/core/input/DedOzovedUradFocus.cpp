@@ -22,6 +22,10 @@ bool IsPlainTextKind(TEditorType Kind)
 
 void TDedOzovedUrad::SaveOldCell(int ACol, int ARow)
 {
+    // While a change holds an open edit, the snapshot is the edit's: what
+    // its cell held as it began.
+    if (HoldsEditor())
+        return;
     FOldCol = ACol;
     FOldRow = ARow;
     const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;

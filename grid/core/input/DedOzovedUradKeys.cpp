@@ -255,7 +255,7 @@ void TDedOzovedUrad::KeyRowJump(WORD Key, TShiftState Shift, int Row0, int LeftC
         SetTopRow(std::max(GetFixedRows(), GetRowCount() - GetVisibleRowCount()));
     if (OnKeyDown) {
         WORD K = Key;
-        OnKeyDown(this, K, Shift);
+        InEditHandler([&] { OnKeyDown(this, K, Shift); });
     }
     if (GetOptions().Contains(goRowSelect) && FNavigation->GetKeepHorizScroll()) {
         StartUpdate();
@@ -276,7 +276,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     auto Finish = [&] {
         if (OnKeyDown) {
             WORD K = Key;
-            OnKeyDown(this, K, Shift);
+            InEditHandler([&] { OnKeyDown(this, K, Shift); });
         }
         NotifyKeySelectionChange();
         Message.Result = 0;
@@ -371,7 +371,7 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
     auto KeyUnchanged = [&] {
         WORD K = Key;
         if (OnKeyDown)
-            OnKeyDown(this, K, Shift);
+            InEditHandler([&] { OnKeyDown(this, K, Shift); });
         return K == Key;
     };
     WORD Dir = Key;
@@ -665,7 +665,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
     auto Swallow = [&] {
         if (OnKeyDown) {
             WORD K = Key;
-            OnKeyDown(this, K, Shift);
+            InEditHandler([&] { OnKeyDown(this, K, Shift); });
         }
         Message.WParam = 0;
         Message.Result = 1;
@@ -736,7 +736,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             if (Key == VK_RIGHT) {
                 if (OnKeyDown) {
                     WORD K = Key;
-                    OnKeyDown(this, K, Shift);
+                    InEditHandler([&] { OnKeyDown(this, K, Shift); });
                 }
                 FDataViews->ExpandNode(Real);
             } else {
@@ -762,7 +762,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             ScrollSideways();
             if (OnKeyDown) {
                 WORD K = Key;
-                OnKeyDown(this, K, Shift);
+                InEditHandler([&] { OnKeyDown(this, K, Shift); });
             }
             Message.WParam = 0;
             Message.Result = 0;
@@ -800,7 +800,7 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             Message.Result = 1;
             if (OnKeyDown) {
                 WORD K = Key;
-                OnKeyDown(this, K, Shift);
+                InEditHandler([&] { OnKeyDown(this, K, Shift); });
             }
             if (Key == VK_DOWN)
                 SearchFooterKeyUpdate();
@@ -1083,7 +1083,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         SetOptions(GetOptions() + TGridOptions { goEditing });
     if (!CanEdit) {
         if (OnKeyPress)
-            OnKeyPress(this, Key);
+            InEditHandler([&] { OnKeyPress(this, Key); });
         Message.WParam = Key;
         Message.Result = 1;
         return;
@@ -1101,7 +1101,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         && IsEditable(StoredColOf(RealCol), ShownRowOf(Row)) && Key != 9 && Key != 27 && !Ctrl) {
         const char16_t Typed = Key;
         if (OnKeyPress)
-            OnKeyPress(this, Key);
+            InEditHandler([&] { OnKeyPress(this, Key); });
         // The character that starts the edit is the one typed.
         Key = Typed;
         FStartEditChar = Key;
@@ -1134,7 +1134,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
     }
     if (GetOptions().Contains(goEditing) && Key != 9 && (Key == 8 || (Key >= 32 && Key <= 255))) {
         if (OnKeyPress)
-            OnKeyPress(this, Key);
+            InEditHandler([&] { OnKeyPress(this, Key); });
         Message.WParam = Key;
         FStartEditChar = Key;
         if (!IsControlCell(StoredColOf(RealCol), ShownRowOf(Row)) && Key != 0) {

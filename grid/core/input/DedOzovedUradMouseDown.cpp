@@ -698,11 +698,13 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     if (PressSizesFixedLine(X, Y))
         return;
 
-    // 18.
-    if (FixedClick || IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
+    // 18. A node's glyph takes no focus: the press works the node, and an
+    // open edit ends only where the node's change ends it.
+    bool IsNodeRow = IsNode(ShownRowOf(ARow));
+    if ((FixedClick || IsFixed(ShownColOf(ACol), ShownRowOf(ARow)))
+        && !(IsNodeRow && FDataViews->IsNodeClickHit(ShownRowOf(ARow), X)))
         HideInplaceEdit();
     const bool CustomFixed = IsFixed(ShownColOf(ACol), ShownRowOf(ARow)) && !FixedClick;
-    bool IsNodeRow = IsNode(ShownRowOf(ARow));
 
     // 19.
     if ((FixedClick || CustomFixed) && GetFixedAsButtons() && GetOptions().Contains(goFixedVertLine)

@@ -592,7 +592,7 @@ void TDedOzovedUrad::KeyPress(char16_t& Key)
 {
     auto FireKeyPress = [&] {
         if (OnKeyPress)
-            OnKeyPress(this, Key);
+            InEditHandler([&] { OnKeyPress(this, Key); });
     };
     const int RCol = DisplayToRealCol(ShownColOf(GetCol())).Value;
     if (Key == 27) {

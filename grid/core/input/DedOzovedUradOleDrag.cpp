@@ -38,6 +38,7 @@ void TDedOzovedUrad::OleColumnDragStart(int ACol, int AIndex, TCustomListBox* AL
 
 void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool ColumnDrag)
 {
+    TLinesChange Change(*this);
     TComPtr<TDOUDropSource> Source = FDataViews->NewDropSource();
     if (OnOleDragStart)
         OnOleDragStart(this, ARow, ACol);

@@ -468,6 +468,7 @@ void TDedOzovedUrad::WMScroll(TMessage& Message, bool Vertical)
             ShowScrollHint(Vertical, Pos);
         }
     }
+    const bool HadFocus = EditorHasFocus();
     if (FNavigation->GetAlwaysEdit() && GetEditorMode())
         HideInplaceEdit();
     if (!Vertical && Code == SB_THUMBPOSITION && FIsFlat && GetColCount() > 0) {
@@ -488,6 +489,8 @@ void TDedOzovedUrad::WMScroll(TMessage& Message, bool Vertical)
     }
     if (!Vertical && GetFixedCols() == 0 && Target >= GetCol())
         HideInplaceEdit();
+    // An edit these steps ended leaves the keys with the grid.
+    KeepFocusInGrid(HadFocus);
     const TBackGround* Back = FBackGround.get();
     const bool FixedPicture = Back->GetDisplay() == bdFixed && Back->GetBitmap() && !Back->GetBitmap()->Empty();
     const TPoint OldTopLeft(GetLeftCol(), GetTopRow());

@@ -363,7 +363,7 @@ bool TDedOzovedUrad::NavigateFromEditor(bool Backward)
         TShiftState Shift;
         if (Backward)
             Shift.Include(ssShift);
-        OnKeyDown(this, Key, Shift);
+        InEditHandler([&] { OnKeyDown(this, Key, Shift); });
         if (Key != VK_TAB)
             return true;
     }

@@ -36,16 +36,18 @@ QT_PUBLISHED(TDedOzovedUrad, GRID_PLAIN_PROPS(GRID_PUBLISH_PROP) GRID_LOOK_PROPS
 
 void TDedOzovedUrad::SetFixedRightCols(int Value)
 {
+    // A fixed region that changes may take the cell typed in for itself: an
+    // open edit ends first.
     if (Value != FFixedRightCols)
-        Changing(true);
+        EndOpenEdit();
     FFixedRightCols = Value;
     Invalidate();
 }
 
 void TDedOzovedUrad::SetFixedFooters(int Value)
 {
-    if (Value != FFixedFooters)
-        Changing(true);
+    if (Value != FFixedFooters && !FInnerColumns)
+        EndOpenEdit();
     if (FGroupColumn > 0 && (Value > 0) != (FFixedFooters > 0))
         FDataViews->GroupFooterSwitching(Value > 0);
     FFixedFooters = Value;

@@ -607,8 +607,8 @@ public:
     }
     void EndUndoOfRow(TRealRow ARow)
     {
-        // A load writes the row: an open edit ends before, its entry too.
-        Changing(true);
+        // The row holds other data from now on: its entries end (a load
+        // ended an open edit before it began).
         if (FUndoRowTags.Get(ARow) != 0)
             FUndoRowTags.Set(ARow, 0);
     }

@@ -7,9 +7,11 @@
 
 void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
 {
-    // A load writes rows: an open edit ends before the first cell it
-    // writes (the fixed row's too), whether or not the counts changed.
-    LinesChanging();
+    // A load writes rows: the records are the file's from here on, so an
+    // open edit ends before the first cell it writes (the fixed row's too),
+    // whether or not the counts changed.
+    if (m_guardEdits)
+        EndOpenEdit();
     if (OnLoadCell)
         OnLoadCell(this, ACol, ARow, Value);
     SetGridCell(StoredColOf(ACol), ShownRowOf(ARow), std::move(Value));

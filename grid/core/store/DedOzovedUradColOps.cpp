@@ -129,6 +129,7 @@ void TDedOzovedUrad::OrderColsRemoved(int ColIndex, int CCount)
 
 void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 {
+    TLinesChange Change(*this);
     if (ColIndex < 0 || CCount <= 0)
         return;
     ColIndex = std::min(ColIndex, GetAllColCount());
@@ -168,13 +169,12 @@ void TDedOzovedUrad::InsertCols(int ColIndex, int CCount)
 
 void TDedOzovedUrad::RemoveCols(int ColIndex, int CCount)
 {
+    TLinesChange Change(*this);
     if (ColIndex < 0 || ColIndex >= GetAllColCount())
         return;
     CCount = std::min(CCount, GetAllColCount() - ColIndex);
     if (CCount <= 0)
         return;
-    // An open edit ends first: the headers' values are read below.
-    LinesChanging();
     // The group headers' values must not go with a column they stand in.
     GroupedColumnsGoing(ColIndex, CCount);
     NodeColumnsGoing(ColIndex, CCount);
@@ -262,6 +262,7 @@ bool TDedOzovedUrad::DropFilterConditions(int ColIndex, int CCount)
 // comes back, the filter still on).
 void TDedOzovedUrad::RefilterAfterConditionsGone()
 {
+    TLinesChange Change(*this);
     TBulkUpdate Update(*this);
     FDataViews->SetFilterActive(false);
     FDataViews->SetFilterActive(true);
@@ -269,6 +270,7 @@ void TDedOzovedUrad::RefilterAfterConditionsGone()
 
 void TDedOzovedUrad::RemoveSelectedCols()
 {
+    TLinesChange Change(*this);
     TBulkUpdate Update(*this);
     if (FMouseActions->GetDisjunctColSelect()) {
         for (int c = GetColCount() - 1; c >= GetFixedCols(); --c)
@@ -286,6 +288,7 @@ void TDedOzovedUrad::RemoveSelectedCols()
 
 void TDedOzovedUrad::RemoveUnSelectedCols()
 {
+    TLinesChange Change(*this);
     {
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctColSelect()) {
@@ -308,6 +311,7 @@ void TDedOzovedUrad::RemoveUnSelectedCols()
 // The cells of two stored columns change places everywhere they are kept.
 void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
 {
+    TLinesChange Change(*this);
     ExchangeStoredCols(ACol1, ACol2);
     FUndoColTags.Exchange(StoredColOf(ACol1), StoredColOf(ACol2));
     if (std::max(ACol1, ACol2) < FColumnOrder->Count()) {
@@ -337,6 +341,7 @@ void TDedOzovedUrad::ExchangeColumnData(int ACol1, int ACol2)
 
 void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 {
+    TLinesChange Change(*this);
     if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0 || ACol1 >= GetAllColCount() || ACol2 >= GetAllColCount())
         return;
     TBulkUpdate Update(*this);
@@ -372,6 +377,7 @@ void TDedOzovedUrad::SwapColumns(int ACol1, int ACol2)
 
 void TDedOzovedUrad::MoveColumn(int FromIndex, int ToIndex)
 {
+    TLinesChange Change(*this);
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= GetColCount()
         || ToIndex >= GetColCount())
         return;
@@ -420,6 +426,10 @@ void TDedOzovedUrad::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
     if (ColIndex1 == ColIndex2 || ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= GetAllColCount()
         || ColIndex2 >= GetAllColCount())
         return;
+    // Both columns' texts are read and joined: an edit in either ends first.
+    EndEditReadIn(StoredColOf(ColIndex1), StoredColOf(ColIndex1));
+    EndEditReadIn(StoredColOf(ColIndex2), StoredColOf(ColIndex2));
+    TLinesChange Change(*this);
     // The second column goes from every row, so every stored row's texts are
     // joined, rows out of view too; the spare row a preview footer adds
     // holds none and gets none.

@@ -31,6 +31,7 @@ bool IsFlatScrollType(TScrollType Type) { return Type == ssFlat || Type == ssEnc
 
 void TDedOzovedUrad::SetRowCount(int Value)
 {
+    TLinesChange Change(*this);
     // A lower count may be reached by a row operation below, whose own
     // counts on the way (rows of a span brought into view, then the rows
     // cut) are no counts the program asked for: the handler hears the
@@ -219,6 +220,7 @@ bool TDedOzovedUrad::CutReachesNodes(int First, int Cut)
 // rows in view from First on are then exactly the rows that go.
 void TDedOzovedUrad::CutRowsWithNodes(int First, int Cut)
 {
+    TLinesChange Change(*this);
     std::vector<std::pair<TRealRow, TRealRow>> Spans;
     for (int r = First; r < First + Cut; ++r)
         if (const int Span = FDataViews->GetNodeSpan(ShownRowOf(r)); Span > 1) {
@@ -268,6 +270,7 @@ void TDedOzovedUrad::FreeCutCell(TStringGrid::TCellSlot& Cell)
 
 void TDedOzovedUrad::FreeCutRows(int FromRow, int ToRow)
 {
+    TLinesChange Change(*this);
     for (int r = FromRow; r < ToRow && r < GetStoredRowCount(); ++r) {
         TStoredRow Row = TakeStoredRow(r);
         for (TCellSlot& Cell : Row)
@@ -279,6 +282,7 @@ void TDedOzovedUrad::FreeCutRows(int FromRow, int ToRow)
 // too.
 void TDedOzovedUrad::FreeCutColumns(int FromCol)
 {
+    TLinesChange Change(*this);
     const auto Cut = [this, FromCol](TStoredRow& Row) {
         if (int(Row.size()) <= FromCol)
             return;
@@ -304,6 +308,7 @@ void TDedOzovedUrad::FreeCutColumns(int FromCol)
 // it, so nothing is lost on the way.
 void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 {
+    TLinesChange Change(*this);
     const int From = OldRowCount - 1;
     const int To = GetRowCount() - 1;
     if (From < 0 || From == To)
@@ -345,6 +350,7 @@ void TDedOzovedUrad::KeepFooterRowLast(int OldRowCount, int LastHeight)
 
 void TDedOzovedUrad::SetColCount(int Value)
 {
+    TLinesChange Change(*this);
     const int OldAll = GetAllColCount();
     // Grouped, column 0 holds the headers' nodes and a normal column their
     // values, which are the grouped column's texts: a lower count keeps one

@@ -39,9 +39,12 @@ bool TDedOzovedUrad::FixedColumnsInView()
 
 void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 {
+    TLinesChange Change(*this);
     const int FromCol = First.Value, ToCol = Last.Value;
-    // The edit ends first, whatever the columns are.
-    EndOpenEdit();
+    // The edit ends first, whatever the columns are (but where the grid
+    // hides them again within a change of its own).
+    if (!FInnerColumns)
+        EndOpenEdit();
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || !ColVisibleFlag(StoredColOf(c)) || GetColCount() <= 1)
             continue;
@@ -52,7 +55,7 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
         if (c >= GetFixedCols() && GetColCount() - 1 <= GetFixedCols() && FixedColumnsInView())
             continue;
         // The map of columns in view changes.
-        LinesChanging();
+        LinesMoving();
         const int Shown = RealToDisplayCol(StoredColOf(c)).Value;
         FAllColWidths[std::size_t(c)] = GetColWidths(Shown);
         for (int i = Shown; i < GetColCount() - 1; ++i)
@@ -79,14 +82,16 @@ void TDedOzovedUrad::HideColumns(TRealCol First, TRealCol Last)
 
 void TDedOzovedUrad::UnHideColumns(TRealCol First, TRealCol Last)
 {
+    TLinesChange Change(*this);
     const int FromCol = First.Value, ToCol = Last.Value;
-    EndOpenEdit();
+    if (!FInnerColumns)
+        EndOpenEdit();
     if (TBaseGrid::IsDestroying())
         return;
     for (int c = FromCol; c <= ToCol; ++c) {
         if (c < 0 || c >= GetAllColCount() || ColVisibleFlag(StoredColOf(c)))
             continue;
-        LinesChanging();
+        LinesMoving();
         --FNumHidden;
         SetColVisibleFlag(StoredColOf(c), true);
         SetColCount(GetColCount() + 1);
@@ -119,6 +124,7 @@ int TDedOzovedUrad::StoredBefore(int RealRow)
 
 void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 {
+    TLinesChange Change(*this);
     const int RowIndex = Row.Value;
     if (RowIndex < 0 || RowIndex >= GetRowCount() || Count <= 0)
         return;
@@ -144,6 +150,7 @@ void TDedOzovedUrad::HideRowRange(TDisplayRow Row, int Count, bool Remove)
 // and cell controls move up); otherwise their cells were stored elsewhere.
 void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 {
+    TLinesChange Change(*this);
     if (Remove)
         KeepCutNodeRows(Rows);
     if (Rows.empty())
@@ -236,6 +243,7 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
 
 void TDedOzovedUrad::HideRows(TRealRow First, TRealRow Last)
 {
+    TLinesChange Change(*this);
     int FromRow = First.Value, ToRow = Last.Value;
     // Merged areas whose lines moved settle while every row still stands
     // where the map says: once the rows join the hidden ones, a read in the
@@ -316,6 +324,7 @@ void TDedOzovedUrad::HideRowsEx(int FromRow, int ToRow)
 
 void TDedOzovedUrad::HideRowList(TIntList* RowList)
 {
+    TLinesChange Change(*this);
     if (!RowList)
         return;
     if (FFilterType == ftSuppress) {
@@ -372,6 +381,7 @@ void TDedOzovedUrad::HideRowList(TIntList* RowList)
 // this empty level instead of the one below, and leave that one's rows out.
 void TDedOzovedUrad::UnHideRowList()
 {
+    TLinesChange Change(*this);
     const int Level = FFilterLevel - 1;
     if (Level < 0)
         return;
@@ -441,6 +451,7 @@ std::vector<int> TDedOzovedUrad::ShownPlaces(const std::vector<TGridItem*>& Item
 void TDedOzovedUrad::MergeBack(
     const std::vector<TGridItem*>& Items, const std::vector<int>& Places, int First, int OldEnd, int NewEnd)
 {
+    TLinesChange Change(*this);
     const bool FlagsByShownRow = !FMouseActions->GetRowSelectPersistent();
     std::vector<int> Back;
     int s = OldEnd - 1;
@@ -472,6 +483,7 @@ void TDedOzovedUrad::HideUnSelectedRows() { HideRowsBySelection(false); }
 // while they persist); HideRowList takes the rows as shown.
 void TDedOzovedUrad::HideRowsBySelection(bool Selected)
 {
+    TLinesChange Change(*this);
     TBulkUpdate Update(*this);
     TIntList List;
     std::vector<int> Rows;
@@ -513,6 +525,7 @@ bool InAnySpan(const std::vector<std::pair<int, int>>& Spans, int Row)
 // opens, which gives it the height it came back with.
 void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
 {
+    TLinesChange Change(*this);
     if (FFilterType != ftSuppress || RealRows.empty())
         return;
     const std::vector<std::pair<int, int>> Closed = ContractedSpans();
@@ -535,6 +548,7 @@ void TDedOzovedUrad::SuppressInContracted(const std::vector<int>& RealRows)
 
 void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which)
 {
+    TLinesChange Change(*this);
     const int FromRow = First.Value, ToRow = Last.Value;
     TValueGuard Ccu(ccuCall, false);
     FreeHiddenRowLookup();
@@ -623,6 +637,7 @@ void TDedOzovedUrad::UnHideRowsAll() { PutStoredRowsBack(false, false); }
 // then hold nothing), as the grid does before it frees its cells.
 void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo)
 {
+    TLinesChange Change(*this);
     if (NumHiddenRows() == 0)
         return;
     TValueGuard Ccu(ccuCall, false);
@@ -773,6 +788,7 @@ std::vector<int> TDedOzovedUrad::RowsSuppressedByView()
 
 void TDedOzovedUrad::SuppressRows(TDisplayRow FromRow, TDisplayRow ToRow)
 {
+    TLinesChange Change(*this);
     for (TDisplayRow r : IndexRange(FromRow, ToRow))
         SuppressRow(r);
 }
@@ -816,6 +832,7 @@ void TDedOzovedUrad::UnSuppressAllColumns()
 
 void TDedOzovedUrad::UnSuppressAllRows()
 {
+    TLinesChange Change(*this);
     {
         TBulkUpdate Update(*this);
         for (int r = 0; r < GetRowCount(); ++r)
@@ -829,6 +846,7 @@ void TDedOzovedUrad::UnSuppressAllRows()
 
 void TDedOzovedUrad::UnSuppressAllOpenRows()
 {
+    TLinesChange Change(*this);
     {
         TBulkUpdate Update(*this);
         for (int r = GetFixedRows(); r < GetRowCount(); ++r) {

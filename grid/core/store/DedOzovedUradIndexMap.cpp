@@ -92,7 +92,7 @@ std::unique_ptr<TCollection> TDedOzovedUrad::MakeHiddenRowStore(TDedOzovedUrad* 
 TGridItem* TDedOzovedUrad::AddHiddenItem(int Idx)
 {
     // The map of rows in view changes.
-    LinesChanging();
+    LinesMoving();
     auto* Item = new TGridItem(FGridItems.get());
     Item->SetIdx(Idx);
     return Item;

@@ -33,6 +33,7 @@ void TDedOzovedUrad::FreeRowProperties(const TStringGrid::TStoredRow& Row)
 
 void TDedOzovedUrad::EmptyStoredRow(int r, bool FreeProperties)
 {
+    TLinesChange Change(*this);
     const TStringGrid::TStoredRow Row = TakeStoredRow(r);
     if (FreeProperties)
         FreeRowProperties(Row);
@@ -70,12 +71,14 @@ void TDedOzovedUrad::SetOwnerRowOf(int r, int Owner)
 
 void TDedOzovedUrad::TakeRowOut(int r, TGridItem* Item)
 {
+    TLinesChange Change(*this);
     Item->Cells() = TakeStoredRow(r);
     Item->SetHeight(GetRowHeights(r));
 }
 
 void TDedOzovedUrad::PutRowBack(int r, TGridItem* Item)
 {
+    TLinesChange Change(*this);
     EmptyStoredRow(r, true); // an inserted row: nothing is there to keep
     PutStoredRow(r, std::move(Item->Cells()));
     StoreRowHeight(r, Item->GetHeight());
@@ -86,6 +89,7 @@ void TDedOzovedUrad::PutRowBack(int r, TGridItem* Item)
 // heights.
 void TDedOzovedUrad::RotateRows(int First, int Middle, int Last)
 {
+    TLinesChange Change(*this);
     if (First >= Middle || Middle >= Last)
         return;
     RotateStoredRows(First, Middle, Last);
@@ -120,6 +124,7 @@ int TDedOzovedUrad::RowsBelowLoad() const
 // shrink) would come back with their old cells; they are emptied first.
 void TDedOzovedUrad::GrowRowCount(int N)
 {
+    TLinesChange Change(*this);
     for (int r = GetRowCount(); r < GetRowCount() + N; ++r)
         EmptyStoredRow(r, true);
     const GridGuards::TValueGuard<bool> Held(FRowStatesHeld, true);
@@ -134,7 +139,7 @@ void TDedOzovedUrad::ShiftStoredForRemoval(const std::vector<int>& Removed)
     if (Count == 0 || Removed.empty())
         return;
     // The map of rows in view changes.
-    LinesChanging();
+    LinesMoving();
     std::vector<int> NewIdx(static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i) {
         const int Idx = static_cast<TGridItem*>(FGridItems->GetItem(i))->GetIdx();
@@ -266,11 +271,13 @@ void TDedOzovedUrad::MergedRowsExchanged(TRealRow Real1, TRealRow Real2)
 
 void TDedOzovedUrad::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
 {
+    TLinesChange Change(*this);
     InsertRowsCore(RowIndex, RCount, UpdateCellControls, true);
 }
 
 void TDedOzovedUrad::InsertRowsCore(int RowIndex, int RCount, bool UpdateCellControls, bool NewRows)
 {
+    TLinesChange Change(*this);
     if (RCount <= 0)
         return;
     RowIndex = std::clamp(RowIndex, 0, DataRowEnd());
@@ -356,6 +363,7 @@ std::vector<int> RowRun(int From, int Count)
 
 void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 {
+    TLinesChange Change(*this);
     // Only the rows that exist go.
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
@@ -372,6 +380,7 @@ void TDedOzovedUrad::RemoveRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
 {
+    TLinesChange Change(*this);
     if (Rows.empty())
         return;
     // The rows go from the unfiltered grid, where rows the filter took out
@@ -424,12 +433,10 @@ void TDedOzovedUrad::KeepCutNodeRows(std::vector<int>& Rows)
 
 void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 {
+    TLinesChange Change(*this);
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
     if (RowIndex < 0 || RCount <= 0 || RunCutsNode(RowIndex, RCount))
         return;
-    // An open edit ends as the lines change, the windows it opened with it,
-    // before the query below would end it.
-    LinesChanging();
     const std::vector<int> Removed = RowRun(RowIndex, RCount);
     const std::vector<TRealRow> RealRemoved = RealRowsOf(Removed);
     ShiftControlsForRemoval(Removed);
@@ -437,9 +444,9 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
         FDataViews->NodeRowsLeaving(RealRemoved);
 
     TValueGuard Entered(FEntered, false);
-    // The focus cell's query ends an edit as it runs; an edit whose own
-    // handler removes the rows goes on, following its record, instead.
-    if (GetFixedRows() < GetRowCount() && GetFixedCols() < GetColCount() && !(AnyEditOpen() && InEditStep()))
+    // The focus cell's query; an open edit is not asked here, it looks
+    // where its cell stands once the rows went.
+    if (GetFixedRows() < GetRowCount() && GetFixedCols() < GetColCount() && !AnyEditOpen())
         SelectCell(ShownColOf(std::clamp(GetCol(), GetFixedCols(), GetColCount() - 1)),
             ShownRowOf(std::clamp(GetRow(), GetFixedRows(), GetRowCount() - 1)));
     {
@@ -465,6 +472,7 @@ void TDedOzovedUrad::DeleteRowsCore(int RowIndex, int RCount)
 
 void TDedOzovedUrad::CutLoadedRows(TDisplayRow End, int Held)
 {
+    TLinesChange Change(*this);
     const int First = std::max(End.Value, 0);
     Held = std::min(Held, DataRowEnd());
     if (First < Held)
@@ -477,6 +485,7 @@ void TDedOzovedUrad::CutLoadedRows(TDisplayRow End, int Held)
 // cells were taken elsewhere and only empty slots are dropped.
 void TDedOzovedUrad::RemoveDisplayRows(int RowIndex, int Count, bool Free)
 {
+    TLinesChange Change(*this);
     const int End = DataRowEnd();
     Count = std::min(Count, End - RowIndex);
     if (Count <= 0)
@@ -529,6 +538,7 @@ void TDedOzovedUrad::FocusOffFooterRow()
 
 void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
 {
+    TLinesChange Change(*this);
     if (RowIndex < 0 || RowIndex >= DataRowEnd() || RCount <= 0)
         return;
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
@@ -545,6 +555,7 @@ void TDedOzovedUrad::RemoveRowsEx(int RowIndex, int RCount)
 // rows keep all of theirs.
 void TDedOzovedUrad::RemoveRowsExCore(int RowIndex, int RCount, TRowsOut How)
 {
+    TLinesChange Change(*this);
     if (RowIndex < 0 || RowIndex >= GetRowCount() || RCount <= 0)
         return;
     RCount = std::min(RCount, DataRowEnd() - RowIndex);
@@ -594,6 +605,7 @@ void TDedOzovedUrad::KeepFocusRow(int OldRow, int OldTop, int End, int Count)
 
 void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 {
+    TLinesChange Change(*this);
     // Every stored column's properties go, hidden columns' too.
     if (RunCutsNode(RowIndex, std::min(RCount, DataRowEnd() - RowIndex)))
         return;
@@ -602,6 +614,7 @@ void TDedOzovedUrad::DeleteDisplayRows(int RowIndex, int RCount)
 
 void TDedOzovedUrad::RemoveRowList(TIntList* RowList)
 {
+    TLinesChange Change(*this);
     if (!RowList || RowList->Count() == 0)
         return;
     std::vector<int> Removed = ValidRowList(RowList->Values());
@@ -646,6 +659,7 @@ std::vector<int> TDedOzovedUrad::ValidRowList(const std::vector<int>& Rows) cons
 // properties are freed; otherwise their cells were taken elsewhere.
 void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
 {
+    TLinesChange Change(*this);
     if (Rows.empty())
         return;
     const int End = DataRowEnd();
@@ -669,6 +683,7 @@ void TDedOzovedUrad::CompactOut(const std::vector<int>& Rows, bool Free)
 
 void TDedOzovedUrad::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
 {
+    TLinesChange Change(*this);
     TBulkUpdate Update(*this);
     if (FFilterActive) {
         // The rows go from the unfiltered grid, as RemoveRows takes them.
@@ -705,6 +720,7 @@ bool TDedOzovedUrad::SelectedDataRows(int& First, int& Last) const
 
 void TDedOzovedUrad::RemoveSelectedRows()
 {
+    TLinesChange Change(*this);
     TBulkUpdate Update(*this);
     const int End = GetRowCount() - GetRowsBelowData();
     if (FMouseActions->GetDisjunctRowSelect()) {
@@ -729,6 +745,7 @@ void TDedOzovedUrad::RemoveSelectedRows()
 
 void TDedOzovedUrad::RemoveUnSelectedRows()
 {
+    TLinesChange Change(*this);
     {
         TBulkUpdate Update(*this);
         if (FMouseActions->GetDisjunctRowSelect()) {
@@ -776,6 +793,9 @@ void TDedOzovedUrad::RemoveUnSelectedRows()
 void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 {
     const int C = DisplayToRealCol(ShownColOf(ACol)).Value;
+    // The column's texts are compared: an edit in it ends first.
+    EndEditReadIn(StoredColOf(C), StoredColOf(C));
+    TLinesChange Change(*this);
     TBulkUpdate Update(*this);
     std::unordered_set<String> Seen;
     TIntList Dups;
@@ -801,6 +821,7 @@ void TDedOzovedUrad::RemoveDuplicates(int ACol, bool DoCase)
 
 void TDedOzovedUrad::MoveRow(int FromIndex, int ToIndex)
 {
+    TLinesChange Change(*this);
     if (RowMoveRefused(FromIndex, ToIndex))
         return;
     TBaseGrid::MoveRow(FromIndex, ToIndex);
@@ -853,6 +874,7 @@ void TDedOzovedUrad::RowsTurned(int First, int Middle, int Last)
 
 void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 {
+    TLinesChange Change(*this);
     if (FromIndex == ToIndex || Count <= 0 || FromIndex < 0 || FromIndex >= DataRowEnd())
         return;
     Count = std::min(Count, DataRowEnd() - FromIndex);
@@ -895,6 +917,7 @@ void TDedOzovedUrad::MoveRows(int FromIndex, int ToIndex, int Count)
 
 void TDedOzovedUrad::SwapRows(int ARow1, int ARow2)
 {
+    TLinesChange Change(*this);
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || RowMoveRefused(ARow1, ARow2, true))
         return;
     TBulkUpdate Update(*this);
@@ -1101,6 +1124,7 @@ void TDedOzovedUrad::KeepSortXRef(int Kind)
 
 void TDedOzovedUrad::SortSwapRows(int ARow1, int ARow2)
 {
+    TLinesChange Change(*this);
     // Asked for by a program, two rows change places only within one node,
     // as SwapRows exchanges them: a node's span would hold other rows.
     if (!FSortSwapsHeld && HasNodes() && ARow1 != ARow2 && RowMoveRefused(ARow1, ARow2, true))

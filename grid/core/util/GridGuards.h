@@ -18,14 +18,15 @@ struct TValueGuard {
 };
 
 // BeginUpdate / EndUpdate, with the platform's layout held for the time
-// (it lays out once when the scope ends). Only a change opens it: an open
-// edit ends first, before the change touches what the edit stores by.
+// (it lays out once when the scope ends). Only a change opens it: it is a
+// change of the lines, and once it is done an open edit looks where its
+// cell stands (after the layout).
 struct TBulkUpdate {
+    TDedOzovedUrad::TLinesChange Change;
     TDedOzovedUrad& Grid;
     bool WasUpdating;
-    explicit TBulkUpdate(TDedOzovedUrad& G) : Grid(G), WasUpdating(G.GetUpdating())
+    explicit TBulkUpdate(TDedOzovedUrad& G) : Change(G), Grid(G), WasUpdating(G.GetUpdating())
     {
-        Grid.LinesChanging();
         Grid.BeginUpdate();
         Grid.SetUpdating(true);
     }

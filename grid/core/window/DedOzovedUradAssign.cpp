@@ -7,6 +7,8 @@ void TDedOzovedUrad::Assign(TPersistent* Source)
     auto* S = dynamic_cast<TDedOzovedUrad*>(Source);
     if (!S || S == this)
         return;
+    // The other grid's records replace these: an open edit ends first.
+    EndOpenEdit();
 
     GetFont()->Assign(S->GetFont());
     SetActiveCellShow(S->FActiveCellShow);

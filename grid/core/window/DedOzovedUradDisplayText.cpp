@@ -97,13 +97,13 @@ void TDedOzovedUrad::CanInsertRow(int ARow, bool& CanInsert)
 void TDedOzovedUrad::ColorSelected(TColor AColor, const String& AValue)
 {
     if (OnColorSelect)
-        OnColorSelect(this, GetCol(), GetRow(), AColor, AValue);
+        InEditHandler([&] { OnColorSelect(this, GetCol(), GetRow(), AColor, AValue); });
 }
 
 void TDedOzovedUrad::ImageSelected(int AIndex)
 {
     if (OnImageSelect)
-        OnImageSelect(this, GetCol(), GetRow(), AIndex);
+        InEditHandler([&] { OnImageSelect(this, GetCol(), GetRow(), AIndex); });
 }
 
 void TDedOzovedUrad::RepaintActiveHeaders(TDisplayCol Col1, TDisplayRow Row1, TDisplayCol Col2, TDisplayRow Row2)

@@ -58,7 +58,7 @@ void TDedOzovedUrad::DoExpandClick(int ACol, int ARow, bool Expanded)
 void TDedOzovedUrad::DoComboCloseUp(int ARow, int ACol)
 {
     if (OnComboCloseUp)
-        OnComboCloseUp(this, ARow, ACol);
+        InEditHandler([&] { OnComboCloseUp(this, ARow, ACol); });
 }
 
 void TDedOzovedUrad::DoComboDropDown(int ARow, int ACol)
@@ -69,7 +69,7 @@ void TDedOzovedUrad::DoComboDropDown(int ARow, int ACol)
         Combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), R.Height() - 6);
     }
     if (OnComboDropDown)
-        OnComboDropDown(this, ARow, ACol);
+        InEditHandler([&] { OnComboDropDown(this, ARow, ACol); });
 }
 
 void TDedOzovedUrad::DoGetCellCursor(int ACol, int ARow, int X, int Y)
@@ -157,7 +157,7 @@ bool TDedOzovedUrad::MustSkip(TDisplayCol ShownCol, TDisplayRow ShownRow)
 void TDedOzovedUrad::ClickCurrentCellButton()
 {
     if (OnButtonClick)
-        OnButtonClick(this, GetCol(), GetRow());
+        InEditHandler([&] { OnButtonClick(this, GetCol(), GetRow()); });
 }
 
 // ---- handlers of the editors the grid makes ----
@@ -165,7 +165,7 @@ void TDedOzovedUrad::ClickCurrentCellButton()
 void TDedOzovedUrad::DateTimeEditorChanged(TObject*, TDateTime Value)
 {
     if (OnDateTimeChange)
-        OnDateTimeChange(this, GetCol(), GetRow(), Value);
+        InEditHandler([&] { OnDateTimeChange(this, GetCol(), GetRow(), Value); });
 }
 
 void TDedOzovedUrad::DatePickerChanged(TDateTimePicker* Picker)
@@ -206,11 +206,11 @@ void TDedOzovedUrad::DatePickerDropDown(TDateTimePicker* Picker, bool ShowToday,
         }
     }
     if (OnDatePickerDropDown)
-        OnDatePickerDropDown(this, GetRow(), GetCol());
+        InEditHandler([&] { OnDatePickerDropDown(this, GetRow(), GetCol()); });
 }
 
 void TDedOzovedUrad::RichEditSelectionChange(TObject* Sender)
 {
     if (OnRichEditSelectionChange)
-        OnRichEditSelectionChange(Sender);
+        InEditHandler([&] { OnRichEditSelectionChange(Sender); });
 }

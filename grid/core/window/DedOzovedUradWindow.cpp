@@ -166,8 +166,14 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
     case WM_ERASEBKGND: Message.Result = 0; break; // the grid paints every pixel
     case WM_SIZE: WMSize(Message); break;
     case WM_SETCURSOR: WMSetCursor(Message); break;
-    case WM_KEYDOWN: WMKeyDown(Message); break;
-    case WM_CHAR: WMChar(Message); break;
+    case WM_KEYDOWN:
+        if (!KeyToEditorOutOfView(Message))
+            WMKeyDown(Message);
+        break;
+    case WM_CHAR:
+        if (!KeyToEditorOutOfView(Message))
+            WMChar(Message);
+        break;
     case WM_KEYUP: WMKeyUp(Message); break;
     case WM_SETFOCUS: WMSetFocus(Message); break;
     case WM_KILLFOCUS: WMKillFocus(Message); break;
@@ -586,9 +592,13 @@ void TDedOzovedUrad::TopLeftChanged()
     if (GetEditorMode()) {
         TEditorType Kind = GetDefaultEditor();
         DoGetEditorType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Kind);
-        // Only the text editors follow the scrolled cell.
-        if (!IsTextKind(Kind))
+        // Only the text editors follow the scrolled cell; the grid holds
+        // the keys the other editor had.
+        if (!IsTextKind(Kind)) {
+            const bool HadFocus = EditorHasFocus();
             HideInplaceEdit();
+            KeepFocusInGrid(HadFocus);
+        }
     }
     SyncFlatVertScrollBar();
     SyncFlatHorzScrollBar();

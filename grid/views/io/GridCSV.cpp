@@ -351,6 +351,9 @@ public:
     {
         if (!FViews)
             return;
+        // The rows come and go again as one change: an open edit whose cell
+        // stands where it stood goes on.
+        FChange.emplace(Grid);
         Grid.GetFloatingFooter()->SetEnableCalculation(false);
         try {
             FViews->OpenForExport(FState);
@@ -387,9 +390,14 @@ public:
         }
         FViews = nullptr;
         FGrid.GetFloatingFooter()->SetEnableCalculation(FCalculating);
+        try {
+            FChange.reset();
+        } catch (...) {
+        }
     }
 
 private:
+    std::optional<TDedOzovedUrad::TLinesChange> FChange;
     TDedOzovedUrad& FGrid;
     TGridDataViews* FViews;
     bool FCalculating;
@@ -496,6 +504,9 @@ void TDedOzovedUrad::ReadCSVText(const String& Text, bool DoInsert, int MaxRows,
 
 void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int MaxRows, int IgnoreRows)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     const int StartCol = GetSaveStartCol();
     const int StartRow = GetSaveStartRow();
     if (IgnoreRows > 0 && IgnoreRows < int(Lines.size()))

@@ -792,6 +792,9 @@ void TDedOzovedUrad::SaveToFile(const String& FileName, bool Unicode)
 
 void TDedOzovedUrad::LoadFromFile(const String& FileName)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     TBytes Bytes;
     {
         TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
@@ -872,6 +875,9 @@ void TDedOzovedUrad::WriteGridTextStream(TStream& Stream)
 
 void TDedOzovedUrad::ReadGridTextStream(TStream& Stream)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     const Int64 Start = Stream.GetPosition();
     const Int64 Size = Stream.GetSize() - Start;
     if (Size < 2)
@@ -1302,6 +1308,9 @@ void TDedOzovedUrad::SaveToBinStream(TStream& Stream)
     // them: rows coming into view for the save do not count into them.
     TGridDataViews* Views = GetNodeCount() > 0 ? TGridDataViews::Of(*this) : nullptr;
     TGridDataViews::TExportState Opened;
+    // The nodes open and close again as one change: an open edit whose
+    // cell stands where it stood goes on.
+    TLinesChange Change(*this);
     struct TRestore {
         TDedOzovedUrad& Grid;
         TGridDataViews* Views;

@@ -480,6 +480,9 @@ void TDedOzovedUrad::WriteXLSSheet(const String& FileName, const String& SheetNa
 
 void TDedOzovedUrad::ReadXLSSheet(const String& FileName, const String& SheetName)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     {
         THourGlass Wait;
         TExcelSession Excel(false);

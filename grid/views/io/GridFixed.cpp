@@ -243,6 +243,9 @@ void TDedOzovedUrad::SaveToFixed(const String& FileName, TIntList* Positions)
 
 void TDedOzovedUrad::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, int MaxRows)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     if (!FileExists(FileName))
         throw ERirEvozError(u"File " + FileName + u" not found");
     std::vector<String> Lines;

@@ -149,6 +149,9 @@ void TDedOzovedUrad::LoadFromMDBTable(const String& FileName, const String& Tabl
 
 void TDedOzovedUrad::LoadFromMDBSQL(const String& FileName, const String& SQL)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     TADOSession Session;
     Session.Connection = CreateOleObject(u"ADODB.Connection");
     DispCall(Session.Connection, u"Open", { u"Driver={Microsoft Access Driver (*.mdb)};DBQ=" + FileName });

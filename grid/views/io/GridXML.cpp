@@ -574,6 +574,9 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
 
 void TDedOzovedUrad::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr)
 {
+    // A load replaces the records: an open edit ends first, into its
+    // record as it stands.
+    EndOpenEdit();
     if (!FileExists(FileName))
         throw Exception(u"XML file not found");
     Variant Dom;

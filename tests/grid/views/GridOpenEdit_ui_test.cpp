@@ -1,17 +1,21 @@
 // A program changes the grid while the user is editing a cell, a header or
-// a form control. A change that would move, hide or remove the cell typed
-// in, and a member whose steps begin by ending the edit, end it first,
-// storing what the user typed into the cell the user typed in, as if the
-// program had ended it itself before its call; the key the user presses
-// afterwards (Enter, Esc) then reaches a grid without an edit. Any other
-// change (a write of a cell, a clear, a copy, a read) leaves the edit open:
-// the user goes on typing, and Enter stores it, Esc leaves the cell as the
-// program left it.
+// a form control. An edit ends by what happened to its cell: a change after
+// which the cell typed in stands elsewhere, is out of view or gone (or the
+// focus left it) ends it, storing what the user typed into the record typed
+// in, as if the program had ended it itself before its call; so does a
+// member whose steps begin by ending the edit, or that reads what was typed
+// (a sort, a filter or a grouping over the edited column). The key the user
+// presses afterwards (Enter, Esc) then reaches the grid, which holds the
+// keyboard focus. Any other change (rows or columns elsewhere, a write of a
+// cell, a clear, a copy, a read, a save) leaves the edit open: the user goes
+// on typing, and Enter stores it, Esc leaves the cell as the program left
+// it.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -179,7 +183,8 @@ struct OpenEdit : TShownGrid {
             || Grid->GetFixedComboBox()->GetVisible();
     }
 
-    // What a program calls to end the edit itself.
+    // What a program calls to end the edit itself; the grid holds the
+    // keyboard focus then, as it holds it after an edit a change ended.
     void EndItFirst()
     {
         switch (Where) {
@@ -187,6 +192,17 @@ struct OpenEdit : TShownGrid {
         case TWhere::FormControl: Grid->StopFormControlEdit(); break;
         default: Grid->StopFixedCellEdit(); break;
         }
+        if (!GetFocus())
+            Grid->SetFocus();
+    }
+
+    // The grid, or an editor of its that is open, holds the keyboard focus.
+    bool FocusInGrid() const
+    {
+        for (TWinControl* C = TWinControl::FindControl(GetFocus()); C; C = C->GetParent())
+            if (C == Grid)
+                return true;
+        return false;
     }
 
     // Every stored row's texts and modified flag, the rows in view and the
@@ -220,6 +236,7 @@ struct OpenEdit : TShownGrid {
             EndItFirst();
         Member.During(*Grid);
         EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
         Headless::PumpUntilIdle();
         // The edit's undo entry names the record typed in, wherever the
         // member took it.
@@ -350,12 +367,12 @@ const TCall None;
 
 } // namespace
 
-TEST_F(OpenEdit, RowsAndColumnsChangedByAProgramEndTheEditFirst)
+// Rows and columns a program changes so that the cell typed in moves, goes
+// out of view or goes end the edit into its record.
+TEST_F(OpenEdit, RowsAndColumnsThatMoveTheCellEndTheEdit)
 {
     CheckEveryMember({
         { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
-        { "AddRow", None, [](TDedOzovedUrad& G) { G.AddRow(); } },
-        { "AppendGridRow", None, [](TDedOzovedUrad& G) { G.AppendGridRow(); } },
         { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
         { "RemoveRows of the row", None, [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); } },
         { "RemoveRowsEx above", None, [](TDedOzovedUrad& G) { G.RemoveRowsEx(1, 1); } },
@@ -419,6 +436,130 @@ TEST_F(OpenEdit, MembersThatBeginByEndingTheEditEndItWhateverTheyChange)
         { "ContractNode of a contracted node", Nodes(true), [](TDedOzovedUrad& G) { G.ContractNode(1); } },
         { "ContractNode of a row without a node", None, [](TDedOzovedUrad& G) { G.ContractNode(5); } },
     });
+}
+
+// Changes that leave the cell typed in where it stands leave the edit open,
+// whatever they touch elsewhere: lines inserted, removed or moved below or
+// right of it, a count raised, a filter that keeps its record in place,
+// members that find nothing to do, setters given what they have, saves
+// (which open a contracted node for the file and close it again). The user
+// goes on typing, as if the program had called before the user began.
+TEST_F(OpenEdit, ChangesThatLeaveTheCellWhereItStandsLeaveTheEditOpen)
+{
+    const auto Disjunct = [](TDedOzovedUrad& G) {
+        G.GetMouseActions()->SetDisjunctRowSelect(true);
+        G.GetMouseActions()->SetDisjunctColSelect(true);
+    };
+    const auto Save = [this](const char* Name, std::function<void(TDedOzovedUrad&, const String&)> Call) {
+        return [this, Name, Call](TDedOzovedUrad& G) {
+            G.SetSaveHiddenCells(true);
+            Call(G, File(Name));
+        };
+    };
+    const std::vector<TMember> Members {
+        { "AddRow", None, [](TDedOzovedUrad& G) { G.AddRow(); } },
+        { "AppendGridRow", None, [](TDedOzovedUrad& G) { G.AppendGridRow(); } },
+        { "InsertRows below", None, [](TDedOzovedUrad& G) { G.InsertRows(5, 2); } },
+        { "RemoveRows below", None, [](TDedOzovedUrad& G) { G.RemoveRows(4, 2); } },
+        { "RemoveRowsEx below", None, [](TDedOzovedUrad& G) { G.RemoveRowsEx(5, 1); } },
+        { "MoveRow below", None, [](TDedOzovedUrad& G) { G.MoveRow(6, 4); } },
+        { "SwapRows below", None, [](TDedOzovedUrad& G) { G.SwapRows(4, 6); } },
+        { "HideRow below", None, [](TDedOzovedUrad& G) { G.HideRow(5); } },
+        { "SetRowCount raised", None, [](TDedOzovedUrad& G) { G.SetRowCount(9); } },
+        { "SetRowCount lowered below", None, [](TDedOzovedUrad& G) { G.SetRowCount(5); } },
+        { "SetColCount raised", None, [](TDedOzovedUrad& G) { G.SetColCount(6); } },
+        { "InsertCols right", None, [](TDedOzovedUrad& G) { G.InsertCols(2, 1); } },
+        { "RemoveCols right", None, [](TDedOzovedUrad& G) { G.RemoveCols(3, 1); } },
+        { "SwapColumns right", None, [](TDedOzovedUrad& G) { G.SwapColumns(2, 3); } },
+        { "MoveColumn right", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 2); } },
+        { "a filter keeping the record in place", FilterOn(u"!id6", ftHide, false),
+            [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+        { "SortLine of rows below", None, [](TDedOzovedUrad& G) { G.SortLine(2, 4, 5); } },
+        { "UnSuppressAllRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllRows(); } },
+        { "UnSuppressAllOpenRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllOpenRows(); } },
+        { "HideSelectedRows with none selected", Disjunct, [](TDedOzovedUrad& G) { G.HideSelectedRows(); } },
+        { "HideUnSelectedRows with all selected",
+            [&](TDedOzovedUrad& G) {
+                Disjunct(G);
+                for (int r = 1; r <= 6; ++r)
+                    G.SetRowSelect(r, true);
+            },
+            [](TDedOzovedUrad& G) { G.HideUnSelectedRows(); } },
+        { "HideRowList of a row suppressed already",
+            [](TDedOzovedUrad& G) {
+                G.SetFilterType(ftSuppress);
+                G.SuppressRow(5);
+            },
+            [](TDedOzovedUrad& G) {
+                TIntList Rows(0, 0);
+                Rows.Add(5);
+                G.HideRowList(&Rows);
+            } },
+        { "RemoveDuplicates finding none", None, [](TDedOzovedUrad& G) { G.RemoveDuplicates(2, true); } },
+        { "RemoveCheckedRows finding none",
+            [](TDedOzovedUrad& G) {
+                for (int r = 1; r <= 6; ++r)
+                    G.AddCheckBox(3, r, false, false);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCheckedRows(3, true); } },
+        { "RemoveSelectedCols with none selected", Disjunct, [](TDedOzovedUrad& G) { G.RemoveSelectedCols(); } },
+        { "RemoveUnSelectedCols with all selected",
+            [&](TDedOzovedUrad& G) {
+                Disjunct(G);
+                for (int c = 1; c < 4; ++c)
+                    G.SetColSelect(c, true);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveUnSelectedCols(); } },
+        { "FixedRows := FixedRows", None, [](TDedOzovedUrad& G) { G.SetFixedRows(G.GetFixedRows()); } },
+        { "FixedCols := FixedCols", None, [](TDedOzovedUrad& G) { G.SetFixedCols(G.GetFixedCols()); } },
+        { "SaveToBinStream",
+            None,
+            [](TDedOzovedUrad& G) {
+                TMemoryStream Stream;
+                G.SaveToBinStream(Stream);
+            } },
+        { "SaveToBinFile", None, Save("saved.cells", [](TDedOzovedUrad& G, const String& F) { G.SaveToBinFile(F); }) },
+        { "SaveToCSV with SaveHiddenCells", None,
+            Save("saved.csv", [](TDedOzovedUrad& G, const String& F) { G.SaveToCSV(F); }) },
+        { "SaveToBinStream over a contracted node below",
+            [](TDedOzovedUrad& G) {
+                G.AddNode(4, 3);
+                G.ContractNode(4);
+            },
+            [](TDedOzovedUrad& G) {
+                TMemoryStream Stream;
+                G.SaveToBinStream(Stream);
+            } },
+        { "SaveToCSV with SaveHiddenCells over a contracted node below",
+            [](TDedOzovedUrad& G) {
+                G.AddNode(4, 3);
+                G.ContractNode(4);
+            },
+            Save("saved2.csv", [](TDedOzovedUrad& G, const String& F) { G.SaveToCSV(F); }) },
+    };
+    for (TEditorType Editor : { edNormal, edComboEdit, edSpinEdit, edCheckBox, edDateEdit }) {
+        SCOPED_TRACE("editor kind " + std::to_string(int(Editor)));
+        Kind = Editor;
+        CheckMembersLeaveTheEditOpen(Members);
+    }
+}
+
+// Row changes leave a column header's and the filter edit row's edit
+// alone: their cells stand in row 0 whatever rows come, go or move.
+TEST_F(OpenEdit, RowChangesLeaveAHeadersEditOpen)
+{
+    const std::vector<TMember> Members {
+        { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+        { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+        { "SortByColumn", None, [](TDedOzovedUrad& G) { G.SortByColumn(2); } },
+        { "SetRowCount lowered", None, [](TDedOzovedUrad& G) { G.SetRowCount(3); } },
+        { "HideRow", None, [](TDedOzovedUrad& G) { G.HideRow(2); } },
+    };
+    for (TWhere Header : { TWhere::ColumnHeader, TWhere::FilterRow }) {
+        SCOPED_TRACE(Header == TWhere::ColumnHeader ? "column header" : "filter edit row");
+        Where = Header;
+        CheckMembersLeaveTheEditOpen(Members);
+    }
 }
 
 // Writes of cells, clears, reads, properties made on a read and looks
@@ -692,12 +833,16 @@ TEST_F(OpenEdit, AColumnMergeLeavesItsHeadersEditOpen)
 }
 
 // Each kind of editor ends so: a header's, a form control's, the cell's
-// text editor and its editor controls, over a program's rows and columns.
+// text editor and its editor controls, over a program's rows and columns
+// that move its cell (a column header's cell moves with the columns, a row
+// header's with the rows).
 TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
 {
-    const std::vector<TMember> Members {
+    const TMember Rows[] {
         { "InsertRows above", None, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
         { "RemoveRows above", None, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); } },
+    };
+    const TMember Cols[] {
         { "InsertCols before", None, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); } },
         { "MoveColumn", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); } },
     };
@@ -724,14 +869,18 @@ TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
         SCOPED_TRACE(E.Name);
         Where = E.Where;
         Kind = E.Kind;
+        std::vector<TMember> Members;
+        if (E.Where != TWhere::ColumnHeader)
+            Members.insert(Members.end(), std::begin(Rows), std::end(Rows));
+        if (E.Where != TWhere::RowHeader)
+            Members.insert(Members.end(), std::begin(Cols), std::end(Cols));
         CheckEveryMember(Members);
     }
 }
 
 // The filter edit row's condition (in row 0, emptied when the row is
-// switched on) goes to its own column, wherever the change takes that; the
-// filter runs before the change, as when the user ends the edit just
-// before the program's call, so the change meets the rows the filter left.
+// switched on) goes to its own column, wherever a change of the columns
+// takes that; the filter runs at once.
 TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
 {
     Where = TWhere::FilterRow;
@@ -743,8 +892,6 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
         const char* Gone;
     } Cases[] = {
         // The filter leaves id4 alone in view, at row 1.
-        { "InsertRows above", [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 3, "   id4", nullptr },
-        { "RemoveRows above", [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 3, " ", "id4" },
         { "InsertCols before", [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, "  id4", nullptr },
         { "MoveColumn", [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, "  id4", nullptr },
     };
@@ -1335,4 +1482,520 @@ TEST_F(OpenEdit, UndoAfterASwapOrAColumnMergeKeepsTheProgramsText)
     Grid->MergeCols(1, 3, u" ");
     Undo->Undo();
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed c3r3");
+}
+
+// ---- the edit's handlers ----
+
+namespace {
+
+// Every stored record's field under the column headed Header, by the
+// record's id: the texts Build gave, but for the records Changed names.
+void ExpectFields(TDedOzovedUrad& G, const String& Header, const std::map<std::string, std::string>& Changed)
+{
+    int Col = -1;
+    for (int c = 0; c < G.GetAllColCount(); ++c)
+        if (G.GetCellsEx(c, 0) == Header)
+            Col = c;
+    ASSERT_GE(Col, 0) << StringToUtf8(Header);
+    for (int r = 1; r < G.TotalRowCount(); ++r) {
+        const String Id = G.GetCellsEx(0, r);
+        if (Id.rfind(u"id", 0) != 0)
+            continue;
+        const std::string Name = StringToUtf8(Id);
+        const auto It = Changed.find(Name);
+        EXPECT_EQ(StringToUtf8(G.GetCellsEx(Col, r)),
+            It != Changed.end() ? It->second : "c" + StringToUtf8(Header.substr(1)) + "r" + Name.substr(2))
+            << Name;
+    }
+}
+
+bool HasRecord(TDedOzovedUrad& G, const String& Id)
+{
+    for (int r = 1; r < G.TotalRowCount(); ++r)
+        if (G.GetCellsEx(0, r) == Id)
+            return true;
+    return false;
+}
+
+// What a handler of the edit does to the record typed in (id3, row 3).
+const struct {
+    const char* Name;
+    bool Removes;
+    TCall Change;
+} kRecordLeaves[] = {
+    { "a filter hiding the record", false,
+        [](TDedOzovedUrad& G) {
+            G.GetFilter()->Add(0, u"!id3", foNONE);
+            G.SetFilterActive(true);
+        } },
+    { "HideRow of the record", false, [](TDedOzovedUrad& G) { G.HideRow(3); } },
+    { "RemoveRows of the record", true, [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); } },
+};
+
+} // namespace
+
+// A handler of the edit that takes the record typed in out of view ends the
+// edit as every other road ends it: the text is validated, stored into its
+// record by stored row (nothing where the record is gone), OnEditingDone
+// runs, no other record changes, the editor is closed and the grid holds the
+// keyboard focus.
+TEST_F(OpenEdit, AHandlerThatTakesTheRecordAwayEndsTheEditIntoIt)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        const char* Stored;
+    } Kinds[] = {
+        { "text editor", edNormal, "typed!" },
+        { "edit button", edEditBtn, "typed!" },
+        { "combo", edComboEdit, "typed!" },
+        { "spin", edSpinEdit, "42!" },
+    };
+    for (const auto& K : Kinds)
+        for (const auto& Leave : kRecordLeaves) {
+            SCOPED_TRACE(std::string(K.Name) + ": " + Leave.Name);
+            Kind = K.Kind;
+            Build();
+            int Validated = 0, Done = 0;
+            Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+                ++Validated;
+                Value += u"!";
+            };
+            Grid->OnEditingDone = [&](TObject*) { ++Done; };
+            bool Once = true;
+            Grid->OnEditChange = [&](TObject*, int, int, const String& Value) {
+                if ((Value == u"typed" || Value == u"42") && std::exchange(Once, false))
+                    Leave.Change(*Grid);
+            };
+            EditRow3();
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(Once);
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_TRUE(FocusInGrid());
+            EXPECT_EQ(Validated, Leave.Removes ? 0 : 1);
+            EXPECT_EQ(Done, 1);
+            EXPECT_EQ(HasRecord(*Grid, u"id3"), !Leave.Removes);
+            const std::map<std::string, std::string> Typed = Leave.Removes
+                ? std::map<std::string, std::string> {}
+                : std::map<std::string, std::string> { { "id3", K.Stored } };
+            ExpectFields(*Grid, u"H1", Typed);
+            ExpectFields(*Grid, u"H3", {});
+            // The user's next keys edit what the focus shows, not id3 (a
+            // spin over a text that is no number is left to Esc's work).
+            if (K.Kind != edSpinEdit) {
+                Press(VK_RETURN);
+                Press(VK_ESCAPE);
+                ExpectFields(*Grid, u"H1", Typed);
+            }
+        }
+    Kind = edNormal;
+}
+
+// A validation that hides the record typed in and refuses the text: the
+// record keeps its old text, the editor closes and the next Enter stores
+// nothing anywhere.
+TEST_F(OpenEdit, ARefusalOutOfViewKeepsTheOldTextAndClosesTheEditor)
+{
+    for (const auto& Leave : kRecordLeaves) {
+        if (Leave.Removes)
+            continue;
+        SCOPED_TRACE(Leave.Name);
+        Build();
+        int Validated = 0;
+        bool Once = true;
+        Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& Valid) {
+            ++Validated;
+            Valid = false;
+            if (std::exchange(Once, false))
+                Leave.Change(*Grid);
+        };
+        EditRow3();
+        Press(VK_RETURN);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        Press(VK_RETURN);
+        EXPECT_EQ(Validated, 1);
+        ExpectFields(*Grid, u"H1", {});
+    }
+}
+
+// A header's handler that hides the header's own line: the header keeps
+// what the validation says (Value as the handler left it, or its old text
+// when refused), OnEditingDone runs for a stored value, and the grid holds
+// the keyboard focus.
+TEST_F(OpenEdit, AHeadersHandlerThatHidesItsLineStoresWhatTheValidationSays)
+{
+    for (const bool Refuse : { false, true }) {
+        SCOPED_TRACE(Refuse ? "refused" : "corrected");
+        // The row header of id3, hidden by its validation.
+        Where = TWhere::RowHeader;
+        Build();
+        int Validated = 0, Done = 0;
+        Grid->OnEditingDone = [&](TObject*) { ++Done; };
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            if (++Validated == 1)
+                Grid->HideRow(3);
+            Value = u"corrected";
+            Valid = !Refuse;
+        };
+        EditRow3();
+        Press(VK_RETURN);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        EXPECT_EQ(Validated, 1);
+        EXPECT_EQ(Done, Refuse ? 0 : 1);
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, 3)), Refuse ? "id3" : "corrected");
+        for (int r = 1; r <= 6; ++r)
+            if (r != 3)
+                EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, r)), "id" + std::to_string(r));
+
+        // Column 3's header, hidden by its typing.
+        Where = TWhere::ColumnHeader;
+        Build();
+        Validated = Done = 0;
+        Grid->OnEditingDone = [&](TObject*) { ++Done; };
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            ++Validated;
+            Value = u"corrected";
+            Valid = !Refuse;
+        };
+        bool Once = true;
+        Grid->OnEditChange = [&](TObject*, int, int, const String& Value) {
+            if (Value == u"typed" && std::exchange(Once, false))
+                Grid->HideColumn(3);
+        };
+        EditRow3();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        EXPECT_EQ(Validated, 1);
+        EXPECT_EQ(Done, Refuse ? 0 : 1);
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(3, 0)), Refuse ? "H3" : "corrected");
+    }
+    Where = TWhere::Cell;
+}
+
+// OnSetEditText (the cell following the typing, or the store) removing the
+// record typed in: nothing is stored, no other record changes, the editor
+// closes, and the form goes without a fault.
+TEST_F(OpenEdit, AnEditTextHandlerThatRemovesTheRecordStoresNothing)
+{
+    for (const TEditorType K : { edNormal, edEditBtn }) {
+        SCOPED_TRACE(K == edNormal ? "text editor" : "edit button");
+        Kind = K;
+        Build();
+        bool Once = true;
+        Grid->OnSetEditText = [&](TObject*, int, int, const String& Value) {
+            if (Value == u"typed" && std::exchange(Once, false))
+                Grid->RemoveRows(3, 1);
+        };
+        EditRow3();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        // The user's Enter then opens an edit of the cell in view, and Esc
+        // leaves it.
+        Press(VK_RETURN);
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(HasRecord(*Grid, u"id3"));
+        ExpectFields(*Grid, u"H1", {});
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", {});
+        Grid->OnSetEditText = nullptr;
+        delete Grid;
+        Grid = nullptr;
+        Headless::PumpUntilIdle();
+    }
+    Kind = edNormal;
+}
+
+// The handlers an editor fires inside its edit (a form combo's select, a
+// spin's click, the editor's properties, the grid's keys the editor hands
+// on) that insert a row above: the value goes to the record typed in.
+TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
+{
+    // A form combo of every row holds "two"; the user picks "one" in id3's.
+    {
+        SCOPED_TRACE("OnControlComboSelect");
+        Build();
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetCells(3, r, u"<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"two\">");
+        Grid->OnControlComboList = [](TObject*, int, int, const String&, const String&, const String&, TStrings* Values,
+                                       bool&, int&) {
+            Values->Add(u"one");
+            Values->Add(u"two");
+            Values->Add(u"three");
+        };
+        bool Once = true;
+        Grid->OnControlComboSelect = [&](TObject*, int, int, int, const String&, const String&) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        Grid->AnchorControlClick(3, 3, String(), u"c", u"COMBO", u"two", Grid->CellRect(3, 3));
+        Headless::PumpUntilIdle();
+        Press(VK_UP);
+        Press(VK_RETURN);
+        EXPECT_FALSE(Once);
+        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
+            const String Id = Grid->GetCellsEx(0, r);
+            if (Id.rfind(u"id", 0) == 0)
+                EXPECT_NE(StringToUtf8(Grid->GetCellsEx(3, r)).find(Id == u"id3" ? "VALUE=\"one\"" : "VALUE=\"two\""),
+                    std::string::npos)
+                    << StringToUtf8(Id) << ": " << StringToUtf8(Grid->GetCellsEx(3, r));
+        }
+    }
+    // A spin on id3 holding 30: Page Up, then Enter.
+    {
+        SCOPED_TRACE("OnSpinClick");
+        Kind = edSpinEdit;
+        Build();
+        Grid->SetCells(1, 3, u"30");
+        bool Once = true;
+        Grid->OnSpinClick = [&](TObject*, int, int, int, bool) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Press(VK_PRIOR);
+        Press(VK_RETURN);
+        EXPECT_FALSE(Once);
+        const String Picked = static_cast<TGridSpin*>(Grid->GetSpinEdit())->GetText();
+        EXPECT_NE(StringToUtf8(Picked), "30");
+        ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(Picked) } });
+    }
+    // A spin asking its properties as it opens; the user gives it 77.
+    {
+        SCOPED_TRACE("OnGetEditorProp");
+        Kind = edSpinEdit;
+        Build();
+        bool Once = true;
+        Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Once);
+        static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(77);
+        Headless::PumpUntilIdle();
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", "77" } });
+    }
+    // The grid's key events an edit button hands on, as the user types.
+    {
+        SCOPED_TRACE("OnKeyDown, OnKeyPress and OnKeyUp");
+        Kind = edEditBtn;
+        for (int Event = 0; Event < 3; ++Event) {
+            Build();
+            bool Once = true;
+            auto Insert = [&] {
+                if (std::exchange(Once, false))
+                    Grid->InsertRows(1, 1);
+            };
+            switch (Event) {
+            case 0: Grid->OnKeyDown = [&](TObject*, WORD&, TShiftState) { Insert(); }; break;
+            case 1: Grid->OnKeyPress = [&](TObject*, char16_t&) { Insert(); }; break;
+            default: Grid->OnKeyUp = [&](TObject*, WORD&, TShiftState) { Insert(); }; break;
+            }
+            Grid->SetFocus();
+            Grid->FocusCell(1, 3);
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            Grid->GetEditBtnEditor()->SetText(String());
+            TypeKeys(u"typed");
+            Grid->OnKeyDown = nullptr;
+            Grid->OnKeyPress = nullptr;
+            Grid->OnKeyUp = nullptr;
+            Press(VK_RETURN);
+            EXPECT_FALSE(Once) << Event;
+            ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+        }
+    }
+    Kind = edNormal;
+}
+
+// A handler of the edit that groups the grid: the grouping moves the focus
+// itself, and the edit follows its record as it follows a sort; the rest of
+// the typing goes on into it, and no group's caption changes.
+TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
+{
+    for (const TEditorType K : { edNormal, edComboEdit }) {
+        SCOPED_TRACE(K == edNormal ? "OnEditChange" : "OnComboChange");
+        Kind = K;
+        Build();
+        bool Once = true;
+        auto GroupOnce = [&] {
+            if (std::exchange(Once, false))
+                Grid->Group(2);
+        };
+        if (K == edNormal)
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { GroupOnce(); };
+        else
+            Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { GroupOnce(); };
+        EditRow3();
+        EXPECT_FALSE(Once);
+        EXPECT_TRUE(EditorOpen());
+        Press(VK_RETURN);
+        int Typed = 0;
+        for (int r = 0; r < Grid->TotalRowCount(); ++r)
+            for (int c = 0; c < Grid->GetAllColCount(); ++c) {
+                const String Text = Grid->GetCellsEx(c, r);
+                EXPECT_NE(StringToUtf8(Text), "yped");
+                if (Text == u"typed") {
+                    ++Typed;
+                    EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, r)), "id3");
+                }
+            }
+        EXPECT_EQ(Typed, 1);
+    }
+    Kind = edNormal;
+}
+
+// ---- scrolling ----
+
+namespace {
+
+// A grid of 60 rows: rows 7 .. 59 are empty, and the view holds about 17.
+struct ScrolledEdit : OpenEdit {
+    void BuildTall()
+    {
+        Build();
+        Grid->SetRowCount(60);
+        Headless::PumpUntilIdle();
+    }
+    TPoint ScreenOf(int X, int Y) const { return Grid->ClientToScreen(TPoint(X, Y)); }
+    // The vertical scroll bar stands right of the client area: a press low
+    // on its track, below the thumb, pages down.
+    void ClickTrackBelowThumb()
+    {
+        const TPoint P = ScreenOf(Grid->GetClientWidth() + 4, Grid->GetClientHeight() - 24);
+        Session.PassTime(2000);
+        Headless::MouseDown(P);
+        Headless::PumpUntilIdle();
+        Headless::MouseUp(P);
+        Headless::PumpUntilIdle();
+    }
+    bool TextEditorShows() const
+    {
+        const TInplaceEdit* Edit = Grid->GetInplaceEditor();
+        return Edit && Edit->GetVisible();
+    }
+};
+
+// Which roads a scroll takes: the wheel and the top row's setter move the
+// view; the scroll bar's track and the scroll messages come as WM_VSCROLL.
+const struct {
+    const char* Name;
+    bool ScrollMessage;
+    std::function<void(ScrolledEdit&)> Scroll;
+} kScrolls[] = {
+    { "the wheel scrolling", false,
+        [](ScrolledEdit& T) {
+            T.Grid->GetMouseActions()->SetWheelAction(waScroll);
+            for (int n = 0; n < 8; ++n) {
+                Headless::Wheel(-120, T.ScreenOf(100, 100));
+                Headless::PumpUntilIdle();
+            }
+        } },
+    { "two clicks on the scroll bar's track", true,
+        [](ScrolledEdit& T) {
+            T.ClickTrackBelowThumb();
+            T.ClickTrackBelowThumb();
+        } },
+    { "SB_PAGEDOWN three times", true,
+        [](ScrolledEdit& T) {
+            for (int n = 0; n < 3; ++n)
+                SendMessage(T.Grid->GetHandle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+            Headless::PumpUntilIdle();
+        } },
+    { "TopRow := 40", false, [](ScrolledEdit& T) { T.Grid->SetTopRow(40); } },
+};
+
+} // namespace
+
+// The text editor follows its cell through a scroll: out of view it steps
+// aside with its edit open and the grid holds the keys meanwhile; the next
+// key brings the cell back into view with the editor and what was typed,
+// and goes on into it.
+TEST_F(ScrolledEdit, AScrollLeavesTheTextEditOpenAndTheNextKeysReachIt)
+{
+    for (const auto& S : kScrolls) {
+        SCOPED_TRACE(S.Name);
+        BuildTall();
+        EditRow3();
+        S.Scroll(*this);
+        EXPECT_GT(Grid->GetTopRow(), 3);
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_FALSE(TextEditorShows());
+        EXPECT_EQ(GetFocus(), Grid->GetHandle());
+        TypeKeys(u"XY");
+        EXPECT_TRUE(TextEditorShows());
+        EXPECT_LE(Grid->GetTopRow(), 3);
+        EXPECT_EQ(GetFocus(), Grid->GetInplaceEditor()->GetHandle());
+        Press(VK_RETURN);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typedXY");
+        for (int r = 4; r < Grid->GetRowCount(); ++r)
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), r <= 6 ? "c1r" + std::to_string(r) : "") << r;
+    }
+}
+
+// Scrolled back by the user, the editor shows again with what was typed,
+// and the user goes on typing.
+TEST_F(ScrolledEdit, TheEditorComesBackWithItsCell)
+{
+    BuildTall();
+    EditRow3();
+    Grid->SetTopRow(40);
+    Headless::PumpUntilIdle();
+    ASSERT_FALSE(TextEditorShows());
+    Grid->SetTopRow(1);
+    Headless::PumpUntilIdle();
+    EXPECT_TRUE(TextEditorShows());
+    EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "typed");
+    EXPECT_EQ(GetFocus(), Grid->GetInplaceEditor()->GetHandle());
+    TypeKeys(u"2");
+    Press(VK_RETURN);
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed2");
+}
+
+// A scroll ends an edit only as the scroll's own steps say: the editors
+// that do not follow scrolling (a spin, which takes the wheel for its own
+// value) and, for a scroll message under Navigation.AlwaysEdit, the text
+// editor. The edit ends into its cell, and the grid holds the keys.
+TEST_F(ScrolledEdit, AScrollEndsTheEditsThatDoNotFollowItIntoTheirCells)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        bool AlwaysEdit;
+        const char* Stored;
+    } Cases[] = {
+        { "spin", edSpinEdit, false, "42" },
+        { "text editor under AlwaysEdit", edNormal, true, "typed" },
+    };
+    for (const auto& C : Cases)
+        for (const auto& S : kScrolls) {
+            if (C.AlwaysEdit ? !S.ScrollMessage : S.Name == std::string("the wheel scrolling"))
+                continue;
+            SCOPED_TRACE(std::string(C.Name) + ", " + S.Name);
+            Kind = C.Kind;
+            BuildTall();
+            EditRow3();
+            Grid->GetNavigation()->SetAlwaysEdit(C.AlwaysEdit);
+            S.Scroll(*this);
+            EXPECT_FALSE(Grid->EditMode);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), C.Stored);
+            EXPECT_EQ(GetFocus(), Grid->GetHandle());
+            Grid->GetNavigation()->SetAlwaysEdit(false);
+        }
+    Kind = edNormal;
 }

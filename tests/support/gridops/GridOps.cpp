@@ -923,7 +923,7 @@ private:
     // undo component); or ends it only where it reaches the cell typed in
     // (a merge or split over it, a swap of it, a focus that moves): Inside,
     // the step's own part calls EndOpenEditHere at that point.
-    enum class TEditEnd { Stays, Ends, Inside };
+    enum class TEditEnd { Stays, Ends, Inside, Outcome };
     TEditEnd EditEndOf(TKind K, const TStep& S) const;
     // An edit the step ends is stored where it ends, before what the step
     // computes from there on. What the store changed, to give the edit back
@@ -936,7 +936,11 @@ private:
         std::size_t UndoLevelWas { 0 };
     };
     std::optional<TEditAtStep> EditAtStep;
-    void EndOpenEditHere();
+    // Reads: the step reads the edited cell's column (or the cell) and ends
+    // the edit before it does; any other end a step of the program's
+    // changes (DeferEnds) asks for waits for the step's outcome.
+    void EndOpenEditHere(bool Reads = false);
+    bool DeferEnds { false };
     // A step that does not apply gave the edit no cause to end: it is the
     // model's again.
     void GiveBackOpenEdit();
@@ -971,6 +975,10 @@ private:
     // cells (Col, stored; -1 for any) to decide what it merges ends an edit
     // whose cell or area base lies there before it reads.
     void EndEditReadIn(int Row, int Col);
+    // A filter pass reads the columns of the grid's enabled conditions (a
+    // condition on the whole row every column): an edit open in one ends
+    // first.
+    void EndEditReadByFilter();
     // A split of the areas Splits takes apart ends an edit open in a cell of
     // one of them first.
     void EndEditInAreas(const std::function<bool(const TModel::TMerge&)>& Splits)
@@ -979,14 +987,21 @@ private:
             return;
         const int f = M.RowOf(OpenEdit->FocusUid), c = M.ColOf(OpenEdit->ColId);
         if (const TModel::TMerge* Area = f >= 0 && c >= 0 ? M.AreaOf(f, c) : nullptr; Area && Splits(*Area))
-            EndOpenEditHere();
+            EndOpenEditHere(true);
     }
-    // A program's move of the focus to shown cell (K, DRow) ends the edit,
-    // unless the focus is there already.
+    // A program's move of the focus to shown cell (K, DRow) ends a cell's
+    // edit, unless the focus is there already; a header's edit stays.
     void FocusMoveTo(int K, int DRow)
     {
-        if (K != G->GetCol() || DRow != G->GetRow())
-            EndOpenEditHere();
+        if (OpenEdit && OpenEdit->Editor != TEditor::Header && (K != G->GetCol() || DRow != G->GetRow()))
+            EndOpenEditHere(true);
+    }
+    // The focus a program's call moved to To (a selection, a search that
+    // goes to its match) ends a cell's edit left open; a header's stays.
+    void FocusLeftEdit(TPoint To)
+    {
+        if (OpenEdit && OpenEdit->Editor != TEditor::Header && To != FocusWas)
+            EndOpenEditHere(true);
     }
     // A header's edit left open over stored column c.
     bool HeaderEditOver(int c) const
@@ -1003,16 +1018,33 @@ private:
     }
     // Enter or Esc ends the open edit: the grid validates it then.
     bool InEditEnd { false };
-    // The lines as the model has them, each row out of view, in view or
-    // without height, each column shown or hidden; as the step began.
-    std::string LinesMark() const;
-    std::string LinesAtStep;
-    // A member whose change of lines ends an edit left open, but changes
-    // none where it finds nothing to do: the edit ends where the model's
-    // lines differ from the step's start.
+    // Where the open edit's cell stands: its place among the rows and
+    // columns in view (a header's: its column), or out of view (hidden,
+    // filtered out, in a contracted node, without height, in a hidden
+    // column, a footer's row) or gone.
+    struct TEditPlace {
+        bool Gone { false };
+        bool Out { false };
+        int Row { -1 };
+        int Col { -1 };
+        bool operator==(const TEditPlace&) const = default;
+    };
+    TEditPlace EditPlace() const;
+    // Where it stood as the step began.
+    TEditPlace PlaceAtStep;
+    // A change ends an edit left open only where, once it is done, the cell
+    // typed in stands elsewhere, is out of view or gone: the model's lines
+    // as the step left them against the step's start.
+    bool CellMovedSinceStep() const
+    {
+        if (!OpenEdit)
+            return false;
+        const TEditPlace Now = EditPlace();
+        return Now.Gone || Now.Out || Now != PlaceAtStep;
+    }
     void EndIfLinesMoved()
     {
-        if (OpenEdit && LinesMark() != LinesAtStep)
+        if (CellMovedSinceStep())
             EndOpenEditHere();
     }
     // A change registered: the steps undone before it cannot be redone.
@@ -1557,9 +1589,11 @@ std::string TPlay::Apply(const TStep& S)
     EditAtStep.reset();
     EditCellAtStep.reset();
     EditCellWritten = false;
+    const TEditEnd EditEnd = OpenEdit ? EditEndOf(K, S) : TEditEnd::Stays;
+    DeferEnds = EditEnd == TEditEnd::Outcome;
     if (OpenEdit) {
-        LinesAtStep = LinesMark();
-        if (EditEndOf(K, S) == TEditEnd::Ends) {
+        PlaceAtStep = EditPlace();
+        if (EditEnd == TEditEnd::Ends) {
             EndOpenEditHere();
         } else {
             const auto [b, c] = OpenEditCell();
@@ -1698,6 +1732,14 @@ std::string TPlay::Apply(const TStep& S)
     case kInHandler: Done = InHandler(S); break;
     case kKindCount: break;
     }
+    // A change ends an edit left open once it is done, where its cell moved,
+    // left the view or went, or (a cell's edit) the focus left it; the value
+    // is stored into its record then, after what the step registered.
+    DeferEnds = false;
+    if ((EditEnd == TEditEnd::Outcome || K == kNoChange) && !Done.empty() && OpenEdit && !EditAtStep
+        && (CellMovedSinceStep()
+            || (OpenEdit->Editor != TEditor::Header && TPoint(G->GetCol(), G->GetRow()) != FocusWas)))
+        EndOpenEditHere();
     OpenEditAfterStep(Done);
     if (!Done.empty() && K != kEditOpen && K != kEscUntouched && !EditOpenedInStep)
         Done += AfterOpenEdit();
@@ -1724,8 +1766,10 @@ std::string TPlay::Apply(const TStep& S)
         Undoable = kKindCount;
         Before.clear();
     }
+    // A way back that ended an edit left open changed more than it takes
+    // back.
     if (!Done.empty() && Expected != kKindCount && UndoOf(Expected) == K && StepArg == ExpectedArg
-        && !Snapshot.empty()) {
+        && !Snapshot.empty() && !NotUndoable) {
         Before = Snapshot;
         Undone = true;
     }
@@ -2173,21 +2217,22 @@ void TPlay::OpenEditStored()
             M.Header[std::size_t(c)] = E.Typed;
         return;
     }
-    if (b >= 0)
-        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Typed;
+    // A record that went takes nothing, and no change is registered.
+    if (b < 0)
+        return;
+    M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Typed;
     if (E.Typed == E.Old)
         return;
     if (const int f = M.RowOf(E.FocusUid); f >= 0)
         M.Rows[std::size_t(f)].Modified = true;
-    TUndoChange Edited = b >= 0 ? Change(M.Rows[std::size_t(b)], c, E.Old, E.Typed)
-                                : TUndoChange { E.FocusUid, E.ColId, E.Old, E.Typed, 0, 0 };
+    TUndoChange Edited = Change(M.Rows[std::size_t(b)], c, E.Old, E.Typed);
     Edited.Kind = ukText;
     Register({ { Edited } });
 }
 
-void TPlay::EndOpenEditHere()
+void TPlay::EndOpenEditHere(bool Reads)
 {
-    if (!OpenEdit || EditAtStep || InEditHandler)
+    if (!OpenEdit || EditAtStep || InEditHandler || (DeferEnds && !Reads))
         return;
     TEditAtStep E;
     E.Edit = *OpenEdit;
@@ -2266,46 +2311,43 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kCellsEx:
     case kCellControls:
     case kCellObjects:
-    // Changes that leave the cell typed in where it stands, and a scroll.
-    case kNoChange:
+    // A scroll leaves the edit open.
     case kWheel:
         return TEditEnd::Stays;
+    // Changes that leave the cell typed in where it stands: they end it by
+    // their outcome as every change of the lines does (which leaves it
+    // open).
+    case kNoChange: return TEditEnd::Outcome;
     // Disabling the focus row moves the focus off it.
     case kSetEnabled: return TEditEnd::Inside;
     // A clear of cells by program; the selection's clear under one range
     // selection is of a range the user selects first.
     case kClearCells: return S.A % 9 >= 6 && !M.Disjunct && !M.CellMode ? TEditEnd::Ends : TEditEnd::Stays;
-    // The footer on or off changes the fixed footers (the last row's style
-    // takes the last row); its calculations write its cells.
-    case kFooter: return S.A % 4 < 2 ? TEditEnd::Ends : TEditEnd::Stays;
+    // The last-row footer on or off changes the fixed footers (it takes the
+    // last row, or gives it back), which ends the edit first; a preview
+    // footer's spare row comes or goes below the data; the calculations
+    // write its cells.
+    case kFooter:
+        if (S.A % 4 >= 2)
+            return TEditEnd::Stays;
+        return (M.Footer >= 0 ? M.Footer == 0 : S.B % 4 == 0) ? TEditEnd::Ends : TEditEnd::Outcome;
     // A look loaded leaves it open; loads of rows end it.
     case kLoadMore: return S.A % 6 == 5 ? TEditEnd::Stays : TEditEnd::Ends;
     // A copy of the whole grid reads, PasteCell writes one cell; the cut
     // and the pastes of the grid end the edit.
     case kWholeClipboard: return S.A % 7 == 0 || S.A % 7 == 5 ? TEditEnd::Stays : TEditEnd::Ends;
-    // MergeCols takes its second column out of the grid; SwapCells ends an
-    // edit in one of its cells; the other rewrites are writes.
+    // MergeCols reads and rewrites its columns, then takes the second out
+    // of the grid; SwapCells ends an edit in one of its cells; the other
+    // rewrites are writes.
     case kTextInPlace:
-        return S.A % 8 == 5 && S.A / 32 % 2 ? TEditEnd::Ends : S.A % 8 == 6 ? TEditEnd::Inside : TEditEnd::Stays;
-    // SortLine ends it where it exchanges a pair; the other sorts begin by
-    // ending it.
-    case kSortBy: return S.A % 8 == 7 ? TEditEnd::Inside : TEditEnd::Ends;
-    // GroupColumn groups or ungroups (set to what it is, or to column 0,
-    // nothing changes); the group calculations write the headers.
-    case kGroupBy: return S.A % 8 == 0 ? TEditEnd::Inside : TEditEnd::Stays;
-    // Columns added, removed, moved, shown or hidden end it; widths leave
-    // it open.
-    case kColumnsBy: {
-        const int How = S.A % 10;
-        return How == 3 || How >= 8 ? TEditEnd::Stays : How == 4 ? TEditEnd::Inside : TEditEnd::Ends;
-    }
-    // Clear ends a header's edit, and a cell's where it opens the nodes it
-    // takes away (in a hiding grid always, which gives every row back as it
-    // does); ClearAll shows every line first.
+        return S.A % 8 == 5 && S.A / 32 % 2 ? TEditEnd::Outcome
+            : S.A % 8 == 6                  ? TEditEnd::Inside
+                                            : TEditEnd::Stays;
+    // ClearAll shows every column first (HideColumns' way back ends the edit
+    // as it begins); Clear ends a header's edit, and a cell's where it takes
+    // nodes away that move its cell.
     case kClearAll:
-        return S.A % 2 || OpenEdit->Editor == TEditor::Header || (M.HasNodes() && !M.Suppress) ? TEditEnd::Ends
-            : M.HasNodes()                                                                   ? TEditEnd::Inside
-                                                                                              : TEditEnd::Stays;
+        return S.A % 2 || OpenEdit->Editor == TEditor::Header ? TEditEnd::Ends : TEditEnd::Outcome;
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
@@ -2316,40 +2358,80 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kTextFile:
     case kLoadOther:
     case kWorkbook:
-    // A node made or taken away moves no line but where a contracted one
-    // opens.
-    case kNodes:
-    // Filters switched on or run by a program, expanding a node: they end
-    // it where they take rows out of view or bring them back (see each).
-    case kFilterOn:
-    case kFilterBy:
-    case kHideRow:
-    case kUnHideRow:
-    case kExpand:
     // A search that goes to its match, a program's selection or focus: they
     // end it where the focus leaves its cell.
     case kFind:
     case kSelectBy:
     case kSelection:
-    // Merges and splits end it where they take its cell in.
+    // Merges and splits end it where they take its cell in; MergeColumnCells
+    // where it reads its cell.
     case kMerge:
     case kMergeArea:
     case kCellRange:
     case kMergeCols:
-    // Lines sized to 0 and back end it, not where they had no size; nodes
-    // opened where rows come into view, contracted always (ContractNode).
+        return TEditEnd::Inside;
+    // A program's change of the lines, the counts, the filters, groups,
+    // nodes and sorts: the edit ends once the change is done, where its cell
+    // moved, left the view or went, or the focus left it; anywhere else it
+    // stays open. One that reads the edited column (a sort, filter, grouping
+    // over it, duplicates in it) ends it before it reads (see each).
+    case kHideRow:
+    case kUnHideRow:
+    case kInsertRow:
+    case kRemoveRows:
+    case kMoveRow:
+    case kSwapRows:
+    case kInsertCol:
+    case kRemoveCol:
+    case kMoveCol:
+    case kSwapCols:
+    case kSort:
+    case kUnSort:
+    case kFilterOn:
+    case kNarrow:
+    case kGroup:
+    case kUnGroup:
+    case kSubGroup:
+    case kSubUnGroup:
+    case kExpand:
+    case kUnHideAll:
+    case kHideRows:
+    case kNodes:
+    case kHideRowsEx:
+    case kAddRow:
+    case kRemoveRowsBy:
+    case kMoveRows:
     case kSuppress:
     case kNodeRows:
+    case kFilterBy:
+    case kGroupBy:
+    case kSortBy:
+    case kRemoveDups:
+    case kCounts:
     // A node's glyph clicked: see Node.
     case kNodeClick:
-        return TEditEnd::Inside;
+        return TEditEnd::Outcome;
+    // Columns hidden or shown by range: HideColumns and UnHideColumns begin
+    // by ending the edit; rows hidden by range end it by their outcome.
+    case kHideRanges: return S.A % 6 <= 2 ? TEditEnd::Ends : TEditEnd::Outcome;
+    // Columns added or removed end it by their outcome; widths leave it
+    // open; a column shown or hidden by its flag ends it as the column
+    // members begin (see ColumnsBy); an order put back, the states or
+    // positions applied show every column first (UnHideColumnsAll).
+    case kColumnsBy: {
+        const int How = S.A % 10;
+        return How == 3 || How >= 8 ? TEditEnd::Stays
+            : How == 4              ? TEditEnd::Inside
+            : How >= 5              ? TEditEnd::Ends
+                                    : TEditEnd::Outcome;
+    }
     // A filter's drop-down list takes the focus: ShowFilterDropDown ends
     // the edit before it reads the values.
     case kFilterDropDown: return TEditEnd::Ends;
-    // Every other step moves, hides, shows, inserts or removes lines,
-    // changes the counts, loads, cuts, pastes, undoes, moves the focus (the
-    // user's keys and clicks among them), or is a member whose steps begin
-    // by ending an open edit.
+    // Every other step is the user's key or click that moves the focus, a
+    // load, a cut, a paste, an undo, or a member whose steps begin by ending
+    // an open edit (hiding and showing columns, contracting a node,
+    // switching the filter off).
     default: return TEditEnd::Ends;
     }
 }
@@ -2389,14 +2471,31 @@ void TPlay::OpenEditAfterStep(const std::string& Done)
     }
 }
 
-std::string TPlay::LinesMark() const
+TPlay::TEditPlace TPlay::EditPlace() const
 {
-    std::string Out;
-    for (const TModelRow& R : M.Rows)
-        Out += std::to_string(R.Uid) + (!M.Shown(R) ? "h " : M.Suppressed(R) ? "s " : "v ");
-    for (std::size_t c = 0; c < M.ColId.size(); ++c)
-        Out += std::to_string(M.ColId[c]) + (M.ColHidden[c] ? "h " : "v ");
-    return Out;
+    TEditPlace P;
+    const int c = M.ColOf(OpenEdit->ColId);
+    if (c < 0) {
+        P.Gone = true;
+        return P;
+    }
+    const std::vector<int> Cols = M.ShownCols();
+    const auto k = std::find(Cols.begin(), Cols.end(), c);
+    P.Col = k == Cols.end() ? -1 : int(k - Cols.begin());
+    P.Out = k == Cols.end();
+    if (OpenEdit->Editor == TEditor::Header)
+        return P;
+    const int f = M.RowOf(OpenEdit->FocusUid);
+    if (f < 0) {
+        P.Gone = true;
+        return P;
+    }
+    const std::vector<int> Rows = M.ShownRows();
+    const auto d = std::find(Rows.begin(), Rows.end(), f);
+    P.Row = d == Rows.end() ? -1 : int(d - Rows.begin());
+    const TModelRow& R = M.Rows[std::size_t(f)];
+    P.Out = P.Out || d == Rows.end() || M.Suppressed(R);
+    return P;
 }
 
 void TPlay::EndEditReadIn(int Row, int Col)
@@ -2407,7 +2506,15 @@ void TPlay::EndEditReadIn(int Row, int Col)
     const auto [b, bc] = OpenEditCell();
     auto In = [&](int i, int x) { return i >= 0 && x >= 0 && (Row < 0 || i == Row) && (Col < 0 || x == Col); };
     if (In(f, c) || In(b, bc))
-        EndOpenEditHere();
+        EndOpenEditHere(true);
+}
+
+void TPlay::EndEditReadByFilter()
+{
+    TFilter& Filter = *G->GetFilter();
+    for (int k = 0; k < Filter.Count(); ++k)
+        if (const TFilterData& F = *Filter.GetItem(k); F.GetEnabled())
+            EndEditReadIn(-1, F.GetData() == fcRow ? -1 : F.GetColumn());
 }
 
 void TPlay::EndEditInCells(const std::vector<std::pair<int, int>>& Cells)
@@ -2420,7 +2527,7 @@ void TPlay::EndEditInCells(const std::vector<std::pair<int, int>>& Cells)
     const TModel::TMerge* Area = M.AreaOf(f, c);
     for (const auto& [i, x] : Cells)
         if ((i == f && x == c) || (Area && M.AreaOf(i, x) == Area)) {
-            EndOpenEditHere();
+            EndOpenEditHere(true);
             return;
         }
 }
@@ -3054,6 +3161,8 @@ std::string TPlay::Sort(const TStep& S)
     KeepSortBase();
     M.SortCol = c;
     M.SortDown = Down;
+    // The sort reads its column: an edit open there ends first.
+    EndEditReadIn(-1, c);
     G->Sort(c, Down ? sdDescending : sdAscending);
     return TakeSortedOrder(c, Down, false, "Sort(" + std::to_string(c) + (Down ? ", down)" : ", up)"));
 }
@@ -3189,9 +3298,9 @@ std::string TPlay::FilterOn(const TStep& S)
         G->SetFilterActive(true);
         return "filter column " + std::to_string(C.Column) + " set to " + U8(Condition) + " while on";
     }
-    // Switched on, it ends an edit left open first (switched on while on,
-    // it changes nothing).
-    EndOpenEditHere();
+    // Switched on, it reads its column: an edit open there ends first
+    // (switched on while on, it changes nothing).
+    EndEditReadIn(-1, C.Column);
     M.AboveActive = 0;
     M.FilterPass(C);
     M.SortBaseValid = false;
@@ -3234,6 +3343,9 @@ std::string TPlay::Narrow(const TStep& S)
         return {};
     const std::vector<int> Cols = M.ShownCols();
     const int Column = S.C % 2 || Cols.size() < 2 ? -1 : Cols[1 + S.C / 2 % (Cols.size() - 1)];
+    // The narrow-down reads its column (every column for -1): an edit open
+    // there ends first.
+    EndEditReadIn(-1, Column);
     TModelCondition C;
     C.Narrow = true;
     C.Column = Column;
@@ -3355,6 +3467,8 @@ std::string TPlay::Group(const TStep& S)
     }
     if (Saved.GroupCol >= 0)
         NotUndoable = true;
+    // The grouping reads its column: an edit open there ends first.
+    EndEditReadIn(-1, g);
     // With no data row stored, in view or not, there is nothing to group:
     // the grid stays as ungrouping left it, its header row a header row.
     if (M.Rows.empty()) {
@@ -3639,6 +3753,8 @@ std::string TPlay::SubGroup(const TStep& S)
     if (At == Cols.end())
         return {};
     const int V = *At;
+    // The sub-grouping reads its column: an edit open there ends first.
+    EndEditReadIn(-1, s);
     M.SubValueColId = M.ColId[std::size_t(V)];
     std::vector<TModelRow> Rows;
     std::set<int> Taken;
@@ -3794,13 +3910,11 @@ std::string TPlay::Node(const TStep& S, TKind How)
     if (How == kNodeClick) {
         // The program puts the focus on the row first; the glyph's press
         // then takes no focus from an editor: it ends an edit left open as
-        // a program's call would, contracting always, expanding where rows
-        // come into view.
+        // a program's call would, contracting always (ContractNode begins
+        // so), expanding where the edit's cell moves.
         FocusMoveTo(1, DRow);
         if (Close)
-            EndOpenEditHere();
-        else
-            EndIfLinesMoved();
+            EndOpenEditHere(true);
         G->FocusCell(1, DRow);
         WantFocus = TPoint(1, DRow);
         // The glyph of a nested node (a sub-group's header too) stands an
@@ -4926,8 +5040,8 @@ std::string TPlay::Find(const TStep& S)
     // A search that goes to its match elsewhere ends an edit left open as
     // the focus goes (after it read the cells).
     const std::string Done = FindFrom(S);
-    if (FocusFree || (WantFocus && (WantFocus->X != FocusWas.X || WantFocus->Y != FocusWas.Y)))
-        EndOpenEditHere();
+    if (FocusFree || WantFocus)
+        FocusLeftEdit(TPoint(G->GetCol(), G->GetRow()));
     return Done;
 }
 
