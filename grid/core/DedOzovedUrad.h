@@ -5133,7 +5133,7 @@ public:
                 int& N;
                 explicit TCount(int& V) : N(V) { ++N; }
                 ~TCount() { --N; }
-            } Count { FEditHandlers };
+            } Count { FEditHandlers }, Code { FHandlerCode };
             Call();
         }
         if (FEditHandlers == 0)
@@ -5325,6 +5325,12 @@ private:
     // Edit steps under way (TEditStep), and handlers of an edit running.
     int FEditSteps { 0 };
     int FEditHandlers { 0 };
+    // A program's handler of an edit runs (FHandlerCode, the validation's
+    // included), unless the grid writes the edit's own text into its cell
+    // meanwhile (FOwnWrite): a write of the cell typed in is the program's
+    // then, and becomes the text the edit began with.
+    int FHandlerCode { 0 };
+    bool FOwnWrite { false };
     // The open edits, one of each kind at most, and where the cell edit's
     // cell showed when last placed.
     std::optional<TGridEditSession> FCellSession;

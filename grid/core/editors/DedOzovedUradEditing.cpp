@@ -434,8 +434,19 @@ void TDedOzovedUrad::HideCellEdit()
 
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
 {
+    // SetEditText fires OnSetEditText, which may move, hide or remove
+    // lines: the value then goes to the record typed in wherever it stands
+    // (by stored row out of view), and nowhere once it went.
+    TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol), DisplayToRealRow(ShownRowOf(ARow)));
     SetEditText(RealToDisplayCol(StoredColOf(ACol)), ShownRowOf(ARow), Value);
-    SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
+    const std::optional<TStoredRowCell> Cell = Edited.Place();
+    if (!Cell)
+        return;
+    const int Shown = IsHiddenColumn(Cell->Col) ? -1 : ViewRowOf(Cell->Row);
+    if (Shown < 0)
+        SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
+    else
+        SetCellEx(Cell->Col, ShownRowOf(Shown), Value);
 }
 
 void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)

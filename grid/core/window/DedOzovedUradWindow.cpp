@@ -590,8 +590,13 @@ void TDedOzovedUrad::TopLeftChanged()
     if ((Picture && (Back->GetDisplay() == bdFixed || Back->GetDisplay() == bdTile)) || Gradient)
         Invalidate();
     if (GetEditorMode()) {
-        TEditorType Kind = GetDefaultEditor();
-        DoGetEditorType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Kind);
+        // The editor that is open decides (a program may have opened
+        // another kind than the cell's own).
+        TEditorType Kind = EditControl;
+        if (!EditMode) {
+            Kind = GetDefaultEditor();
+            DoGetEditorType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Kind);
+        }
         // Only the text editors follow the scrolled cell; the grid holds
         // the keys the other editor had.
         if (!IsTextKind(Kind)) {

@@ -366,12 +366,15 @@ constexpr int kViewsWeight[kKindCount] = {
 
 // The steps of an open edit that came after the edit in progress are drawn
 // in its place, by its second number, so that the seeds draw every other
-// step as before: half of the draws stay edits in progress.
+// step as before: half of the draws stay edits in progress, an eighth goes
+// to each of the others.
 TKind DrawnForEditOpen(const TStep& S)
 {
     switch (S.B % 8) {
-    case 4:
-    case 5: return kEscUntouched;
+    case 4: return kEscUntouched;
+    case 5: return kNoChange;
+    case 6: return kInHandler;
+    case 7: return kWheel;
     default: return kEditOpen;
     }
 }
@@ -9289,7 +9292,7 @@ int KindCount() { return kKindCount; }
 bool KindDrawn(int Kind)
 {
     const TKind K = TKind(Kind % kKindCount);
-    if (K == kEscUntouched)
+    if (K == kEscUntouched || K == kNoChange || K == kInHandler || K == kWheel)
         return KindDrawn(kEditOpen);
     return kWeight[K] > 0 || kViewsWeight[K] > 0;
 }
