@@ -5343,6 +5343,11 @@ private:
     void NoteCellSessionPlace(TGridCoord Shown);
     // Set by MarkEditCancelled until the end of the cell edit takes it.
     bool FEditCancelled { false };
+    // An editor control is being placed and loaded: an end its opening's
+    // handlers bring (their change took the record out of view) stores the
+    // text the edit kept, not the editor's, which is no value of the cell's
+    // yet.
+    bool FEditorOpening { false };
     // Counts the cell edits begun: an end can tell its edit from one a
     // handler of its opened meanwhile.
     unsigned FCellSessionCount { 0 };

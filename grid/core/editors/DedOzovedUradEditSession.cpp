@@ -779,7 +779,7 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
         HasText = EditorValueText(Text);
     }
     // Cancelled, the cell gets back the text the edit kept, not the editor's.
-    const bool Cancelled = std::exchange(FEditCancelled, false);
+    const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
     if (Cancelled) {
         Text = FCellCache;
         HasText = true;

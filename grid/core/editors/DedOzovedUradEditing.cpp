@@ -111,6 +111,7 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
 {
     const int ACol = Col.Value, ARow = Row.Value;
     TEditStep Step(*this);
+    TValueGuard Opening(FEditorOpening, true);
     CellSession();
     FEditing = true;
     FSpecialEditor = true;
@@ -473,7 +474,7 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     // Cancelled, the cell gets back the text the edit began with (or the
     // one a program wrote since), exactly: no editor's value is read, so no
     // number, entry, colour or date made of it.
-    const bool Cancelled = std::exchange(FEditCancelled, false);
+    const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
     if (Cancelled) {
         if (GetEditedCell() != FCellCache)
             SetEditedCell(FCellCache);
