@@ -105,9 +105,11 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
     if (Msg == WM_COMMAND && Message.LParam && IsEditorWindow(reinterpret_cast<HWND>(Message.LParam)))
         FromEditor.emplace(*this);
     if (Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
-        // Reflected to the editor first; then the cell may follow its text.
-        TBaseGrid::WndProc(Message);
+        // The cell follows the editor's text first; then the change is
+        // reflected to the editor, whose handlers read the cell as typed
+        // (and what a handler writes there stays until the next key).
         EditorTextChanged(reinterpret_cast<HWND>(Message.LParam));
+        TBaseGrid::WndProc(Message);
         return;
     }
     if (Msg == WM_COMMAND) {

@@ -1863,6 +1863,8 @@ TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
 // A handler of the edit that writes the cell typed in: the program's text
 // is the text the edit began with from then on, as a write from outside a
 // handler is. Esc leaves it in the cell; after Enter, undo gives it back.
+// OnEditChange reads the cell as typed, and its write is not overwritten
+// by the typing that fired it.
 TEST_F(OpenEdit, AHandlersWriteOfTheCellBecomesTheTextTheEditBeganWith)
 {
     for (const bool Enter : { false, true }) {
@@ -1870,9 +1872,12 @@ TEST_F(OpenEdit, AHandlersWriteOfTheCellBecomesTheTextTheEditBeganWith)
         Build();
         EditRow3();
         bool Once = true;
+        String Read;
         auto Write = [&] {
-            if (std::exchange(Once, false))
-                Grid->SetCells(1, 3, u"program");
+            if (!std::exchange(Once, false))
+                return;
+            Read = Grid->GetCells(1, 3);
+            Grid->SetCells(1, 3, u"program");
         };
         if (Enter)
             Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { Write(); };
@@ -1884,6 +1889,10 @@ TEST_F(OpenEdit, AHandlersWriteOfTheCellBecomesTheTextTheEditBeganWith)
             TypeKeys(u"2");
             ASSERT_TRUE(EditorOpen());
             EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "typed2");
+            // The handler read the cell as typed; its write stays there
+            // until the next key.
+            EXPECT_EQ(StringToUtf8(Read), "typed2");
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "program");
             Press(VK_ESCAPE);
             EXPECT_FALSE(EditorOpen());
         }
