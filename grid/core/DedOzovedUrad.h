@@ -5555,6 +5555,9 @@ private:
     // combo of the grid: the combo events, the close-up with
     // DirectComboClose and the drop-down.
     void ComboNotification(WORD Code, HWND From);
+    // The cell follows the combo editor's text (a change or a pick in it),
+    // before the combo's own handlers run.
+    void ComboEditorTextChanged(WORD Code, HWND From);
     // OnComboChange and OnComboObjectChange for the combo editor's item.
     void FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged);
     // Counts those reports, so that a key that changed the item reports it

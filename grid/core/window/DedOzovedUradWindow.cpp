@@ -115,7 +115,10 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
     if (Msg == WM_COMMAND) {
         const WORD Code = HIWORD(Message.WParam);
         if (Code == CBN_SELCHANGE || Code == CBN_EDITCHANGE || Code == CBN_CLOSEUP || Code == CBN_DROPDOWN) {
-            // The combo's own events run first, reflected to it.
+            // The cell follows the combo editor's text first, as the text
+            // editor's; then the combo's own events run, reflected to it.
+            if (Code == CBN_SELCHANGE || Code == CBN_EDITCHANGE)
+                ComboEditorTextChanged(Code, reinterpret_cast<HWND>(Message.LParam));
             TBaseGrid::WndProc(Message);
             ComboNotification(Code, reinterpret_cast<HWND>(Message.LParam));
             return;

@@ -1908,6 +1908,43 @@ TEST_F(OpenEdit, AHandlersWriteOfTheCellBecomesTheTextTheEditBeganWith)
     }
 }
 
+// The combo editor's change handlers read the cell as typed (it follows
+// the combo's text before they run), so a filter they run on the typed
+// text keeps the record typed in, and the user types on.
+TEST_F(OpenEdit, ACombosChangeHandlersReadTheCellAsTyped)
+{
+    for (const bool Combo : { false, true }) {
+        SCOPED_TRACE(Combo ? "OnComboChange" : "OnEditChange");
+        Kind = edComboEdit;
+        Build();
+        EditRow3();
+        String Read;
+        bool Once = true;
+        auto Filter = [&] {
+            if (!std::exchange(Once, false))
+                return;
+            Read = Grid->GetCells(1, 3);
+            Grid->GetFilter()->Add(1, Read, foNONE);
+            Grid->SetFilterActive(true);
+        };
+        if (Combo)
+            Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { Filter(); };
+        else
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { Filter(); };
+        TypeKeys(u"2");
+        Grid->OnComboChange = nullptr;
+        Grid->OnEditChange = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_EQ(StringToUtf8(Read), "typed2");
+        ASSERT_TRUE(EditorOpen());
+        TypeKeys(u"3");
+        Press(VK_RETURN);
+        Grid->SetFilterActive(false);
+        ExpectFields(*Grid, u"H1", { { "id3", "typed23" } });
+    }
+    Kind = edNormal;
+}
+
 // OnSetEditText as an edit-button editor's value is stored at Enter,
 // taking the row above the record away or putting one there: the value
 // goes to the record typed in, and no other record changes.
