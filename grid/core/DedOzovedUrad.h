@@ -5087,6 +5087,13 @@ public:
     // sort's keys, a filter's conditions, the grouped column, duplicates,
     // columns merged) reads what was typed. A header's edit stays open.
     void EndEditReadIn(TRealCol From, TRealCol To);
+    // A change under way gives the cell of stored column Col and row Row a
+    // text of the program's (a group header's value moving in from a column
+    // that goes): where that is the open cell edit's cell (its area's
+    // base), the text is the one the edit began with from now on, as after
+    // any write of the cell. (The writes a change makes while it moves
+    // lines are not noted: the place they name may be another record's.)
+    void EditedCellGiven(TRealCol Col, TRealRow Row, const String& Value);
     // Whether Editor's edit is the grid's open cell edit: a drop-down's
     // list, a picker or a link's control that outlived its edit (ended by a
     // change of the grid) acts on nothing.
@@ -5094,6 +5101,8 @@ public:
     // The open cell edit's cell where it shows now (display column and
     // row); false while none is open or its cell is out of view.
     bool EditedShownCell(TDisplayCol& Col, TDisplayRow& Row);
+    // Whether the open cell edit's record and field show at that place.
+    bool IsEditedCellAt(int ACol, int ARow);
     // The text of the open cell edit's cell (its area's base), and a write
     // of it, wherever the focus went since; the focus cell while no cell
     // edit is open.
@@ -5452,6 +5461,12 @@ private:
     // The fixed cell's editor moved onto its cell's place now (stored cell,
     // shown row); false where it stood there already.
     bool MoveFixedEditor(TStoredRowCell Cell, int Shown);
+    // Where a fixed cell's editor stands over the shown cell: inside its
+    // lines, the filter edit row's clear of the condition-type button.
+    TRect FixedEditRect(int ACol, int ARow, bool AsFilter);
+    // An open fixed cell's editor goes with its cell as lines are sized: a
+    // line before it moves it, its own lines size it.
+    void FixedEditorToItsCell();
     // Set while a fixed cell's stop validates: the stop settles the edit.
     bool FFixedEditStopping { false };
 public:

@@ -453,6 +453,16 @@ void TGridDataViews::UnGroup()
         SubUnGroup(Sub);
         SubsDone.push_back(Sub);
     }
+    // The walk gives each header's value to its rows: an edit open in a
+    // header's value cell ends first, so they get what was typed, validated
+    // and registered for undo, whatever the editor.
+    if (const int ValueCol = GroupValueCol(); ValueCol >= 0) {
+        TDisplayCol EditCol;
+        TDisplayRow EditRow;
+        if (G.EditedShownCell(EditCol, EditRow) && G.DisplayToRealCol(EditCol).Value == ValueCol
+            && IsNode(EditRow.Value))
+            G.EndEditReadIn(StoredColOf(ValueCol), StoredColOf(ValueCol));
+    }
     // The rows a hide filter or the program keeps out of view are out
     // again afterwards; the walk needs every row in view.
     TExportState Out;
@@ -1154,9 +1164,13 @@ void TGridDataViews::GroupColumnsGoing(int From, int Count)
             continue;
         const int Sub = Node->GetCellVar().IsEmpty() ? -1 : Node->GetCellVar().AsInteger();
         for (const TMove& Move : Moves)
-            if (Move.Sub == Sub)
-                G.SetGridCellsEx(StoredColOf(Move.To), StoredRowOf(R),
-                    G.GetGridCellsEx(StoredColOf(Move.ValueCol), StoredRowOf(R)));
+            if (Move.Sub == Sub) {
+                const String Value = G.GetGridCellsEx(StoredColOf(Move.ValueCol), StoredRowOf(R));
+                G.SetGridCellsEx(StoredColOf(Move.To), StoredRowOf(R), Value);
+                // An edit open in the cell keeps typing over the value: Esc
+                // gives the value back.
+                G.EditedCellGiven(StoredColOf(Move.To), StoredRowOf(R), Value);
+            }
     }
 }
 

@@ -218,6 +218,17 @@ void TDedOzovedUrad::EndEditReadIn(TRealCol From, TRealCol To)
         EndEdits(kCellEdit);
 }
 
+void TDedOzovedUrad::EditedCellGiven(TRealCol Col, TRealRow Row, const String& Value)
+{
+    if (!FCellSession || !(EditMode || GetEditorMode()) || InEditStep() || TBaseGrid::IsDestroying())
+        return;
+    const std::optional<TStoredRowCell> Cell = FCellSession->Place();
+    if (Cell && StoredBaseOf(Cell->Col, Cell->Row) == TStoredRowCell { Col, Row }) {
+        FCellCache = Value;
+        FOldCellText = Value;
+    }
+}
+
 void TDedOzovedUrad::EndEdits(unsigned Which)
 {
     // A grid being destroyed fires nothing into a form that may be half
@@ -474,6 +485,15 @@ bool TDedOzovedUrad::EditedShownCell(TDisplayCol& Col, TDisplayRow& Row)
     Col = RealToDisplayCol(Cell->Col);
     Row = ShownRowOf(Shown);
     return true;
+}
+
+bool TDedOzovedUrad::IsEditedCellAt(int ACol, int ARow)
+{
+    if (!FCellSession)
+        return false;
+    const std::optional<TStoredRowCell> Cell = FCellSession->Place();
+    return Cell && !IsHiddenColumn(Cell->Col) && ViewRowOf(Cell->Row) == ARow
+        && RealToDisplayCol(Cell->Col).Value == ACol;
 }
 
 String TDedOzovedUrad::GetEditedCell()
@@ -771,11 +791,16 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     bool HasText = false;
     TWinControl* Control = EditorControlOf(EditControl);
     TInplaceEdit* Edit = IsTextEditorKind(EditControl) ? GetInplaceEditor() : nullptr;
+    // A link's pop-up form takes the link's control with it as it closes,
+    // and its exit would store at the focus cell: its value is read first,
+    // and the form closes once the edit is over.
+    const bool PopupLink = EditControl == edCustom && FEditLink && FEditLink->GetEditStyle() == esPopup;
     if (Edit) {
         Text = Edit->GetText();
         HasText = true;
     } else {
-        CloseEditorWindows(Control);
+        if (!PopupLink)
+            CloseEditorWindows(Control);
         HasText = EditorValueText(Text);
     }
     // Cancelled, the cell gets back the text the edit kept, not the editor's.
@@ -801,6 +826,10 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     if (Edit) {
         TValueGuard Ended(FEditEndedOutOfView, true);
         Edit->Hide();
+    }
+    if (PopupLink) {
+        CloseEditorWindows(Control);
+        Control = EditorControlOf(Kind);
     }
     if (Control && Control != Edit) {
         Control->SetEnabled(false);

@@ -90,15 +90,8 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     ComboTrans->GetItems()->Assign(FMouseActions->GetFixedComboValues());
     DoFixedEdit(ShownColOf(ACol), ShownRowOf(ARow), Editor, ComboTrans->GetItems());
 
-    TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
-    R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
-    R.Top += 2;
+    const TRect R = FixedEditRect(ACol, ARow, AsFilter);
     if (AsFilter) {
-        // The condition-type button of the filter edit row stays uncovered.
-        if (UseRightToLeftAlignment())
-            R.Right -= 19;
-        else
-            R.Left += 19;
         Editor = fceEdit;
         EditTrans->SetColor(FFilterEdit->GetColor());
     } else
@@ -141,6 +134,34 @@ void TDedOzovedUrad::StartFixedCellEdit(int ACol, int ARow, bool AsFilter)
     EditTrans->SetFilterEdit(AsFilter);
     if (EditTrans->CanFocus())
         EditTrans->SetFocus();
+}
+
+TRect TDedOzovedUrad::FixedEditRect(int ACol, int ARow, bool AsFilter)
+{
+    TRect R = CellRect(ShownColOf(ACol), ShownRowOf(ARow));
+    R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+    R.Top += 2;
+    // The condition-type button of the filter edit row stays uncovered.
+    if (AsFilter) {
+        if (UseRightToLeftAlignment())
+            R.Right -= 19;
+        else
+            R.Left += 19;
+    }
+    return R;
+}
+
+void TDedOzovedUrad::FixedEditorToItsCell()
+{
+    const bool Edit = EditTrans && EditTrans->GetVisible(), Combo = ComboTrans && ComboTrans->GetVisible();
+    if ((!Edit && !Combo) || FFixedColEdit < 0 || FFixedColEdit >= GetColCount() || FFixedRowEdit < 0
+        || FFixedRowEdit >= GetRowCount())
+        return;
+    const TRect R = FixedEditRect(FFixedColEdit, FFixedRowEdit, Edit && EditTrans->GetFilterEdit());
+    if (Edit)
+        EditTrans->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+    if (Combo)
+        ComboTrans->SetBounds(R.Left - 1, R.Top - 1, R.Right - R.Left + 1, R.Bottom - R.Top);
 }
 
 void TDedOzovedUrad::StopFixedCellEdit()

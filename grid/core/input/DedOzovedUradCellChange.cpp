@@ -216,7 +216,14 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     }
 
     CellChangeRepaints(ACol, ARow, OldSel, OldCol, OldRow, Result);
-    FCellCache = N;
+    // The cell an edit goes on in, selected again (a change under way
+    // moving the focus away and back, a sort parking it), keeps the text
+    // the edit began with: what Esc gives back, not what the editor has
+    // written through to the cell. Once the edit ended, the cell's text is
+    // the one to keep.
+    const bool EditGoesOn = (EditMode || FEditsChangeDepth > 0) && IsEditedCellAt(ACol, ARow);
+    if (!EditGoesOn)
+        FCellCache = N;
     return Result;
 }
 

@@ -552,6 +552,7 @@ void TDedOzovedUrad::ColWidthsChanged()
         else
             EditCtrl->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, EditCtrl->GetHeight());
     }
+    FixedEditorToItsCell();
     UpdateFooter();
     CellControlsUpdate(false);
     if (FColumnSize->GetStretch() && FScrollProportional && FScrollType != ssMetro)
@@ -604,6 +605,7 @@ void TDedOzovedUrad::RowHeightsChanged()
     RowSized = false;
     if (CellHasCheckBox(StoredColOf(GetRealCol()), ShownRowOf(GetRow())))
         SetEditorMode(false);
+    FixedEditorToItsCell();
     CellControlsUpdate(false);
 }
 

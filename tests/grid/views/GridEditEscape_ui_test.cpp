@@ -291,3 +291,95 @@ TEST_F(EditEscape, ARefusalAndTheEndAfterItKeepTheTextExactly)
         EXPECT_EQ(Undo->GetLevel(), 0);
     }
 }
+
+// A sort of another column that leaves the record typed in where it stands
+// leaves the edit open; the focus, parked while the rows move, does not
+// make the text an editor has written through to the cell the one Esc gives
+// back. A sort that moves the record ends the edit into it instead.
+TEST_F(EditEscape, ASortThatLeavesTheRecordInPlaceKeepsTheTextEscGivesBack)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        bool Popup;
+    } Kinds[] = {
+        { "text", edNormal, false },
+        { "combo", edComboEdit, false },
+        { "spin", edSpinEdit, false },
+        { "custom pop-up", edCustom, true },
+    };
+    for (const auto& K : Kinds)
+        for (const TSortDirection Direction : { sdAscending, sdDescending }) {
+            const bool Moves = Direction == sdDescending;
+            SCOPED_TRACE(std::string(K.Name) + (Moves ? ", the record moved" : ", the record in place"));
+            Build(TEscWhere::Cell, K.Kind, K.Popup);
+            for (int r = 1; r <= 4; ++r) {
+                Grid->SetCells(1, r, r == 2 ? u"n3" : u"r" + IntToStr(r));
+                Grid->SetCells(2, r, IntToStr(r));
+            }
+            Open(TEscWhere::Cell, u"n3");
+            Type(u"7");
+            ASSERT_TRUE(EditorOpen());
+            // The focus goes with its row: the sort parks it meanwhile.
+            Grid->GetNavigation()->SetMoveRowOnSort(true);
+            Grid->GetSortSettings()->SetColumn(2);
+            Grid->GetSortSettings()->SetDirection(Direction);
+            Grid->QSort();
+            Headless::PumpUntilIdle();
+            // The record typed in: the one whose column 2 says "2".
+            int Row = -1;
+            for (int r = 1; r <= 4; ++r)
+                if (Grid->GetCells(2, r) == u"2")
+                    Row = r;
+            ASSERT_EQ(Row, Moves ? 3 : 2);
+            EXPECT_EQ(EditorOpen(), !Moves);
+            Press(VK_ESCAPE);
+            EXPECT_FALSE(EditorOpen());
+            if (Moves) {
+                EXPECT_EQ(Validations, 1);
+                EXPECT_NE(StringToUtf8(Grid->GetCells(1, Row)), "n3");
+            } else {
+                EXPECT_EQ(Validations, 0);
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, Row)), "n3");
+            }
+            for (int r = 1; r <= 4; ++r)
+                if (r != Row) {
+                    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "r" + StringToUtf8(Grid->GetCells(2, r)));
+                }
+        }
+}
+
+// A link's editor in a pop-up form whose record a program takes out of view:
+// the edit ends into the record by its stored row (its value read before the
+// form closes and takes the control with it), nothing is written where the
+// focus stands, and where the record is gone nothing is written at all.
+TEST_F(EditEscape, APopupLinksEditEndsIntoItsRecordOutOfView)
+{
+    for (const bool Removes : { false, true }) {
+        SCOPED_TRACE(Removes ? "the record removed" : "the record hidden");
+        Build(TEscWhere::Cell, edCustom, true);
+        for (int r = 1; r <= 4; ++r)
+            Grid->SetCells(1, r, u"r" + IntToStr(r));
+        Open(TEscWhere::Cell, u"r2");
+        Type(u"7");
+        ASSERT_TRUE(EditorOpen());
+        ASSERT_NE(Link->Edit, nullptr);
+        if (Removes)
+            Grid->RemoveRows(2, 1);
+        else
+            Grid->HideRow(2);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(Link->Edit, nullptr);
+        EXPECT_TRUE(Grid->Focused());
+        EXPECT_EQ(Validations, Removes ? 0 : 1);
+        // Stored rows: 1, 3 and 4 keep their texts; row 2 (hidden) holds
+        // the link's value, validated.
+        std::vector<std::string> Texts;
+        for (int r = 1; r < Grid->TotalRowCount(); ++r)
+            Texts.push_back(StringToUtf8(Grid->GetCellsEx(1, r)));
+        const std::vector<std::string> Expected = Removes ? std::vector<std::string> { "r1", "r3", "r4" }
+                                                          : std::vector<std::string> { "r1", "7!", "r3", "r4" };
+        EXPECT_EQ(Texts, Expected);
+    }
+}

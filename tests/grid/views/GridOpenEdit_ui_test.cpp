@@ -470,6 +470,15 @@ TEST_F(OpenEdit, ChangesThatLeaveTheCellWhereItStandsLeaveTheEditOpen)
         { "SetColCount raised", None, [](TDedOzovedUrad& G) { G.SetColCount(6); } },
         { "InsertCols right", None, [](TDedOzovedUrad& G) { G.InsertCols(2, 1); } },
         { "RemoveCols right", None, [](TDedOzovedUrad& G) { G.RemoveCols(3, 1); } },
+        // Grouped by column 1 with an empty column 1 put in before the
+        // headers' values: row 3 is a group header, and its value moves
+        // into the cell typed in as the column it stands in goes.
+        { "RemoveCols of the column a header's value moves from into the cell",
+            [](TDedOzovedUrad& G) {
+                G.Group(1);
+                G.InsertCols(1, 1);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCols(2, 1); } },
         { "SwapColumns right", None, [](TDedOzovedUrad& G) { G.SwapColumns(2, 3); } },
         { "MoveColumn right", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 2); } },
         { "a filter keeping the record in place", FilterOn(u"!id6", ftHide, false),
@@ -560,6 +569,59 @@ TEST_F(OpenEdit, RowChangesLeaveAHeadersEditOpen)
         Where = Header;
         CheckMembersLeaveTheEditOpen(Members);
     }
+}
+
+// A header's and the filter edit row's editor go with their cell as a
+// program sizes lines, as the cell's editors do: placed as an editor opened
+// after the sizing, over its own cell alone, so that a click on the header
+// beside it reaches the grid and ends the edit.
+TEST_F(OpenEdit, AHeadersEditorGoesWithItsCellAsLinesAreSized)
+{
+    const std::vector<TMember> Sizings {
+        { "the column before it widened", None, [](TDedOzovedUrad& G) { G.SetColWidths(2, G.GetColWidths(2) + 40); } },
+        { "its column narrowed", None, [](TDedOzovedUrad& G) { G.SetColWidths(3, 30); } },
+        { "the header row made taller", None, [](TDedOzovedUrad& G) { G.SetRowHeights(0, 40); } },
+    };
+    auto Bounds = [](TWinControl* C) {
+        return std::vector<int> { C->GetLeft(), C->GetTop(), C->GetWidth(), C->GetHeight() };
+    };
+    for (const bool Combo : { false, true })
+        for (const TWhere Header : { TWhere::ColumnHeader, TWhere::FilterRow }) {
+            if (Combo && Header == TWhere::FilterRow)
+                continue; // the filter edit row's editor is a text editor
+            Where = Header;
+            for (const TMember& Sizing : Sizings) {
+                SCOPED_TRACE(std::string(Combo ? "combo, " : "")
+                    + (Header == TWhere::ColumnHeader ? "column header, " : "filter edit row, ") + Sizing.Name);
+                auto Editor = [&]() -> TWinControl* {
+                    return Combo ? static_cast<TWinControl*>(Grid->GetFixedComboBox()) : Grid->GetFixedEdit();
+                };
+                auto Open = [&] {
+                    if (Combo)
+                        Grid->GetMouseActions()->SetFixedRowsEditor(fceComboEdit);
+                    EditRow3();
+                };
+                // Sized first, then edited: where the editor stands.
+                Build();
+                Sizing.During(*Grid);
+                Open();
+                ASSERT_TRUE(Editor()->GetVisible());
+                const std::vector<int> Placed = Bounds(Editor());
+                // Sized while the edit is open.
+                Build();
+                Open();
+                Sizing.During(*Grid);
+                ASSERT_TRUE(Editor()->GetVisible());
+                EXPECT_EQ(Bounds(Editor()), Placed);
+                // The user's click on the header left of it, next to the
+                // cell's edge, is the grid's: the edit ends into its cell.
+                const TRect Left = Grid->CellRect(2, 0);
+                ClickCell(2, 0, Left.Right - Left.Left - 4, (Left.Bottom - Left.Top) / 2);
+                EXPECT_FALSE(EditorOpen());
+                if (Header == TWhere::ColumnHeader)
+                    EXPECT_EQ(StringToUtf8(Grid->GetCells(3, 0)), "typed");
+            }
+        }
 }
 
 // Writes of cells, clears, reads, properties made on a read and looks
@@ -1971,6 +2033,84 @@ TEST_F(OpenEdit, AStoresEditTextHandlerThatMovesTheRecordStoresIntoIt)
         Grid->OnSetEditText = nullptr;
         EXPECT_FALSE(Once);
         ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+    }
+    Kind = edNormal;
+}
+
+// UnGroup gives each header's value to the rows of its group: an edit open
+// in a header's value cell ends first, validated and registered for undo
+// whatever the editor, and the group's rows get what it stored. An edit in
+// another cell of a header goes with its row, storing nothing.
+TEST_F(OpenEdit, UnGroupGivesTheRowsTheValueTypedIntoTheirHeader)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        int Col; // 1: the headers' value column
+        bool Refused;
+        bool Stored;
+    } Cases[] = {
+        { "the text editor in the value cell", edNormal, 1, false, true },
+        { "a combo in the value cell", edComboEdit, 1, false, true },
+        { "an edit button in the value cell", edEditBtn, 1, false, true },
+        { "a spin editor in the value cell", edSpinEdit, 1, false, true },
+        { "the text editor's refused text in the value cell", edNormal, 1, true, false },
+        { "a combo in another cell", edComboEdit, 2, false, false },
+        { "the text editor in another cell", edNormal, 2, false, false },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Kind = Case.Kind;
+        Build();
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            Valid = !Case.Refused || Value != u"typed";
+        };
+        Grid->Group(2);
+        Headless::PumpUntilIdle();
+        // Row 1 heads the group of the record in row 2.
+        ASSERT_TRUE(Grid->IsNode(1));
+        const String Value = Grid->GetCells(1, 1);
+        const String Id = Grid->GetCells(0, 2);
+        Grid->SetFocus();
+        Grid->FocusCell(Case.Col, 1);
+        if (Case.Kind == edNormal) {
+            TypeKeys(u"typed");
+        } else {
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            if (Case.Kind == edComboEdit) {
+                static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(String());
+                TypeKeys(u"typed");
+            } else if (Case.Kind == edSpinEdit) {
+                static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(42);
+            } else {
+                Grid->GetEditBtnEditor()->SetText(u"typed");
+            }
+        }
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(EditorOpen());
+        Grid->UnGroup();
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        const String Typed = Case.Kind == edSpinEdit ? u"42" : u"typed";
+        const String Want = Case.Stored ? Typed : Value;
+        int Found = 0;
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const bool Record = Grid->GetCells(0, r) == Id;
+            if (Record) {
+                ++Found;
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(2, r)), StringToUtf8(Want));
+            }
+            for (int c = 0; c < Grid->GetColCount(); ++c) {
+                if (c != 2 || !Record) {
+                    EXPECT_NE(Grid->GetCells(c, r), Typed) << c << "," << r;
+                }
+            }
+        }
+        EXPECT_EQ(Found, 1);
+        EXPECT_EQ(Undo->GetItems()->Count(), Case.Stored ? 1 : 0);
+        Grid->OnCellValidate = nullptr;
     }
     Kind = edNormal;
 }

@@ -2347,10 +2347,12 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
             : S.A % 8 == 6                  ? TEditEnd::Inside
                                             : TEditEnd::Stays;
     // ClearAll shows every column first (HideColumns' way back ends the edit
-    // as it begins); Clear ends a header's edit, and a cell's where it takes
-    // nodes away that move its cell.
+    // as it begins), but a grouped grid is ungrouped before that: a cell's
+    // edit ends by what the ungrouping did to its cell (see ClearAllBy).
+    // Clear ends a header's edit, and a cell's where it takes nodes away
+    // that move its cell.
     case kClearAll:
-        return S.A % 2 || OpenEdit->Editor == TEditor::Header ? TEditEnd::Ends : TEditEnd::Outcome;
+        return OpenEdit->Editor == TEditor::Header || (S.A % 2 && !Grouped()) ? TEditEnd::Ends : TEditEnd::Outcome;
     // A save reads what the edit left in its cell; the load after it ends
     // the edit; a copy and paste ends it at the paste (or where the
     // selection moves the focus).
@@ -3201,6 +3203,27 @@ std::string TPlay::UnSort(const TStep& S)
     }
     if (!Acts)
         EditStaysOpen();
+    // A column's cells go back as SwapCells exchanges them, after the areas
+    // over the column in view came apart: an edit open in a cell that moves,
+    // or in such an area, ends first, and what it stored goes with its cell.
+    auto SplitByUnSort = [&](const TModel::TMerge& A, const std::set<int>& InView) {
+        return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(c)]) != A.ColIds.end()
+            && std::any_of(A.Uids.begin(), A.Uids.end(), [&](int Uid) { return InView.contains(Uid); });
+    };
+    if (Acts && M.XRefKind > 0) {
+        const std::vector<int> Rows = M.ShownRows();
+        std::vector<std::pair<int, int>> Moving;
+        std::set<int> InView;
+        for (std::size_t d = 0; d < Rows.size(); ++d) {
+            InView.insert(M.Rows[std::size_t(Rows[d])].Uid);
+            if (kFixedRows + d < M.XRefFrom.size() && M.XRefFrom[kFixedRows + d] - kFixedRows != int(d))
+                Moving.push_back({ Rows[d], c });
+        }
+        if (!Moving.empty()) {
+            EndEditInAreas([&](const TModel::TMerge& A) { return SplitByUnSort(A, InView); });
+            EndEditInCells(Moving);
+        }
+    }
     G->QUnSort();
     if (!Acts)
         return What + "QUnSort(), nothing to go back to";
@@ -3222,10 +3245,7 @@ std::string TPlay::UnSort(const TStep& S)
         if (!InView.empty())
             for (int i : Rows)
                 InView.insert(M.Rows[std::size_t(i)].Uid);
-        std::erase_if(M.Merges, [&](const TModel::TMerge& A) {
-            return std::find(A.ColIds.begin(), A.ColIds.end(), M.ColId[std::size_t(c)]) != A.ColIds.end()
-                && std::any_of(A.Uids.begin(), A.Uids.end(), [&](int Uid) { return InView.contains(Uid); });
-        });
+        std::erase_if(M.Merges, [&](const TModel::TMerge& A) { return SplitByUnSort(A, InView); });
         std::vector<TModelCell> Was;
         for (int i : Rows)
             Was.push_back(M.Rows[std::size_t(i)].Cells[std::size_t(c)]);
@@ -3682,8 +3702,12 @@ void TPlay::ModelUnGroup()
         NotUndoable = true;
     }
     const int g = M.GroupCol;
-    // The value is read back from the column the headers show it in.
+    // The value is read back from the column the headers show it in: an
+    // edit open in a header's value cell ends first.
     const int VC = M.ColOf(M.GroupValueColId);
+    if (OpenEdit && OpenEdit->Editor != TEditor::Header)
+        if (const auto [b, c] = OpenEditCell(); b >= 0 && c == VC && M.Rows[std::size_t(b)].Header)
+            EndOpenEditHere(true);
     M.Header.insert(M.Header.begin() + g, M.GroupHeaderText);
     M.ColHidden.insert(M.ColHidden.begin() + g, false);
     M.ColId.insert(M.ColId.begin() + g, M.GroupColId);
@@ -3836,6 +3860,9 @@ int TPlay::ModelSubUnGroup()
     for (TModelRow& Row : M.Rows)
         if (Row.NodeCol >= 0)
             s = Row.NodeCol;
+    // An edit in the sub-grouped column ends first: its rows are about to
+    // get their values back.
+    EndEditReadIn(-1, s);
     M.UpdateClosed();
     const int V = M.ColOf(M.SubValueColId);
     std::vector<TModelRow> Rows;
@@ -7174,15 +7201,11 @@ std::string TPlay::TextFile(const TStep& S)
                 Written.push_back(i);
         }
     }
-    // The save read what an edit left open left in its cell; the load ends
-    // the edit before it writes the first cell (a file of rows a filter
-    // suppressed under empty headers writes none and leaves it open).
+    // The save read what an edit left open left in its cell and changed
+    // nothing; the load begins by ending the edit, also where the file
+    // (rows a filter suppressed under empty headers) writes no cell.
     const std::vector<String> HeaderWas = M.Header;
-    bool Writes = !Read.empty() || M.Footer == 0;
-    for (int c = 0; c < M.Cols(); ++c)
-        Writes = Writes || ((M.SaveHidden || !M.ColHidden[std::size_t(c)]) && !HeaderWas[std::size_t(c)].empty());
-    if (Writes)
-        EndOpenEditHere();
+    EndOpenEditHere();
     if (Stream) {
         Data.SetPosition(0);
         G->LoadFromStream(Data);
