@@ -2123,6 +2123,9 @@ std::string TPlay::EditHeader(const TStep& S, const TEditHow& How)
     // nothing where Esc does.
     OpenEdit = TOpenEdit { TEditor::Header, -1, M.ColId[std::size_t(c)], M.Header[std::size_t(c)], Edit->GetText(),
         1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+    // Opened, the editor's text is selected whole: what is typed next
+    // replaces it.
+    OpenEdit->Untouched = How.Untouched;
     return Done + ", the editor left open";
 }
 
