@@ -5142,7 +5142,7 @@ public:
                 int& N;
                 explicit TCount(int& V) : N(V) { ++N; }
                 ~TCount() { --N; }
-            } Count { FEditHandlers };
+            } Count { FEditHandlers }, Code { FHandlerCode };
             Call();
         }
         if (FEditHandlers == 0)
@@ -5334,6 +5334,12 @@ private:
     // Edit steps under way (TEditStep), and handlers of an edit running.
     int FEditSteps { 0 };
     int FEditHandlers { 0 };
+    // A program's handler of an edit runs (FHandlerCode, the validation's
+    // included), unless the grid writes the edit's own text into its cell
+    // meanwhile (FOwnWrite): a write of the cell typed in is the program's
+    // then, and becomes the text the edit began with.
+    int FHandlerCode { 0 };
+    bool FOwnWrite { false };
     // The open edits, one of each kind at most, and where the cell edit's
     // cell showed when last placed.
     std::optional<TGridEditSession> FCellSession;
@@ -5346,6 +5352,11 @@ private:
     void NoteCellSessionPlace(TGridCoord Shown);
     // Set by MarkEditCancelled until the end of the cell edit takes it.
     bool FEditCancelled { false };
+    // An editor control is being placed and loaded: an end its opening's
+    // handlers bring (their change took the record out of view) stores the
+    // text the edit kept, not the editor's, which is no value of the cell's
+    // yet.
+    bool FEditorOpening { false };
     // Counts the cell edits begun: an end can tell its edit from one a
     // handler of its opened meanwhile.
     unsigned FCellSessionCount { 0 };
@@ -5559,6 +5570,9 @@ private:
     // combo of the grid: the combo events, the close-up with
     // DirectComboClose and the drop-down.
     void ComboNotification(WORD Code, HWND From);
+    // The cell follows the combo editor's text (a change or a pick in it),
+    // before the combo's own handlers run.
+    void ComboEditorTextChanged(WORD Code, HWND From);
     // OnComboChange and OnComboObjectChange for the combo editor's item.
     void FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhenChanged);
     // Counts those reports, so that a key that changed the item reports it

@@ -1113,7 +1113,9 @@ void TCustomGrid::NavigateKey(WORD& Key, TShiftState Shift)
             }
             Shift.Exclude(ssShift);
             break;
-        case VK_F2: ShowEditor(); break;
+        // F2 moves nothing; what the editor's opening ran (a handler that
+        // took lines away) may have left no place where the focus was.
+        case VK_F2: ShowEditor(); return;
         default: handled = false;
         }
     }

@@ -152,14 +152,15 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
     // many while the user types. The edit's own writes (the cell following
     // the typing, the store) are made inside its steps; a change under way
     // writes rows whose places the cell's may be until it is done.
-    if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && !InEditStep()
+    const bool Program = !InEditStep() || (FHandlerCode > 0 && !FOwnWrite);
+    if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && Program
         && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
         // The program's text is the cell's text from now on: what a cancel
         // gives back and what the edit's undo entry takes back to.
         FCellCache = Value;
         FOldCellText = Value;
     }
-    if (FFormSession && !InEditStep() && !TBaseGrid::IsDestroying()) {
+    if (FFormSession && Program && !TBaseGrid::IsDestroying()) {
         const TStoredCell Base = BaseCell(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
         if (ACol == Base.Col.Value && ARow == Base.Row.Value)
             FFormSession->KeptText = Value;
@@ -803,7 +804,7 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
         HasText = EditorValueText(Text);
     }
     // Cancelled, the cell gets back the text the edit kept, not the editor's.
-    const bool Cancelled = std::exchange(FEditCancelled, false);
+    const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
     if (Cancelled) {
         Text = FCellCache;
         HasText = true;

@@ -111,6 +111,7 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
 {
     const int ACol = Col.Value, ARow = Row.Value;
     TEditStep Step(*this);
+    TValueGuard Opening(FEditorOpening, true);
     CellSession();
     FEditing = true;
     FSpecialEditor = true;
@@ -434,8 +435,19 @@ void TDedOzovedUrad::HideCellEdit()
 
 void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
 {
+    // SetEditText fires OnSetEditText, which may move, hide or remove
+    // lines: the value then goes to the record typed in wherever it stands
+    // (by stored row out of view), and nowhere once it went.
+    TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol), DisplayToRealRow(ShownRowOf(ARow)));
     SetEditText(RealToDisplayCol(StoredColOf(ACol)), ShownRowOf(ARow), Value);
-    SetCellEx(StoredColOf(ACol), ShownRowOf(ARow), Value);
+    const std::optional<TStoredRowCell> Cell = Edited.Place();
+    if (!Cell)
+        return;
+    const int Shown = IsHiddenColumn(Cell->Col) ? -1 : ViewRowOf(Cell->Row);
+    if (Shown < 0)
+        SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
+    else
+        SetCellEx(Cell->Col, ShownRowOf(Shown), Value);
 }
 
 void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
@@ -462,7 +474,7 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     // Cancelled, the cell gets back the text the edit began with (or the
     // one a program wrote since), exactly: no editor's value is read, so no
     // number, entry, colour or date made of it.
-    const bool Cancelled = std::exchange(FEditCancelled, false);
+    const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
     if (Cancelled) {
         if (GetEditedCell() != FCellCache)
             SetEditedCell(FCellCache);

@@ -349,6 +349,26 @@ void TDedOzovedUrad::FireComboEditorChange(TCustomComboBox* Combo, bool OnlyWhen
     });
 }
 
+void TDedOzovedUrad::ComboEditorTextChanged(WORD Code, HWND From)
+{
+    TCustomComboBox* Combo = GetComboEditor();
+    if (!From || !Combo || !Combo->HandleAllocated() || Combo->GetHandle() != From || !EditMode || FNoEditChange)
+        return;
+    // As it follows the text editor's (see EditorTextChanged).
+    TDisplayCol Col;
+    TDisplayRow Row;
+    if (!EditedShownCell(Col, Row))
+        return;
+    TEditStep Step(*this);
+    const int Index = Combo->GetItemIndex();
+    InEditHandler([&] {
+        StoreAreaEditText(BaseCell(DisplayToRealCol(Col), Row),
+            Code == CBN_SELCHANGE && Index >= 0 && Index < Combo->GetItems()->GetCount()
+                ? Combo->GetItems()->GetStrings(Index)
+                : Combo->GetText());
+    });
+}
+
 void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
 {
     if (!From)
@@ -361,20 +381,6 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
         if (FromEditor && EditMode) {
             FireComboEditorChange(Combo, false);
             Reported = true;
-            // The cell follows the combo's text, as it follows the text
-            // editor's (see EditorTextChanged).
-            TDisplayCol Col;
-            TDisplayRow Row;
-            if (EditMode && !FNoEditChange && EditedShownCell(Col, Row)) {
-                TEditStep Step(*this);
-                const int Index = Combo->GetItemIndex();
-                InEditHandler([&] {
-                    StoreAreaEditText(BaseCell(DisplayToRealCol(Col), Row),
-                        Code == CBN_SELCHANGE && Index >= 0 && Index < Combo->GetItems()->GetCount()
-                            ? Combo->GetItems()->GetStrings(Index)
-                            : Combo->GetText());
-                });
-            }
         } else if (LinkControl && LinkControl->HandleAllocated() && LinkControl->GetHandle() == From && OnComboChange) {
             const int Index = int(SendMessage(From, CB_GETCURSEL, 0, 0));
             String Text;

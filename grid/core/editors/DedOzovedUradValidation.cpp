@@ -70,7 +70,10 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     // stands then (the focus and the editor follow it).
                     TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol),
                         OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)));
-                    OnCellValidate(this, ACol, ARow, Value, Valid);
+                    {
+                        TValueGuard Code(FHandlerCode, FHandlerCode + 1);
+                        OnCellValidate(this, ACol, ARow, Value, Valid);
+                    }
                     const std::optional<TStoredRowCell> Cell = Edited.Place();
                     const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
                     if (!Cell) {

@@ -153,10 +153,15 @@ void TLumInplaceEdit::LoadCellLook()
     // own: what they change moves the edit with its cell.
     const int Col = G->GetCol(), Row = G->GetRow();
     String Mask, Text;
-    G->InEditHandler([&] {
-        Mask = G->GetEditMask(Col, Row);
-        Text = G->GetEditText(ShownColOf(Col), ShownRowOf(Row));
-    });
+    {
+        // Not loaded yet, the editor holds no value of the cell's: an end
+        // the handlers bring stores the text the edit kept.
+        TValueGuard<bool> Opening(G->FEditorOpening, true);
+        G->InEditHandler([&] {
+            Mask = G->GetEditMask(Col, Row);
+            Text = G->GetEditText(ShownColOf(Col), ShownRowOf(Row));
+        });
+    }
     if (!G->GetEditorMode())
         return;
     {

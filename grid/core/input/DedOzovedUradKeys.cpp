@@ -1113,12 +1113,15 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
         }
         // The press may have opened the editor already: then the character
         // goes straight to it.
-        if (GetEditorMode()) {
+        if (GetEditorMode())
             ShowEditorChar(Key);
-            return;
+        else {
+            Message.WParam = Key;
+            TBaseGrid::WndProc(Message);
         }
-        Message.WParam = Key;
-        TBaseGrid::WndProc(Message);
+        // The character has started its edit, or none (a cell that opens
+        // no editor): an editor opened later does not get it.
+        FStartEditChar = 0;
         return;
     }
     if (GetExcelStyleDecimalSeparator() && Key == u'.' && (Message.LParam & 0x400000))
@@ -1143,6 +1146,7 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
                 ScrollFocusCellInView();
             ShowEditorChar(Key);
         }
+        FStartEditChar = 0;
         return;
     }
     if (!ToPlatform && Focused()) {

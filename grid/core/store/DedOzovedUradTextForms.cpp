@@ -7,6 +7,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/LumInplaceEdit.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/editors/LumRichEdit.h"
 #include "platform/rtl/SysUtils.h"
@@ -88,6 +89,8 @@ bool TDedOzovedUrad::IsStoredBase(TStoredCell Cell)
 
 void TDedOzovedUrad::StoreAreaEditText(TStoredCell Base, const String& Value)
 {
+    // The edit's own text, also where a handler's event wraps its write.
+    GridGuards::TValueGuard Own(FOwnWrite, true);
     if (IsStoredBase(Base))
         SetStoredEditText(Base.Col, Base.Row, Value);
     else

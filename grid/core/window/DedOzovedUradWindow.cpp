@@ -105,15 +105,20 @@ void TDedOzovedUrad::WndProc(TMessage& Message)
     if (Msg == WM_COMMAND && Message.LParam && IsEditorWindow(reinterpret_cast<HWND>(Message.LParam)))
         FromEditor.emplace(*this);
     if (Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) {
-        // Reflected to the editor first; then the cell may follow its text.
-        TBaseGrid::WndProc(Message);
+        // The cell follows the editor's text first; then the change is
+        // reflected to the editor, whose handlers read the cell as typed
+        // (and what a handler writes there stays until the next key).
         EditorTextChanged(reinterpret_cast<HWND>(Message.LParam));
+        TBaseGrid::WndProc(Message);
         return;
     }
     if (Msg == WM_COMMAND) {
         const WORD Code = HIWORD(Message.WParam);
         if (Code == CBN_SELCHANGE || Code == CBN_EDITCHANGE || Code == CBN_CLOSEUP || Code == CBN_DROPDOWN) {
-            // The combo's own events run first, reflected to it.
+            // The cell follows the combo editor's text first, as the text
+            // editor's; then the combo's own events run, reflected to it.
+            if (Code == CBN_SELCHANGE || Code == CBN_EDITCHANGE)
+                ComboEditorTextChanged(Code, reinterpret_cast<HWND>(Message.LParam));
             TBaseGrid::WndProc(Message);
             ComboNotification(Code, reinterpret_cast<HWND>(Message.LParam));
             return;
@@ -590,8 +595,13 @@ void TDedOzovedUrad::TopLeftChanged()
     if ((Picture && (Back->GetDisplay() == bdFixed || Back->GetDisplay() == bdTile)) || Gradient)
         Invalidate();
     if (GetEditorMode()) {
-        TEditorType Kind = GetDefaultEditor();
-        DoGetEditorType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Kind);
+        // The editor that is open decides (a program may have opened
+        // another kind than the cell's own).
+        TEditorType Kind = EditControl;
+        if (!EditMode) {
+            Kind = GetDefaultEditor();
+            DoGetEditorType(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), Kind);
+        }
         // Only the text editors follow the scrolled cell; the grid holds
         // the keys the other editor had.
         if (!IsTextKind(Kind)) {

@@ -822,6 +822,37 @@ TEST_F(TypedEditors, TheCellFollowsTheTextAsItIsTyped)
     }
 }
 
+// The key that opens an editor control is its first character; a key typed
+// over a cell that opens no editor (a check box, a read-only cell) starts
+// nothing, and an editor opened later, elsewhere, holds its cell's text.
+TEST_F(TypedEditors, AKeyThatOpenedNoEditorReachesNoLaterEditor)
+{
+    Kind = edEditBtn;
+    Grid->FocusCell(1, 1);
+    Grid->SetFocus();
+    Pump();
+    TypeText(u"q");
+    ASSERT_TRUE(Grid->EditMode);
+    EXPECT_EQ(U8(Grid->GetEditBtnEditor()->GetText()), "q");
+    Press(VK_ESCAPE);
+
+    Grid->AddCheckBox(2, 4, false, false);
+    Grid->SetCells(1, 5, u"c1r5");
+    Grid->SetReadOnly(1, 5, true);
+    for (const TPoint At : { TPoint(2, 4), TPoint(1, 5) }) {
+        SCOPED_TRACE(At.X == 2 ? "a check box" : "a read-only cell");
+        Grid->FocusCell(At.X, At.Y);
+        Pump();
+        TypeText(u"a");
+        EXPECT_FALSE(Grid->EditMode);
+        TWinControl* Editor = Open(edEditBtn, 3, 2, u"x");
+        ASSERT_TRUE(Grid->EditMode);
+        EXPECT_EQ(U8(Editor->GetText()), "x");
+        EXPECT_EQ(Cell(3, 2), "x");
+        Press(VK_ESCAPE);
+    }
+}
+
 // A time picker with a Format of its own stores its time in that form.
 TEST_F(TypedEditors, TimePickerStoresItsTimeInItsFormat)
 {

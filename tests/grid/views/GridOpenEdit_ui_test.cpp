@@ -1943,6 +1943,121 @@ TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
     Kind = edNormal;
 }
 
+// A handler of the edit that writes the cell typed in: the program's text
+// is the text the edit began with from then on, as a write from outside a
+// handler is. Esc leaves it in the cell; after Enter, undo gives it back.
+// OnEditChange reads the cell as typed, and its write is not overwritten
+// by the typing that fired it.
+TEST_F(OpenEdit, AHandlersWriteOfTheCellBecomesTheTextTheEditBeganWith)
+{
+    for (const bool Enter : { false, true }) {
+        SCOPED_TRACE(Enter ? "OnCellValidate, Enter" : "OnEditChange, Esc");
+        Build();
+        EditRow3();
+        bool Once = true;
+        String Read;
+        auto Write = [&] {
+            if (!std::exchange(Once, false))
+                return;
+            Read = Grid->GetCells(1, 3);
+            Grid->SetCells(1, 3, u"program");
+        };
+        if (Enter)
+            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { Write(); };
+        else
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { Write(); };
+        if (Enter) {
+            Press(VK_RETURN);
+        } else {
+            TypeKeys(u"2");
+            ASSERT_TRUE(EditorOpen());
+            EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "typed2");
+            // The handler read the cell as typed; its write stays there
+            // until the next key.
+            EXPECT_EQ(StringToUtf8(Read), "typed2");
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "program");
+            Press(VK_ESCAPE);
+            EXPECT_FALSE(EditorOpen());
+        }
+        Grid->OnCellValidate = nullptr;
+        Grid->OnEditChange = nullptr;
+        EXPECT_FALSE(Once);
+        ExpectFields(*Grid, u"H1", { { "id3", Enter ? "typed" : "program" } });
+        if (Enter) {
+            Undo->Undo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", { { "id3", "program" } });
+        }
+    }
+}
+
+// The combo editor's change handlers read the cell as typed (it follows
+// the combo's text before they run), so a filter they run on the typed
+// text keeps the record typed in, and the user types on.
+TEST_F(OpenEdit, ACombosChangeHandlersReadTheCellAsTyped)
+{
+    for (const bool Combo : { false, true }) {
+        SCOPED_TRACE(Combo ? "OnComboChange" : "OnEditChange");
+        Kind = edComboEdit;
+        Build();
+        EditRow3();
+        String Read;
+        bool Once = true;
+        auto Filter = [&] {
+            if (!std::exchange(Once, false))
+                return;
+            Read = Grid->GetCells(1, 3);
+            Grid->GetFilter()->Add(1, Read, foNONE);
+            Grid->SetFilterActive(true);
+        };
+        if (Combo)
+            Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { Filter(); };
+        else
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { Filter(); };
+        TypeKeys(u"2");
+        Grid->OnComboChange = nullptr;
+        Grid->OnEditChange = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_EQ(StringToUtf8(Read), "typed2");
+        ASSERT_TRUE(EditorOpen());
+        TypeKeys(u"3");
+        Press(VK_RETURN);
+        Grid->SetFilterActive(false);
+        ExpectFields(*Grid, u"H1", { { "id3", "typed23" } });
+    }
+    Kind = edNormal;
+}
+
+// OnSetEditText as an edit-button editor's value is stored at Enter,
+// taking the row above the record away or putting one there: the value
+// goes to the record typed in, and no other record changes.
+TEST_F(OpenEdit, AStoresEditTextHandlerThatMovesTheRecordStoresIntoIt)
+{
+    const struct {
+        const char* Name;
+        TCall Change;
+    } Cases[] = {
+        { "a row removed above", [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); } },
+        { "a row inserted above", [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } },
+    };
+    Kind = edEditBtn;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build();
+        EditRow3();
+        bool Once = true;
+        Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
+            if (std::exchange(Once, false))
+                C.Change(*Grid);
+        };
+        Press(VK_RETURN);
+        Grid->OnSetEditText = nullptr;
+        EXPECT_FALSE(Once);
+        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+    }
+    Kind = edNormal;
+}
+
 // UnGroup gives each header's value to the rows of its group: an edit open
 // in a header's value cell ends first, validated and registered for undo
 // whatever the editor, and the group's rows get what it stored. An edit in
@@ -2019,6 +2134,54 @@ TEST_F(OpenEdit, UnGroupGivesTheRowsTheValueTypedIntoTheirHeader)
         Grid->OnCellValidate = nullptr;
     }
     Kind = edNormal;
+}
+
+// A handler the opening of an editor asks (the editor's properties, the
+// text editor's text) that takes the record out of view, before the
+// editor holds the cell's value: the edit ends storing nothing of the
+// editor, and F2 on the last row, hidden so, faults nowhere.
+TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
+{
+    std::vector<std::string> Shown;
+    const TExceptionEvent Old = Application->OnException;
+    Application->OnException = [&](TObject*, const Exception& E) { Shown.push_back(StringToUtf8(E.GetMessage())); };
+    {
+        SCOPED_TRACE("OnGetEditorProp of the edit-button editor");
+        Kind = edEditBtn;
+        Build();
+        Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) { Grid->HideRow(3); };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Grid->OnGetEditorProp = nullptr;
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        Grid->UnHideRowsAll();
+        ExpectFields(*Grid, u"H1", {});
+        EXPECT_FALSE(Grid->GetRowModified(3));
+        Kind = edNormal;
+    }
+    {
+        SCOPED_TRACE("OnGetEditText of the text editor, F2");
+        Build();
+        bool Once = true;
+        Grid->OnGetEditText = [&](TObject*, int, int, String&) {
+            if (std::exchange(Once, false))
+                Grid->HideRow(6);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 6);
+        Headless::PumpUntilIdle();
+        Press(VK_F2);
+        Grid->OnGetEditText = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        Grid->UnHideRowsAll();
+        ExpectFields(*Grid, u"H1", {});
+    }
+    Application->OnException = Old;
+    EXPECT_TRUE(Shown.empty()) << Shown.front();
 }
 
 // ---- scrolling ----
@@ -2159,4 +2322,23 @@ TEST_F(ScrolledEdit, AScrollEndsTheEditsThatDoNotFollowItIntoTheirCells)
             Grid->GetNavigation()->SetAlwaysEdit(false);
         }
     Kind = edNormal;
+}
+
+// An editor control the program opened where the cell's kind now names the
+// text editor (its editor-type handler answers otherwise since): the
+// scroll ends it by the editor that is open, into its cell, and the grid
+// holds the keys, where the editor stayed over a cell out of view.
+TEST_F(ScrolledEdit, AScrollEndsTheEditorControlThatIsOpen)
+{
+    Kind = edSpinEdit;
+    BuildTall();
+    EditRow3();
+    Kind = edNormal;
+    ClickTrackBelowThumb();
+    ClickTrackBelowThumb();
+    EXPECT_GT(Grid->GetTopRow(), 3);
+    EXPECT_FALSE(Grid->EditMode);
+    EXPECT_FALSE(Grid->GetSpinEdit()->GetVisible());
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "42");
+    EXPECT_EQ(GetFocus(), Grid->GetHandle());
 }

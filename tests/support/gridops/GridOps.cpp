@@ -48,6 +48,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Headless.h"
+#include "platform/win/System.h"
 #include "platform/win/Window.h"
 #include "richtext/MiniHTML.h"
 #include "tests/support/gridops/GridModel.h"
@@ -183,6 +184,10 @@ enum TKind : std::uint8_t {
     kAssign, // Assign of another grid
     kWorkbook, // LoadFromXLS, LoadFromXLSSheet, LoadFromMDBSQL, LoadFromMDBTable
     kEditOpen, // typing into a cell, the editor left open over the next steps, then Enter or Esc
+    kEscUntouched, // an editor opened over a cell and left with Esc, nothing typed
+    kNoChange, // with an edit open, a change that leaves its cell where it stands; then more typing
+    kWheel, // with an edit open, the wheel scrolls its cell out of view and back; then more typing
+    kInHandler, // a program's step inside a handler the grid fires while an edit is open
     kKindCount
 };
 
@@ -220,7 +225,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "undo by program",
     "whole clipboard",
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
-    "edit in progress",
+    "edit in progress", "Esc in an untouched editor", "no change to the edited cell", "wheel over an open edit",
+    "a step inside a handler of the edit",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -286,6 +292,10 @@ constexpr int kWeight[kKindCount] = {
     1, // assign
     1, // workbook load
     3, // edit in progress
+    0, // Esc in an untouched editor (drawn in place of an edit in progress)
+    0, // no change to the edited cell (likewise)
+    0, // wheel over an open edit (likewise)
+    0, // a step inside a handler of the edit (likewise)
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -348,7 +358,26 @@ constexpr int kViewsWeight[kKindCount] = {
     1, // assign
     1, // workbook load
     3, // edit in progress
+    0, // Esc in an untouched editor (drawn in place of an edit in progress)
+    0, // no change to the edited cell (likewise)
+    0, // wheel over an open edit (likewise)
+    0, // a step inside a handler of the edit (likewise)
 };
+
+// The steps of an open edit that came after the edit in progress are drawn
+// in its place, by its second number, so that the seeds draw every other
+// step as before: half of the draws stay edits in progress, an eighth goes
+// to each of the others.
+TKind DrawnForEditOpen(const TStep& S)
+{
+    switch (S.B % 8) {
+    case 4: return kEscUntouched;
+    case 5: return kNoChange;
+    case 6: return kInHandler;
+    case 7: return kWheel;
+    default: return kEditOpen;
+    }
+}
 
 // The undo that may follow a step at once (kKindCount: none).
 TKind UndoOf(TKind K)
@@ -508,6 +537,10 @@ public:
     // A step that undoes the one before it must give the grid back as it
     // was: what differs from the state before that step.
     std::string CompareUndone();
+    // After the last step: an edit opened where none is left open (of the
+    // kind Last's numbers name) and the grid destroyed under it; what went
+    // wrong, else empty.
+    std::string DestroyWithEditOpen(const TStep& Last);
     std::string Errors;
 
 private:
@@ -619,7 +652,6 @@ private:
     // Typing into a cell, then Enter, the focus going elsewhere; Open: the
     // editor stays open with the typed text over the next steps.
     std::string Edit(const TStep& S, bool Open = false);
-    std::string EditHeader(const TStep& S);
     // The editors an edit is left open in (kEditOpen's C / 64): the text
     // editor, the combo editor, the spin or the edit-button editor (A odd:
     // the spin), and a column's header edit; for an A from 128 on, the text
@@ -638,6 +670,20 @@ private:
     // edit-button editors; the other editors leave their cell (a header's
     // edit its header) as it was until the edit stores their value.
     static bool Follows(TEditor E) { return E == TEditor::Text || E == TEditor::Combo || E == TEditor::SpinOrButton; }
+    // How an edit opens: its editor (the spin in place of the edit-button
+    // editor, a drop-down's list or a link's pop-up form open), whether the
+    // user types into it or leaves it as it opened (Untouched), and the
+    // text a program writes into the cell (or the header) just before
+    // (none: the cell keeps its own).
+    struct TEditHow {
+        TEditor Editor { TEditor::Text };
+        bool Spin { false };
+        bool Popup { false };
+        bool Untouched { false };
+        std::optional<String> Before;
+    };
+    std::string EditAs(const TStep& S, bool Open, const TEditHow& How);
+    std::string EditHeader(const TStep& S, const TEditHow& How);
     // The edit the user left open: the focus cell typed in (by row and
     // column id; a header's has no row, FocusUid -1), the text the edit
     // began with (a program's write of the cell since: that text) and the
@@ -649,8 +695,14 @@ private:
         String Old, Typed;
         int StepsLeft;
         bool Esc;
+        // Opened and left as it opened: the value is what the editor made
+        // of the cell's text.
+        bool Untouched { false };
     };
     std::optional<TOpenEdit> OpenEdit;
+    // The edit was opened by the step that now runs: the next step is the
+    // first of those it stays open over.
+    bool EditOpenedInStep { false };
     // The cell the open edit writes (index in Rows, stored column; -1 and
     // the column for a header); -1, -1 once it went. A covered cell's edit
     // writes its area's base as the edit ends.
@@ -670,6 +722,13 @@ private:
     // After a step: an edit still open is ended by Enter or Esc once its
     // steps ran; what that did.
     std::string AfterOpenEdit();
+    // Enter or Esc (as the open edit says) pressed in its editor now.
+    std::string EndOpenEditByKey();
+    // The keyboard focus is on a window that takes keys: one shown and
+    // enabled (the grid, the open edit's editor, the form's other field),
+    // and on the grid itself after an edit ended by a key (After: what
+    // ended it); what is wrong, else empty.
+    std::string FocusTakesKeys(const std::string& After = std::string()) const;
     void LeaveGrid();
     std::string Toggle(const TStep& S, TKind How);
     // A click on a fixed row's check-all box (GridOpsBoxes.inc).
@@ -782,6 +841,10 @@ private:
     std::string WholeClipboard(const TStep& S);
     std::string LoadMore(const TStep& S);
     std::string RemoveDups(const TStep& S);
+    // The rows in view (indexes in Rows, ascending) RemoveDuplicates of
+    // stored column c takes: those whose text an earlier data row in view
+    // had.
+    std::vector<int> DuplicateRows(int c, bool DoCase) const;
     std::string ClearAllBy(const TStep& S);
     std::string RowFlags(const TStep& S);
     std::string CellsEx(const TStep& S);
@@ -798,6 +861,39 @@ private:
     std::string CompareControls();
     std::string AssignGrid(const TStep& S);
     std::string Workbook(const TStep& S);
+    // Steps of the edit left open (GridOpsSession.inc).
+    std::string EscUntouched(const TStep& S);
+    std::string NoChange(const TStep& S);
+    std::string Wheel(const TStep& S);
+    std::string InHandler(const TStep& S);
+    // The handler of the event named, which runs Fire the first time it
+    // is heard (HandlerFired then), and the grid's own handling again; the
+    // model's validation hook as it was while another runs.
+    void ArmHandler(const std::string& Event, const std::function<void()>& Fire);
+    void DisarmHandler(const std::string& Event);
+    bool HandlerFired { false };
+    TCellValidateEvent ValidateHook;
+    // A program's step against the record of Uid (moved, hidden, filtered
+    // out, removed, rows around it) or anywhere (a grouping, a sort, a
+    // write): what it did, empty where it does not apply.
+    std::string ProgramStepOn(const TStep& S, int Uid);
+    // A handler step's program step runs inside an event of the edit: the
+    // edit settles once the event is done, nothing ends it meanwhile.
+    bool InEditHandler { false };
+    // An edit opened for a step that plays over one, where none is open;
+    // what that did (nothing where no editor opens).
+    std::string OpenEditFor(const TStep& S);
+    // The user types on into the edit left open (the text editor, the
+    // combo and a header's, where the typed text ends at the caret); what
+    // that did.
+    std::string TypeOn();
+    // The grid's events, each counted as it is heard; those heard while
+    // the grid is being destroyed, by name.
+    void HookEvents();
+    void Hear(const char* Event);
+    std::map<std::string, int> Heard;
+    bool Destroying { false };
+    std::string HeardDestroying;
     // The looks of a row's cells besides their colour (GridOpsText.inc).
     std::string CompareLooks(const TModelRow& Row, int DRow);
 
@@ -914,6 +1010,14 @@ private:
     bool HeaderEditOver(int c) const
     {
         return OpenEdit && OpenEdit->Editor == TEditor::Header && M.ColOf(OpenEdit->ColId) == c;
+    }
+    // A point of the grid a header's editor covers: it keeps the width its
+    // column had when it opened, and may reach over the next headers.
+    bool UnderHeaderEditor(TPoint P) const
+    {
+        const TGridTransEdit* Edit = G->GetFixedEdit();
+        return Edit->GetVisible() && P.X >= Edit->GetLeft() && P.X < Edit->GetLeft() + Edit->GetWidth()
+            && P.Y >= Edit->GetTop() && P.Y < Edit->GetTop() + Edit->GetHeight();
     }
     // Enter or Esc ends the open edit: the grid validates it then.
     bool InEditEnd { false };
@@ -1127,6 +1231,9 @@ private:
     int FocusUid { -1 }, FocusColId { -1 };
     // The focus was on a cell of a merged area.
     bool FocusInArea { false };
+    // The focus and the selection as they are now, for what the step does
+    // next.
+    void NoteFocus();
     // Where a step that names no focus leaves it: where it was shown, or on
     // the cell it was on wherever that went (anywhere in view when the
     // cell left the view).
@@ -1383,6 +1490,7 @@ TPlay::TPlay(TForm* AForm, const std::string& AFolder, const TSetup& Setup)
     // An edit left open ends storing its text as the grid validates it at
     // Enter; where a step ends it, the model stored it as the step says.
     G->OnCellValidate = [this](TObject*, int, int, String&, bool&) {
+        Hear("OnCellValidate");
         if (InEditEnd)
             OpenEditStored();
     };
@@ -1480,16 +1588,7 @@ std::string TPlay::Apply(const TStep& S)
     WantSel.reset();
     FocusFree = false;
     SelFree = false;
-    FocusWas = TPoint(G->GetCol(), G->GetRow());
-    SelWas = G->GetSelection();
-    FocusUid = FocusColId = -1;
-    if (const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
-        FocusWas.Y >= kFixedRows && FocusWas.Y - kFixedRows < int(Rows.size()) && FocusWas.X >= 0
-        && FocusWas.X < int(Cols.size())) {
-        FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
-        FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
-    }
-    FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
+    NoteFocus();
     EditAtStep.reset();
     EditCellAtStep.reset();
     EditCellWritten = false;
@@ -1630,19 +1729,26 @@ std::string TPlay::Apply(const TStep& S)
     case kAssign: Done = AssignGrid(S); break;
     case kWorkbook: Done = Workbook(S); break;
     case kEditOpen: Done = Edit(S, true); break;
+    case kEscUntouched: Done = EscUntouched(S); break;
+    case kNoChange: Done = NoChange(S); break;
+    case kWheel: Done = Wheel(S); break;
+    case kInHandler: Done = InHandler(S); break;
     case kKindCount: break;
     }
     // A change ends an edit left open once it is done, where its cell moved,
     // left the view or went, or (a cell's edit) the focus left it; the value
     // is stored into its record then, after what the step registered.
     DeferEnds = false;
-    if (EditEnd == TEditEnd::Outcome && !Done.empty() && OpenEdit && !EditAtStep
+    if ((EditEnd == TEditEnd::Outcome || K == kNoChange) && !Done.empty() && OpenEdit && !EditAtStep
         && (CellMovedSinceStep()
             || (OpenEdit->Editor != TEditor::Header && TPoint(G->GetCol(), G->GetRow()) != FocusWas)))
         EndOpenEditHere();
     OpenEditAfterStep(Done);
-    if (!Done.empty() && K != kEditOpen)
+    if (!Done.empty() && K != kEditOpen && K != kEscUntouched && !EditOpenedInStep)
         Done += AfterOpenEdit();
+    EditOpenedInStep = false;
+    if (!Done.empty())
+        Errors += FocusTakesKeys();
     // Merged areas whose lines the step moved apart come apart: the way
     // back does not put them together again.
     M.SettleMerges();
@@ -1676,6 +1782,20 @@ std::string TPlay::Apply(const TStep& S)
         KindsBack(Done);
     StepRoad = rdNone;
     return Done;
+}
+
+void TPlay::NoteFocus()
+{
+    FocusWas = TPoint(G->GetCol(), G->GetRow());
+    SelWas = G->GetSelection();
+    FocusUid = FocusColId = -1;
+    if (const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
+        FocusWas.Y >= kFixedRows && FocusWas.Y - kFixedRows < int(Rows.size()) && FocusWas.X >= 0
+        && FocusWas.X < int(Cols.size())) {
+        FocusUid = M.Rows[std::size_t(Rows[std::size_t(FocusWas.Y - kFixedRows)])].Uid;
+        FocusColId = M.ColId[std::size_t(Cols[std::size_t(FocusWas.X)])];
+    }
+    FocusInArea = FocusUid >= 0 && M.AreaOf(M.RowOf(FocusUid), M.ColOf(FocusColId));
 }
 
 void TPlay::KeepFocus(TKind K)
@@ -1755,9 +1875,18 @@ void TPlay::KeepFocus(TKind K)
 
 std::string TPlay::Edit(const TStep& S, bool Open)
 {
-    const TEditor Editor = Open ? EditorOf(S) : TEditor::Text;
+    TEditHow How;
+    How.Editor = Open ? EditorOf(S) : TEditor::Text;
+    How.Spin = How.Editor == TEditor::SpinOrButton && S.A % 2 == 1;
+    How.Popup = S.A / 64 % 2 == 1;
+    return EditAs(S, Open, How);
+}
+
+std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
+{
+    const TEditor Editor = How.Editor;
     if (Editor == TEditor::Header)
-        return EditHeader(S);
+        return EditHeader(S, How);
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
         return {};
@@ -1775,11 +1904,27 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     // A disabled row does not take the focus (Navigation.SkipDisabledRows).
     if (Row.Disabled || FocusRow.Disabled)
         return {};
+    const bool Opens = !Row.Cells[std::size_t(Cols[std::size_t(k)])].Box && !M.Suppressed(FocusRow) && !Cell.ReadOnly;
+    // An editor left as it opened is opened where one opens; column 0 holds
+    // the ids the model knows the rows by, which no program's text replaces.
+    if (How.Untouched && (!Opens || (How.Before && BaseCol == 0)))
+        return {};
+    // The keys go to the grid (an edit left open ends as its editor loses
+    // the focus); a program writes the cell just before the user opens its
+    // editor.
+    GridFocus();
+    std::string Written;
+    if (How.Before) {
+        G->SetCells(Cols[std::size_t(k)], kFixedRows + d, *How.Before);
+        Cell.Text = *How.Before;
+        Written = "SetCells(" + std::to_string(Cols[std::size_t(k)]) + ", " + std::to_string(kFixedRows + d) + ", "
+            + Quote(*How.Before) + "), then ";
+    }
     // The spin takes a number, the pickers a date or a time, the check box
     // the state Space gives it, the drop-down an item of its list; the
     // editor controls are opened by the program and given their value as
     // their own keys or the program give it.
-    const bool Spin = Editor == TEditor::SpinOrButton && S.A % 2 == 1;
+    const bool Spin = How.Spin;
     const TDateTime Date = EncodeDate(2020 + S.C % 6, 1 + S.B % 12, 1 + S.C % 28);
     const TDateTime Time = EncodeTime(S.C % 24, S.B % 60, S.A % 60, 0);
     String Text = kWords[S.C % kWordCount];
@@ -1795,10 +1940,13 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     }
     // A pop-up form for the link, or the drop-down's list left open, now
     // and then.
-    const bool Popup = S.A / 64 % 2 == 1;
-    GridFocus();
+    const bool Popup = How.Popup;
     G->FocusCell(k, kFixedRows + d);
-    if (Editor == TEditor::Text) {
+    if (Editor == TEditor::Text && How.Untouched) {
+        // F2 opens the editor over the cell's text.
+        Headless::Key(VK_F2);
+        Pump();
+    } else if (Editor == TEditor::Text) {
         // One key at a time, as a user types: each is handled before the next.
         for (char16_t Ch : Text) {
             Headless::Type(String(1, Ch));
@@ -1829,7 +1977,12 @@ std::string TPlay::Edit(const TStep& S, bool Open)
         G->ShowInplaceEdit();
         Pump();
         G->SetDefaultEditor(edNormal);
-        if (G->EditMode) {
+        if (G->EditMode && How.Untouched) {
+            if (Editor == TEditor::DropDown && Popup) {
+                dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown())->ShowDropDown();
+                Pump();
+            }
+        } else if (G->EditMode) {
             switch (Editor) {
             case TEditor::Combo:
                 static_cast<TGridCombo*>(G->GetCombobox())->SetText(String());
@@ -1869,6 +2022,11 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     std::string In = Editor == TEditor::Text ? std::string() : std::string(", in ") + (Spin ? "the spin editor" : Names[int(Editor)]);
     if (Popup && (Editor == TEditor::Custom || Editor == TEditor::DropDown))
         In += Editor == TEditor::Custom ? " in a pop-up form" : " with its list open";
+    const std::string Typing = How.Untouched
+        ? Written + "open " + (In.empty() ? std::string("the text editor") : In.substr(5)) + " over shown cell "
+            + std::to_string(k) + "," + std::to_string(kFixedRows + d) + ", nothing typed"
+        : Written + "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d)
+            + In;
     if (!Open) {
         Headless::Key(VK_RETURN);
         Pump();
@@ -1883,17 +2041,16 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     // nor its box, and Enter leaves the focus where it is.
     // Nor does a read-only cell (its area's base's flag counts): the grid
     // leaves its editing mode there and swallows the keys.
-    if (Row.Cells[std::size_t(Cols[std::size_t(k)])].Box || M.Suppressed(FocusRow) || Cell.ReadOnly) {
+    if (!Opens) {
         WantFocus = TPoint(Area.First, Area.Top);
-        return "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d) + In
+        return Typing
             + (M.Suppressed(FocusRow) ? ", a row without height"
                     : Cell.ReadOnly     ? ", a read-only cell"
                                         : ", a check box")
             + ": no editor";
     }
     WantFocus = TPoint(Area.First, Area.Top);
-    const std::string Done
-        = "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d) + In;
+    const std::string Done = Typing;
     if (Open) {
         // The text, combo, spin and edit-button editors' cell shows the
         // text as it is typed, the others' keeps its text; the edit stores
@@ -1903,6 +2060,14 @@ std::string TPlay::Edit(const TStep& S, bool Open)
         // Every editor is left with Enter or Esc.
         OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
             1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+        if (How.Untouched) {
+            // The editor holds what it makes of the cell's text (a spin's
+            // number, a picker's date), which an end other than Esc stores;
+            // the cell keeps its text until the user changes the value.
+            OpenEdit->Typed = EditorValue();
+            OpenEdit->Untouched = true;
+            return Done + ", the editor left open";
+        }
         if (Follows(Editor))
             Cell.Text = Text;
         if (G->EditMode && EditorValue() != Text)
@@ -1919,7 +2084,7 @@ std::string TPlay::Edit(const TStep& S, bool Open)
     return Done;
 }
 
-std::string TPlay::EditHeader(const TStep& S)
+std::string TPlay::EditHeader(const TStep& S, const TEditHow& How)
 {
     const std::vector<int> Cols = M.ShownCols();
     if (Cols.size() < 2)
@@ -1930,25 +2095,37 @@ std::string TPlay::EditHeader(const TStep& S)
     if (M.HeaderBoxes.contains(M.ColId[std::size_t(c)]))
         return {};
     const String Text = kWords[S.C % kWordCount];
+    std::string Done = How.Untouched
+        ? "open the header's editor of shown column " + std::to_string(k) + ", nothing typed"
+        : "type " + U8(Text) + " into the header of shown column " + std::to_string(k);
     GridFocus();
+    if (How.Before) {
+        G->SetCellEx(c, 0, *How.Before);
+        M.Header[std::size_t(c)] = *How.Before;
+        Done = "SetCellEx(" + std::to_string(c) + ", 0, " + Quote(*How.Before) + "), then " + Done;
+    }
     G->EditFixedCell(k, 0, false);
     Pump();
     TGridTransEdit* Edit = G->GetFixedEdit();
-    const std::string Done = "type " + U8(Text) + " into the header of shown column " + std::to_string(k);
     if (!Edit->GetVisible()) {
         Errors += Done + ": no editor is open\n";
         return Done;
     }
-    Edit->SetText(String());
-    for (char16_t Ch : Text) {
-        Headless::Type(String(1, Ch));
-        Pump();
+    if (!How.Untouched) {
+        Edit->SetText(String());
+        for (char16_t Ch : Text) {
+            Headless::Type(String(1, Ch));
+            Pump();
+        }
     }
     // The header keeps its text while the user types; the edit stores the
     // typed one where Enter or the focus going elsewhere ends it, and
     // nothing where Esc does.
     OpenEdit = TOpenEdit { TEditor::Header, -1, M.ColId[std::size_t(c)], M.Header[std::size_t(c)], Edit->GetText(),
         1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+    // Opened, the editor's text is selected whole: what is typed next
+    // replaces it.
+    OpenEdit->Untouched = How.Untouched;
     return Done + ", the editor left open";
 }
 
@@ -2061,7 +2238,7 @@ void TPlay::OpenEditStored()
 
 void TPlay::EndOpenEditHere(bool Reads)
 {
-    if (!OpenEdit || EditAtStep || (DeferEnds && !Reads))
+    if (!OpenEdit || EditAtStep || InEditHandler || (DeferEnds && !Reads))
         return;
     TEditAtStep E;
     E.Edit = *OpenEdit;
@@ -2140,7 +2317,13 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     case kCellsEx:
     case kCellControls:
     case kCellObjects:
+    // A scroll leaves the edit open.
+    case kWheel:
         return TEditEnd::Stays;
+    // Changes that leave the cell typed in where it stands: they end it by
+    // their outcome as every change of the lines does (which leaves it
+    // open).
+    case kNoChange: return TEditEnd::Outcome;
     // Disabling the focus row moves the focus off it.
     case kSetEnabled: return TEditEnd::Inside;
     // A clear of cells by program; the selection's clear under one range
@@ -2393,6 +2576,11 @@ std::string TPlay::AfterOpenEdit()
     }
     if (--OpenEdit->StepsLeft > 0)
         return {};
+    return EndOpenEditByKey();
+}
+
+std::string TPlay::EndOpenEditByKey()
+{
     // The key goes to the window that has the focus: the editor's, a window
     // inside it (a combo's edit field) or one it owns (a drop-down's list).
     TWinControl* Editor = OpenEditor();
@@ -2419,6 +2607,7 @@ std::string TPlay::AfterOpenEdit()
         // ends the edit.
         Headless::Key(VK_RETURN);
         Pump();
+        Errors += FocusTakesKeys("Enter in the open editor");
         LeaveGrid();
         Pump();
         InEditEnd = false;
@@ -2436,11 +2625,12 @@ std::string TPlay::AfterOpenEdit()
     OpenEdit.reset();
     Headless::Key(VK_ESCAPE);
     Pump();
-    LeaveGrid();
-    Pump();
     InEditEnd = false;
     if (b >= 0)
         M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = Old;
+    Errors += FocusTakesKeys("Esc in the open editor");
+    LeaveGrid();
+    Pump();
     Closed("Esc");
     return ", Esc in the open editor";
 }
@@ -5028,7 +5218,7 @@ void TPlay::HideAsLevel(const std::vector<int>& Rows)
         ++M.SelLevel;
         if (M.FilterMode == TModel::fmActive)
             ++M.AboveActive;
-    } else if (M.FilterMode == TModel::fmNone) {
+    } else if (M.FilterMode == TModel::fmNone && !Rows.empty()) {
         // Suppressed as a filter's rows: a filter's or narrow-down's way
         // back gives them their height back.
         M.FilterMode = TModel::fmNarrow;
@@ -5494,8 +5684,13 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
     }
     const int k = 1 + S.A % int(Cols.size() - 1);
     const int c = Cols[std::size_t(k)];
-    // A header being edited is the editor's: the click lands in it.
-    if (G->GetFixedEdit()->GetVisible() && G->GetFixedColEdit() == k && G->GetFixedRowEdit() == 0)
+    // A header being edited is the editor's: the click lands in it. So
+    // does a click on the next headers where the editor reaches over them
+    // (it keeps the width its column had when it opened).
+    const TRect R = G->CellRect(k, 0);
+    const TPoint At(R.Left + 6, (R.Top + R.Bottom) / 2);
+    if ((G->GetFixedEdit()->GetVisible() && G->GetFixedColEdit() == k && G->GetFixedRowEdit() == 0)
+        || UnderHeaderEditor(At))
         return {};
     // A header holding a check-all box: the whole cell is the box's, and
     // the click checks instead of sorting.
@@ -5529,8 +5724,7 @@ std::string TPlay::HeaderSort(const TStep& S, bool InGroups)
         for (int x = std::max(Sel.Left, 1); x <= Sel.Right && x < int(Cols.size()); ++x)
             M.SelCols.insert(Cols[std::size_t(x)]);
     }
-    const TRect R = G->CellRect(k, 0);
-    Click(TPoint(R.Left + 6, (R.Top + R.Bottom) / 2));
+    Click(At);
     return TakeSortedOrder(c, Down, InGroups, What + "click on the header of shown column " + std::to_string(k));
 }
 
@@ -8897,6 +9091,7 @@ std::string TPlay::CompareUndone()
 #include "tests/support/gridops/GridOpsObjects.inc"
 #include "tests/support/gridops/GridOpsLoads.inc"
 #include "tests/support/gridops/GridOpsRoundTrip.inc"
+#include "tests/support/gridops/GridOpsSession.inc"
 
 // ---- the sort cross-reference list ----
 
@@ -9072,6 +9267,12 @@ TFailure Play(TForm* Form, const std::string& Folder, const TSetup& Setup, const
             return F;
         }
     }
+    // The grid destroyed with an edit open: nothing of it runs or stays.
+    Diff = P.DestroyWithEditOpen(F.PlayedSteps.empty() ? TStep {} : F.PlayedSteps.back());
+    if (!Diff.empty()) {
+        F.Step = int(Steps.size());
+        F.Difference = Diff;
+    }
     return F;
 }
 
@@ -9089,6 +9290,8 @@ std::vector<TStep> RandomSteps(std::uint32_t Seed, int Count)
         while (Pick >= Weight[K])
             Pick -= Weight[K++];
         TStep S { std::uint8_t(K), std::uint8_t(Rnd()), std::uint8_t(Rnd()), std::uint8_t(Rnd()) };
+        if (K == kEditOpen)
+            S.Kind = DrawnForEditOpen(S);
         Steps.push_back(S);
         // An undo right after its step a third of the time, so that
         // undoing is checked against the state before.
@@ -9108,12 +9311,21 @@ TRedraw Redrawer(std::uint32_t Seed)
         int K = 0;
         while (Pick >= Weight[K])
             Pick -= Weight[K++];
-        return TStep { std::uint8_t(K), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()) };
+        TStep S { std::uint8_t(K), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()), std::uint8_t((*Rnd)()) };
+        if (K == kEditOpen)
+            S.Kind = DrawnForEditOpen(S);
+        return S;
     };
 }
 
 int KindCount() { return kKindCount; }
-bool KindDrawn(int Kind) { return kWeight[Kind % kKindCount] > 0 || kViewsWeight[Kind % kKindCount] > 0; }
+bool KindDrawn(int Kind)
+{
+    const TKind K = TKind(Kind % kKindCount);
+    if (K == kEscUntouched || K == kNoChange || K == kInHandler || K == kWheel)
+        return KindDrawn(kEditOpen);
+    return kWeight[K] > 0 || kViewsWeight[K] > 0;
+}
 
 
 const char* KindName(int Kind) { return kKindName[Kind % kKindCount]; }
