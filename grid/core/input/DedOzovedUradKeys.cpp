@@ -1119,9 +1119,11 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
             Message.WParam = Key;
             TBaseGrid::WndProc(Message);
         }
-        // The character has started its edit, or none (a cell that opens
-        // no editor): an editor opened later does not get it.
-        FStartEditChar = 0;
+        // A character that opened no editor (a cell that opens none) is
+        // no start of an editor opened later; an open editor's edit keeps
+        // it until it ends.
+        if (!EditMode)
+            FStartEditChar = 0;
         return;
     }
     if (GetExcelStyleDecimalSeparator() && Key == u'.' && (Message.LParam & 0x400000))
@@ -1146,7 +1148,8 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
                 ScrollFocusCellInView();
             ShowEditorChar(Key);
         }
-        FStartEditChar = 0;
+        if (!EditMode)
+            FStartEditChar = 0;
         return;
     }
     if (!ToPlatform && Focused()) {
