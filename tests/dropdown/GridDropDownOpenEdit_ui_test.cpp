@@ -303,7 +303,7 @@ TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
             } },
     };
     for (const TDropDownEscCase& C : Cases)
-        for (const String Text : { String(), String(u"n3"), C.Valid })
+        for (const String& Text : { String(), String(u"n3"), C.Valid })
             for (int Way = 0; Way < 3; ++Way) {
                 SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", Esc "
                     + (Way == 0 ? "at once" : Way == 1 ? "after a change" : "after a program's write"));

@@ -221,7 +221,7 @@ TEST_F(EditEscape, EscGivesTheCellBackItsTextExactly)
             [](TDedOzovedUrad&) { EditEscape::Press(VK_DOWN); } },
     };
     for (const TEditEscCase& C : Cases)
-        for (const String Text : { String(), String(u"n3"), String(C.Valid) }) {
+        for (const String& Text : { String(), String(u"n3"), String(C.Valid) }) {
             for (TEscWay Way : { TEscWay::AtOnce, TEscWay::AfterAChange, TEscWay::AfterAProgramsWrite }) {
                 SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", Esc "
                     + (Way == TEscWay::AtOnce ? "at once" : Way == TEscWay::AfterAChange ? "after a change" : "after a program's write"));

@@ -618,8 +618,9 @@ TEST_F(OpenEdit, AHeadersEditorGoesWithItsCellAsLinesAreSized)
                 const TRect Left = Grid->CellRect(2, 0);
                 ClickCell(2, 0, Left.Right - Left.Left - 4, (Left.Bottom - Left.Top) / 2);
                 EXPECT_FALSE(EditorOpen());
-                if (Header == TWhere::ColumnHeader)
+                if (Header == TWhere::ColumnHeader) {
                     EXPECT_EQ(StringToUtf8(Grid->GetCells(3, 0)), "typed");
+                }
             }
         }
 }
@@ -1438,15 +1439,17 @@ TEST_F(OpenEdit, AProgramsChangeRunsNoCloseUpStepsOfTheUser)
         Headless::PumpUntilIdle();
         EXPECT_FALSE(EditorOpen());
         EXPECT_EQ(Grid->GetCol(), 1);
-        if (Member.Name != std::string("SortByColumn"))
+        if (Member.Name != std::string("SortByColumn")) {
             EXPECT_EQ(Grid->GetRow(), Row);
+        }
         for (int r = 1; r < Grid->GetRowCount(); ++r) {
             const String Id = Grid->GetCells(0, r);
             SCOPED_TRACE(StringToUtf8(Id));
-            if (Id == u"id3")
+            if (Id == u"id3") {
                 EXPECT_EQ(Grid->GetCells(1, r), DateToStr(EncodeDate(2031, 9, 7)));
-            else if (!Id.empty())
+            } else if (!Id.empty()) {
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "c1r" + StringToUtf8(Id.substr(2)));
+            }
         }
     }
 }
@@ -1708,8 +1711,9 @@ TEST_F(OpenEdit, AHeadersHandlerThatHidesItsLineStoresWhatTheValidationSays)
         EXPECT_EQ(Done, Refuse ? 0 : 1);
         EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, 3)), Refuse ? "id3" : "corrected");
         for (int r = 1; r <= 6; ++r)
-            if (r != 3)
+            if (r != 3) {
                 EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, r)), "id" + std::to_string(r));
+            }
 
         // Column 3's header, hidden by its typing.
         Where = TWhere::ColumnHeader;
@@ -1804,10 +1808,11 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
         EXPECT_FALSE(Once);
         for (int r = 1; r < Grid->TotalRowCount(); ++r) {
             const String Id = Grid->GetCellsEx(0, r);
-            if (Id.rfind(u"id", 0) == 0)
+            if (Id.rfind(u"id", 0) == 0) {
                 EXPECT_NE(StringToUtf8(Grid->GetCellsEx(3, r)).find(Id == u"id3" ? "VALUE=\"one\"" : "VALUE=\"two\""),
                     std::string::npos)
                     << StringToUtf8(Id) << ": " << StringToUtf8(Grid->GetCellsEx(3, r));
+            }
         }
     }
     // A spin on id3 holding 30: Page Up, then Enter.
