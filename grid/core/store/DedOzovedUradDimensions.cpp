@@ -487,6 +487,10 @@ int TDedOzovedUrad::GetFixedCols() const
 
 void TDedOzovedUrad::SetFixedRows(int Value)
 {
+    // The count a grid of its fixed rows alone reports (the platform holds
+    // one fewer) changes nothing when given back: it is what the grid has.
+    if (!FFixedRowAlways && Value >= GetRowCount() && Value == FFixedRowsMin && Value == GetFixedRows())
+        return;
     const int Requested = Value;
     if (FFixedRowAlways && Value >= GetRowCount())
         Value = GetRowCount() - 1;

@@ -35,6 +35,23 @@ TEST(GridDimensions, FixedRowAlwaysKeepsTheFixedRowThroughAnEmptyGrid)
     EXPECT_EQ(G.TCustomGrid::GetFixedCols(), 1);
 }
 
+// A grid whose rows went down to its fixed row reports that row; given back
+// the count it reports, it changes nothing. A count above it is refused.
+TEST(GridDimensions, TheFixedRowsOfAGridOfFixedRowsAloneGivenBackChangeNothing)
+{
+    TDedOzovedUrad G(nullptr);
+    G.SetRowCount(4);
+    G.SetFixedRows(1);
+    G.RemoveRows(1, 3);
+    ASSERT_EQ(G.GetRowCount(), 1);
+    ASSERT_EQ(G.GetFixedRows(), 1);
+    EXPECT_NO_THROW(G.SetFixedRows(G.GetFixedRows()));
+    EXPECT_EQ(G.GetFixedRows(), 1);
+    EXPECT_THROW(G.SetFixedRows(2), EGridException);
+    G.SetRowCount(3);
+    EXPECT_EQ(G.GetFixedRows(), 1);
+}
+
 TEST(GridDimensions, RowCountChangeSeesTheGridAsItWas)
 {
     TDedOzovedUrad G(nullptr);
