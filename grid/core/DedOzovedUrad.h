@@ -5103,6 +5103,12 @@ public:
     bool EditedShownCell(TDisplayCol& Col, TDisplayRow& Row);
     // Whether the open cell edit's record and field show at that place.
     bool IsEditedCellAt(int ACol, int ARow);
+    // The row in view a session's record and field show on; -1 where it went,
+    // is out of view or its column is hidden.
+    int ShownRowOfPlace(const std::optional<TStoredRowCell>& Cell);
+    // An editor window moved as its cell moved from Old to New, keeping its
+    // place inside the cell.
+    static void ShiftWithCell(TWinControl* Editor, const TRect& Old, const TRect& New);
     // The text of the open cell edit's cell (its area's base), and a write
     // of it, wherever the focus went since; the focus cell while no cell
     // edit is open.

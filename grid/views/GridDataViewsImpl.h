@@ -446,6 +446,12 @@ private:
     void KeepWholeAreas(const TWholeAreas& Cells);
     // Whether a node is a sub-header made by SubGroup for the column.
     static bool MarksSubHeaderOf(const TCellGraphic& Node, int Colindex);
+    // The walk that gives a header's value to its rows reads it from the
+    // header's value cell: an edit open there (on a row Heads accepts) ends
+    // first, so the rows get what was typed, validated and registered for
+    // undo, whatever the editor. An edit in a header's other cells goes
+    // with its row.
+    void EndEditInHeaderValueCell(int ValueCol, const std::function<bool(int Row)>& Heads);
     // The column of the innermost sub-groups in view, -1 when none.
     int InnermostSubGroupColumn();
     // The conditions on the grouped column From set aside before it goes

@@ -453,16 +453,7 @@ void TGridDataViews::UnGroup()
         SubUnGroup(Sub);
         SubsDone.push_back(Sub);
     }
-    // The walk gives each header's value to its rows: an edit open in a
-    // header's value cell ends first, so they get what was typed, validated
-    // and registered for undo, whatever the editor.
-    if (const int ValueCol = GroupValueCol(); ValueCol >= 0) {
-        TDisplayCol EditCol;
-        TDisplayRow EditRow;
-        if (G.EditedShownCell(EditCol, EditRow) && G.DisplayToRealCol(EditCol).Value == ValueCol
-            && IsNode(EditRow.Value))
-            G.EndEditReadIn(StoredColOf(ValueCol), StoredColOf(ValueCol));
-    }
+    EndEditInHeaderValueCell(GroupValueCol(), [this](int Row) { return IsNode(Row); });
     // The rows a hide filter or the program keeps out of view are out
     // again afterwards; the walk needs every row in view.
     TExportState Out;
@@ -901,24 +892,28 @@ void TGridDataViews::ContractNodes(const std::vector<const TCellNodeData*>& Node
 // and the rows of its span get its value back. Rows outside every
 // sub-header's span (a group that was closed while the sub-groups were
 // made, summary rows) keep what they hold.
+void TGridDataViews::EndEditInHeaderValueCell(int ValueCol, const std::function<bool(int Row)>& Heads)
+{
+    TDisplayCol EditCol;
+    TDisplayRow EditRow;
+    if (ValueCol >= 0 && G.EditedShownCell(EditCol, EditRow) && G.DisplayToRealCol(EditCol).Value == ValueCol
+        && Heads(EditRow.Value))
+        G.EndEditReadIn(StoredColOf(ValueCol), StoredColOf(ValueCol));
+}
+
 void TGridDataViews::SubUnGroup(int Colindex)
 {
     TDedOzovedUrad::TLinesChange Change(G);
     // A cell edit in the sub-grouped column ends before the rows get their
     // values back: held through the walk, it would store its text over the
-    // value its row just got. One in a sub-header's value cell ends first
-    // too, so its rows get what was typed (an edit in the sub-header's
-    // other cells goes with its row).
+    // value its row just got. So does one in a sub-header's value cell.
     G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
     {
         const auto Put = FSubGroupValueCols.find(Colindex);
-        const int HeaderValueCol = Put != FSubGroupValueCols.end() ? Put->second : Colindex + 1;
-        TDisplayCol EditCol;
-        TDisplayRow EditRow;
-        if (G.EditedShownCell(EditCol, EditRow) && G.DisplayToRealCol(EditCol).Value == HeaderValueCol)
-            if (TCellGraphic* Node = NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), EditRow));
-                Node && MarksSubHeaderOf(*Node, Colindex))
-                G.EndEditReadIn(StoredColOf(HeaderValueCol), StoredColOf(HeaderValueCol));
+        EndEditInHeaderValueCell(Put != FSubGroupValueCols.end() ? Put->second : Colindex + 1, [&](int Row) {
+            const TCellGraphic* Node = NodeGraphic(G.PropertiesAt(StoredColOf(NodeColumn()), ShownRowOf(Row)));
+            return Node && MarksSubHeaderOf(*Node, Colindex);
+        });
     }
     // The groups that are contracted stay so: only the sub-groups go. The
     // rows a hide filter or the program keeps out of view are out again

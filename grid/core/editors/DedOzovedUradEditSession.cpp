@@ -487,13 +487,24 @@ bool TDedOzovedUrad::EditedShownCell(TDisplayCol& Col, TDisplayRow& Row)
     return true;
 }
 
+int TDedOzovedUrad::ShownRowOfPlace(const std::optional<TStoredRowCell>& Cell)
+{
+    return Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+}
+
+void TDedOzovedUrad::ShiftWithCell(TWinControl* Editor, const TRect& Old, const TRect& New)
+{
+    if (Editor && Editor->GetVisible())
+        Editor->SetBounds(Editor->GetLeft() + New.Left - Old.Left, Editor->GetTop() + New.Top - Old.Top,
+            Editor->GetWidth(), Editor->GetHeight());
+}
+
 bool TDedOzovedUrad::IsEditedCellAt(int ACol, int ARow)
 {
     if (!FCellSession)
         return false;
     const std::optional<TStoredRowCell> Cell = FCellSession->Place();
-    return Cell && !IsHiddenColumn(Cell->Col) && ViewRowOf(Cell->Row) == ARow
-        && RealToDisplayCol(Cell->Col).Value == ACol;
+    return ShownRowOfPlace(Cell) == ARow && RealToDisplayCol(Cell->Col).Value == ACol;
 }
 
 String TDedOzovedUrad::GetEditedCell()
@@ -594,7 +605,7 @@ void TDedOzovedUrad::SettleFixedSession(bool AfterHandler)
         return;
     }
     const std::optional<TStoredRowCell> Cell = FFixedSession->Place();
-    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+    const int Shown = ShownRowOfPlace(Cell);
     if (Shown < 0) {
         EndFixedEditOutOfView(Cell);
         return;
@@ -617,20 +628,12 @@ bool TDedOzovedUrad::MoveFixedEditor(TStoredRowCell Cell, int Shown)
         return false;
     const TRect Old = CellRect(ShownColOf(Was.X), ShownRowOf(Was.Y));
     const TRect New = CellRect(ShownColOf(Now.X), ShownRowOf(Now.Y));
-    for (TWinControl* Editor : { static_cast<TWinControl*>(EditTrans), static_cast<TWinControl*>(ComboTrans) }) {
-        if (!Editor || !Editor->GetVisible())
-            continue;
-        if (Editor == EditTrans) {
-            EditTrans->SetCol(Cell.Col.Value);
-            EditTrans->SetRow(Shown);
-        } else {
-            ComboTrans->SetCol(Cell.Col.Value);
-            ComboTrans->SetRow(Shown);
-        }
-        // The editor keeps its place inside the cell.
-        Editor->SetBounds(Editor->GetLeft() + New.Left - Old.Left, Editor->GetTop() + New.Top - Old.Top,
-            Editor->GetWidth(), Editor->GetHeight());
-    }
+    if (EditTrans->GetVisible())
+        EditTrans->SetRow(Shown);
+    if (ComboTrans->GetVisible())
+        ComboTrans->SetRow(Shown);
+    ShiftWithCell(EditTrans, Old, New);
+    ShiftWithCell(ComboTrans, Old, New);
     FFixedColEdit = Now.X;
     FFixedRowEdit = Now.Y;
     return true;
@@ -646,7 +649,7 @@ bool TDedOzovedUrad::ValidateFixedEdit(int& Col, int& Row, String& Value, bool& 
         return true;
     FFixedSession->Displaced = false;
     const std::optional<TStoredRowCell> Cell = FFixedSession->Place();
-    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+    const int Shown = ShownRowOfPlace(Cell);
     if (Shown < 0) {
         EndFixedEditOutOfView(Cell, &Value, Valid);
         return false;
@@ -667,7 +670,7 @@ void TDedOzovedUrad::SettleFormSession(bool AfterHandler)
         return;
     }
     const std::optional<TStoredRowCell> Cell = FFormSession->Place();
-    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+    const int Shown = ShownRowOfPlace(Cell);
     if (Shown < 0) {
         EndFormEditOutOfView(Cell);
         return;
@@ -684,10 +687,8 @@ void TDedOzovedUrad::SettleFormSession(bool AfterHandler)
         return;
     const TRect Old = CellRect(ShownColOf(Was.X), ShownRowOf(Was.Y));
     const TRect New = CellRect(ShownColOf(Now.X), ShownRowOf(Now.Y));
-    for (TWinControl* Control : { static_cast<TWinControl*>(FEditControl), static_cast<TWinControl*>(FComboControl) })
-        if (Control && Control->GetVisible())
-            Control->SetBounds(Control->GetLeft() + New.Left - Old.Left, Control->GetTop() + New.Top - Old.Top,
-                Control->GetWidth(), Control->GetHeight());
+    ShiftWithCell(FEditControl, Old, New);
+    ShiftWithCell(FComboControl, Old, New);
     if (!AfterHandler)
         EndEdits(kFormEdit);
 }

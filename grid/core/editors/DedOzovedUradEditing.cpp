@@ -443,7 +443,7 @@ void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
     const std::optional<TStoredRowCell> Cell = Edited.Place();
     if (!Cell)
         return;
-    const int Shown = IsHiddenColumn(Cell->Col) ? -1 : ViewRowOf(Cell->Row);
+    const int Shown = ShownRowOfPlace(Cell);
     if (Shown < 0)
         SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
     else

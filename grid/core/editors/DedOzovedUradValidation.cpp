@@ -75,7 +75,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                         OnCellValidate(this, ACol, ARow, Value, Valid);
                     }
                     const std::optional<TStoredRowCell> Cell = Edited.Place();
-                    const int Shown = Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
+                    const int Shown = ShownRowOfPlace(Cell);
                     if (!Cell) {
                         // The record went: the value goes nowhere, and the
                         // edit with it.
