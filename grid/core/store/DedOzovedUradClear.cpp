@@ -92,9 +92,11 @@ void TDedOzovedUrad::ClearBlock(int ACol1, int ARow1, int ACol2, int ARow2, bool
                 // away with the group. A merged area wholly
                 // cleared goes here as in its other cells, which lose
                 // their properties: kept, the node's cell alone would
-                // still claim a part in an area no other cell is in.
-                const bool AreaGoes
-                    = IsMergedCell(Col, Row) && WhollyInside(FullCell(Col, Row)) && IsAreaWhollyInView(Col, Row);
+                // still claim a part in an area no other cell is in. An
+                // area collapsed onto its contracted node's row holds the
+                // node's rows out of view and stays, as in the other cells.
+                const bool AreaGoes = IsMergedCell(Col, Row) && !AreaCollapsed(Col, Row)
+                    && WhollyInside(FullCell(Col, Row)) && IsAreaWhollyInView(Col, Row);
                 TObject* Mark = Props->GetGraphicObject();
                 const bool Owned = Props->GetOwnsGraphicObject();
                 ResetCellProperties(Col, Row);

@@ -1759,6 +1759,65 @@ TEST_F(Nodes, AClearOverANodeRowKeepsTheNode)
             }
 }
 
+// An area over a node's cell and the rows below it goes with a clear that
+// holds it whole in view, as any area does. While the node is contracted the
+// area reads as the node row alone, but it still holds the rows out of view:
+// a clear of that row keeps the merge (its text emptied) and the node opens
+// onto the area whole, the row below keeping its own cells.
+TEST_F(Nodes, AClearOfANodeRowFreesItsAreaOnlyWhenTheAreaIsWhollyInView)
+{
+    const struct {
+        const char* Name;
+        bool Contracted;
+        std::function<void(TDedOzovedUrad&)> Clear;
+        bool Kept;
+    } Cases[] = {
+        { "open, both rows selected", false,
+            [](TDedOzovedUrad& H) {
+                H.SetRowSelect(1, true);
+                H.SetRowSelect(2, true);
+                H.ClearSelection();
+            },
+            false },
+        { "open, a rectangle over both rows", false, [](TDedOzovedUrad& H) { H.ClearRect(0, 1, 1, 2); }, false },
+        { "contracted, the node row selected", true,
+            [](TDedOzovedUrad& H) {
+                H.SetRowSelect(1, true);
+                H.ClearSelection();
+            },
+            true },
+        { "contracted, a rectangle over the node row", true, [](TDedOzovedUrad& H) { H.ClearRect(0, 1, 1, 1); },
+            true },
+        { "contracted, the node row cleared", true, [](TDedOzovedUrad& H) { H.ClearRows(1, 1); }, true },
+    };
+    for (const TGridFilterType Type : { ftHide, ftSuppress })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Type == ftHide ? ", hiding" : ", suppressing"));
+            G.SplitAllCells();
+            G.SetFilterType(Type);
+            Remake({ { 1, 3 } });
+            G.SetCells(0, 2, u"n2");
+            G.GetMouseActions()->SetDisjunctRowSelect(true);
+            G.MergeCells(0, 1, 2, 2);
+            G.SetCells(0, 1, u"area");
+            if (C.Contracted)
+                G.ContractNode(1);
+            C.Clear(G);
+            G.GetMouseActions()->SetDisjunctRowSelect(false);
+            EXPECT_TRUE(G.IsNode(1));
+            G.ExpandNode(1);
+            EXPECT_EQ(G.GetGridCell(0, 1), u"");
+            for (int r = 1; r <= 2; ++r)
+                for (int c = 0; c <= 1; ++c)
+                    EXPECT_EQ(G.IsMergedCell(c, r), C.Kept) << c << "," << r;
+            EXPECT_EQ(G.CellSpan(0, 1), C.Kept ? TPoint(1, 1) : TPoint(0, 0));
+            // The row below keeps its own text (covered while the area stands).
+            EXPECT_EQ(G.GetGridCell(1, 2), C.Kept ? u"r2" : u"");
+            EXPECT_EQ(G.GetGridCell(0, 2), C.Kept ? u"n2" : u"");
+            G.SetFilterType(ftHide);
+        }
+}
+
 // Every bulk removal takes an open node's row as any row: the rows of its
 // span that stay stand in one node less (here outside every node), and the
 // plain rows named go with it. A contracted node keeps its rows out of
