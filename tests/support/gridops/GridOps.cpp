@@ -948,7 +948,10 @@ private:
     // model's again.
     void GiveBackOpenEdit();
     // A member the grid refuses changes nothing: the edit the step ended as
-    // it began stays open.
+    // it began stays open. Not for a member a handler runs: the edit ended
+    // as that step began is the one open before the handler's edit, and
+    // opening the handler's edit ended it in the grid too (the focus left
+    // its editor), so a refusal there gives nothing back.
     void EditStaysOpen();
     // An edit a step leaves open: the text its cell held as the step began,
     // and whether the step wrote the cell (a program's text there becomes
@@ -2264,7 +2267,7 @@ void TPlay::GiveBackOpenEdit()
 
 void TPlay::EditStaysOpen()
 {
-    if (!EditAtStep)
+    if (!EditAtStep || InEditHandler)
         return;
     TEditAtStep E = std::move(*EditAtStep);
     EditAtStep.reset();
