@@ -1913,38 +1913,48 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
 
 // A handler of the edit that groups the grid: the grouping moves the focus
 // itself, and the edit follows its record as it follows a sort; the rest of
-// the typing goes on into it, and no group's caption changes.
+// the typing goes on into it, and no group's caption changes. Esc then gives
+// the record back its own text, not the text of the cell the grouping put
+// the focus on as it ended (the first group's caption).
 TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
 {
-    for (const TEditorType K : { edNormal, edComboEdit }) {
-        SCOPED_TRACE(K == edNormal ? "OnEditChange" : "OnComboChange");
-        Kind = K;
-        Build();
-        bool Once = true;
-        auto GroupOnce = [&] {
-            if (std::exchange(Once, false))
-                Grid->Group(2);
-        };
-        if (K == edNormal)
-            Grid->OnEditChange = [&](TObject*, int, int, const String&) { GroupOnce(); };
-        else
-            Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { GroupOnce(); };
-        EditRow3();
-        EXPECT_FALSE(Once);
-        EXPECT_TRUE(EditorOpen());
-        Press(VK_RETURN);
-        int Typed = 0;
-        for (int r = 0; r < Grid->TotalRowCount(); ++r)
-            for (int c = 0; c < Grid->GetAllColCount(); ++c) {
-                const String Text = Grid->GetCellsEx(c, r);
-                EXPECT_NE(StringToUtf8(Text), "yped");
-                if (Text == u"typed") {
-                    ++Typed;
-                    EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, r)), "id3");
-                }
+    for (const TEditorType K : { edNormal, edComboEdit })
+        for (const bool Esc : { false, true }) {
+            SCOPED_TRACE(K == edNormal ? "OnEditChange" : "OnComboChange");
+            SCOPED_TRACE(Esc ? "Esc" : "Enter");
+            Kind = K;
+            Build();
+            bool Once = true;
+            auto GroupOnce = [&] {
+                if (std::exchange(Once, false))
+                    Grid->Group(2);
+            };
+            if (K == edNormal)
+                Grid->OnEditChange = [&](TObject*, int, int, const String&) { GroupOnce(); };
+            else
+                Grid->OnComboChange = [&](TObject*, int, int, int, const String&) { GroupOnce(); };
+            EditRow3();
+            EXPECT_FALSE(Once);
+            EXPECT_TRUE(EditorOpen());
+            Press(Esc ? VK_ESCAPE : VK_RETURN);
+            if (Esc) {
+                EXPECT_FALSE(EditorOpen());
             }
-        EXPECT_EQ(Typed, 1);
-    }
+            int Typed = 0;
+            for (int r = 0; r < Grid->TotalRowCount(); ++r)
+                for (int c = 0; c < Grid->GetAllColCount(); ++c) {
+                    const String Text = Grid->GetCellsEx(c, r);
+                    EXPECT_NE(StringToUtf8(Text), "yped");
+                    if (Text == u"typed") {
+                        ++Typed;
+                        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, r)), "id3");
+                    }
+                }
+            EXPECT_EQ(Typed, Esc ? 0 : 1);
+            if (Esc) {
+                ExpectFields(*Grid, u"H1", {});
+            }
+        }
     Kind = edNormal;
 }
 
