@@ -5429,6 +5429,9 @@ private:
     // opened without one; the session ends with the edit.
     TGridEditSession& CellSession();
     void BeginCellSession();
+    // The cell edit is over, however it ended: its session goes, and the
+    // character typed to open it with it.
+    void DropCellSession();
     void EndSessionsThatEnded();
     // Each open edit moved, hidden or removed since it was last placed
     // looks where its cell stands. After a handler of the edit

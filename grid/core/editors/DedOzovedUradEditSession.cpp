@@ -55,10 +55,18 @@ TGridEditSession& TDedOzovedUrad::CellSession()
     return *FCellSession;
 }
 
+void TDedOzovedUrad::DropCellSession()
+{
+    // A typed start belongs to the edit it opened: an editor opened after
+    // that edit ended starts from its cell's text.
+    FCellSession.reset();
+    FStartEditChar = 0;
+}
+
 void TDedOzovedUrad::EndSessionsThatEnded()
 {
     if (FCellSession && !EditMode && !GetEditorMode())
-        FCellSession.reset();
+        DropCellSession();
     if (FFixedSession && !(EditTrans && EditTrans->GetVisible()) && !(ComboTrans && ComboTrans->GetVisible()))
         FFixedSession.reset();
     if (FFormSession && !FCtrlEditing)
@@ -557,7 +565,7 @@ void TDedOzovedUrad::SettleCellSession(bool AfterHandler)
         return;
     FCellSession->Displaced = false;
     if (!EditMode && !GetEditorMode()) {
-        FCellSession.reset();
+        DropCellSession();
         return;
     }
     const TGridCoord Was = FCellSessionShown;
@@ -823,7 +831,7 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     FShowEditProcess = false;
     m_editCol = m_editRow = -1;
     HideEditor();
-    FCellSession.reset();
+    DropCellSession();
     if (Edit) {
         TValueGuard Ended(FEditEndedOutOfView, true);
         Edit->Hide();

@@ -359,7 +359,7 @@ void TDedOzovedUrad::LetEditsGo()
     EditMode = false;
     FEditing = false;
     FCtrlEditing = false;
-    FCellSession.reset();
+    DropCellSession();
     FFixedSession.reset();
     FFormSession.reset();
 }

@@ -31,6 +31,7 @@
 #include "grid/core/util/IntList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/grid/views/GridFileTest.h"
 #include "tests/grid/views/ShownGrid.h"
 
@@ -1526,6 +1527,66 @@ TEST_F(OpenEdit, AnEditAProgramEndsLeavesTheKeysWithTheGrid)
             EXPECT_FALSE(EditorOpen());
             EXPECT_EQ(GetFocus(), Grid->GetHandle());
         }
+}
+
+// The character typed to open an edit is that edit's start: kept while the
+// edit runs (through a change that leaves its cell where it stands), it goes
+// with the edit however the edit ends, and an editor a program opens later,
+// with nothing typed, starts from its cell's text.
+TEST_F(OpenEdit, ATypedStartGoesWithTheEditItOpened)
+{
+    auto* Elsewhere = new TEdit(Form.get());
+    Elsewhere->SetParent(Form.get());
+    Elsewhere->SetBounds(520, 10, 100, 24);
+    const struct {
+        const char* Name;
+        std::function<void()> End;
+        // Enter stores the text and leaves the text editor on its cell.
+        bool EditorStays;
+    } Ends[] = {
+        { "Enter", [this] { Press(VK_RETURN); }, true },
+        { "Esc", [this] { Press(VK_ESCAPE); }, false },
+        { "the focus taken by another control",
+            [this, Elsewhere] {
+                Elsewhere->SetFocus();
+                Headless::PumpUntilIdle();
+                Grid->SetFocus();
+            },
+            false },
+        { "a program's end", [this] { Grid->HideInplaceEdit(); }, false },
+        { "a program's focus move", [this] { Grid->FocusCell(1, 4); }, false },
+        { "the record typed in hidden", [this] { Grid->HideRow(3); }, false },
+        { "the record typed in removed", [this] { Grid->RemoveRows(3, 1); }, false },
+    };
+    for (const auto& E : Ends) {
+        SCOPED_TRACE(E.Name);
+        Kind = edNormal;
+        Build();
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        TypeKeys(u"q");
+        ASSERT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetStartEditChar(), u'q');
+        Grid->RemoveRows(5, 1);
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetStartEditChar(), u'q');
+
+        E.End();
+        Headless::PumpUntilIdle();
+        ASSERT_EQ(EditorOpen(), E.EditorStays);
+        EXPECT_EQ(Grid->GetStartEditChar(), 0);
+        Kind = edEditBtn;
+        Grid->FocusCell(1, 1);
+        Grid->SetCells(1, 1, u"n3");
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        EXPECT_EQ(StringToUtf8(Grid->GetEditBtnEditor()->GetText()), "n3");
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 1)), "n3");
+        Press(VK_ESCAPE);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 1)), "n3");
+    }
 }
 
 // Undo after a swap or a merge of columns never writes the text of before
