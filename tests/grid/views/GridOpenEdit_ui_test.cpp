@@ -176,6 +176,20 @@ struct OpenEdit : TShownGrid {
         Headless::PumpUntilIdle();
     }
 
+    // The user's Enter stores the open edit; OnSetEditText, as the store
+    // writes, makes the program's Change once.
+    void EnterStoring(const TCall& Change)
+    {
+        bool Once = true;
+        Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
+            if (std::exchange(Once, false))
+                Change(*Grid);
+        };
+        Press(VK_RETURN);
+        Grid->OnSetEditText = nullptr;
+        EXPECT_FALSE(Once);
+    }
+
     // Whether an editor of any kind is open.
     bool EditorOpen() const
     {
@@ -2050,14 +2064,7 @@ TEST_F(OpenEdit, AStoresEditTextHandlerThatMovesTheRecordStoresIntoIt)
         SCOPED_TRACE(C.Name);
         Build();
         EditRow3();
-        bool Once = true;
-        Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
-            if (std::exchange(Once, false))
-                C.Change(*Grid);
-        };
-        Press(VK_RETURN);
-        Grid->OnSetEditText = nullptr;
-        EXPECT_FALSE(Once);
+        EnterStoring(C.Change);
         ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
     }
     Kind = edNormal;
@@ -2101,14 +2108,7 @@ TEST_F(OpenEdit, AStoresEditTextHandlerLeavesTheUndoOfWhatTheUserDid)
             Grid->SetCells(1, 5, u"prog");
             Undo->RegisterChange(1, 5, u"c1r5", u"prog");
             EditRow3();
-            bool Once = true;
-            Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
-                if (std::exchange(Once, false))
-                    C.Change(*Grid);
-            };
-            Press(VK_RETURN);
-            Grid->OnSetEditText = nullptr;
-            EXPECT_FALSE(Once);
+            EnterStoring(C.Change);
             auto With5 = [](std::map<std::string, std::string> Fields, const char* Five) {
                 Fields.emplace("id5", Five);
                 return Fields;
