@@ -158,6 +158,7 @@ class TDateTimePicker;
 class TCustomComboBox;
 class TCustomEdit;
 class TGridTransEdit;
+class TUndoRedoItem;
 class TGridTransCombo;
 class TControlEdit;
 class TControlCombo;
@@ -5346,6 +5347,19 @@ private:
     // then, and becomes the text the edit began with.
     int FHandlerCode { 0 };
     bool FOwnWrite { false };
+    // The undo entry the cell edit's validation registered, until the store
+    // of its text takes it (FEditUndoEntry), and while the store's handler
+    // runs after the write (FStoreUndoEntry; FStoreCellWritten: the handler
+    // wrote the cell). A program's text the handler wrote is the text the
+    // entry takes the cell back to, and the text stored goes over it where
+    // the record stands; where the handler removed the cell's line, or wrote
+    // the text stored, the entry goes (StoredEntrySettled).
+    int FEditUndoEntry { -1 };
+    int FStoreUndoEntry { -1 };
+    bool FStoreCellWritten { false };
+    void StoredEntrySettled(int Entry, const String& Value, bool CellWritten);
+    // The undo entry of that id where it names the cell, else null.
+    TUndoRedoItem* UndoEntryOfCell(int Entry, TRealCol Col, TRealRow Row);
     // The open edits, one of each kind at most, and where the cell edit's
     // cell showed when last placed.
     std::optional<TGridEditSession> FCellSession;

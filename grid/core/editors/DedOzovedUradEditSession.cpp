@@ -37,6 +37,7 @@ void TDedOzovedUrad::BeginCellSession()
         RealRowIndex(ShownRowOf(GetRow())));
     NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
     FEditCancelled = false;
+    FEditUndoEntry = -1;
     ++FCellSessionCount;
     NoteEditOpen();
 }
@@ -65,8 +66,10 @@ void TDedOzovedUrad::DropCellSession()
 
 void TDedOzovedUrad::EndSessionsThatEnded()
 {
-    if (FCellSession && !EditMode && !GetEditorMode())
+    if (FCellSession && !EditMode && !GetEditorMode()) {
         DropCellSession();
+        FEditUndoEntry = -1;
+    }
     if (FFixedSession && !(EditTrans && EditTrans->GetVisible()) && !(ComboTrans && ComboTrans->GetVisible()))
         FFixedSession.reset();
     if (FFormSession && !FCtrlEditing)
@@ -168,11 +171,47 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
         FCellCache = Value;
         FOldCellText = Value;
     }
+    // A handler of the store of an edit's text writes the cell stored: the
+    // entry registered for the edit takes the cell back to that text.
+    if (FStoreUndoEntry >= 0 && Program && !HoldsEditor())
+        if (TUndoRedoItem* Item = UndoEntryOfCell(FStoreUndoEntry, StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)))) {
+            Item->SetOrigValue(Value);
+            FStoreCellWritten = true;
+        }
     if (FFormSession && Program && !TBaseGrid::IsDestroying()) {
         const TStoredCell Base = BaseCell(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
         if (ACol == Base.Col.Value && ARow == Base.Row.Value)
             FFormSession->KeptText = Value;
     }
+}
+
+TUndoRedoItem* TDedOzovedUrad::UndoEntryOfCell(int Entry, TRealCol Col, TRealRow Row)
+{
+    TUndoRedoItem* Item = GetUndoRedo() ? GetUndoRedo()->EntryByID(Entry) : nullptr;
+    return Item && Item->GetColTag() == UndoColTagAt(Col) && Item->GetRowTag() == UndoRowTagAt(Row) ? Item : nullptr;
+}
+
+void TDedOzovedUrad::StoredEntrySettled(int Entry, const String& Value, bool CellWritten)
+{
+    TRirEvozUndoRedo* Undo = GetUndoRedo();
+    const TUndoRedoItem* Item = Undo ? Undo->EntryByID(Entry) : nullptr;
+    if (!Item)
+        return;
+    // The store's handler removed the cell's row or column: nothing was
+    // stored (the record typed in is gone), and an undo would spend a step
+    // on a cell that is nowhere. Or it wrote the text stored into the cell
+    // first: the store changed nothing.
+    const std::optional<TRealCol> Col = ColOfUndoTag(Item->GetColTag());
+    const std::optional<TRealRow> Row = RowOfUndoTag(Item->GetRowTag());
+    const bool Gone = (Item->GetColTag() > 0 && !Col) || (Item->GetRowTag() > 0 && !Row);
+    if (Gone || Item->GetOrigValue() == Item->GetValue()) {
+        Undo->WithdrawEntry(Entry);
+        return;
+    }
+    // The handler's text is the one the edit began with: what was typed
+    // goes over it, into the record wherever it stands.
+    if (CellWritten && Col && Row)
+        SetStoredRowCell(*Col, *Row, Value, false);
 }
 
 void TDedOzovedUrad::EditedAreaChanging(TRealCol Left, TRealRow Top, TRealCol Right, TRealRow Bottom)

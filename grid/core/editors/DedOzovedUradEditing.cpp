@@ -359,6 +359,7 @@ void TDedOzovedUrad::LetEditsGo()
     EditMode = false;
     FEditing = false;
     FCtrlEditing = false;
+    FEditUndoEntry = -1;
     DropCellSession();
     FFixedSession.reset();
     FFormSession.reset();

@@ -110,10 +110,16 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     CellValidated(StoredColOf(ACol), ShownRowOf(ARow));
                 if (FCellChecker && FCellChecker->GetAutoMarkError())
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
-                // Undo puts the old text back, redo the new one.
-                if (Valid && GetUndoRedo())
-                    GetUndoRedo()->RegisterChange(StoredColOf(ACol),
+                // Undo puts the old text back, redo the new one. The store
+                // of the text in view runs a handler that may yet write or
+                // remove the cell: it settles the entry.
+                if (TRirEvozUndoRedo* Undo = Valid ? GetUndoRedo() : nullptr) {
+                    const int Newest = Undo->NewestEntryID();
+                    Undo->RegisterChange(StoredColOf(ACol),
                         OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value, ukText);
+                    if (!OutOfView && Undo->NewestEntryID() != Newest)
+                        FEditUndoEntry = Undo->NewestEntryID();
+                }
                 if (Valid && Changed && !OutOfView)
                     DoCellsChanged(TRect(ACol, ARow, ACol, ARow));
             }

@@ -209,6 +209,17 @@ void TRirEvozUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue
     Appended();
 }
 
+void TRirEvozUndoRedo::WithdrawEntry(int ID)
+{
+    const TUndoRedoItem* Item = EntryByID(ID);
+    if (!Item)
+        return;
+    const int Index = Item->GetIndex();
+    if (Index < FLevel)
+        --FLevel;
+    FItems->Delete(Index);
+}
+
 void TRirEvozUndoRedo::StartSequence()
 {
     Append(StoredColOf(-1), StoredRowOf(-1))->SetSequenceStart(true);

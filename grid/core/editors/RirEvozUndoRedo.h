@@ -146,6 +146,18 @@ public:
     // takes their texts into its headers); BoxesOnly: only the entries that
     // set the cells' own boxes (ukCheckBox), whose boxes went.
     void EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Rows, bool BoxesOnly = false);
+    // The newest entry's id, -1 with none: a caller finds the entry it
+    // registered by it while the change it stands for is still under way.
+    int NewestEntryID() const { return FItems->Count() > 0 ? Entry(FItems->Count() - 1)->GetID() : -1; }
+    // The entry of that id, while held (null once trimmed or reset).
+    TUndoRedoItem* EntryByID(int ID) const
+    {
+        return ID < 0 ? nullptr : static_cast<TUndoRedoItem*>(FItems->FindItemID(ID));
+    }
+    // The entry of that id goes, counted off the level where it was in
+    // effect: the change it was registered for turned out to change
+    // nothing after all. An id no longer held does nothing.
+    void WithdrawEntry(int ID);
     bool CanUndo() const { return FLevel > 0; }
     bool CanRedo() const { return FLevel < FItems->Count(); }
 

@@ -840,9 +840,15 @@ public:
     {
         return TObjStringGrid::GetEditText(ACol.Value, ARow.Value);
     }
+    // The platform's store of an edit's text in its two steps: the text
+    // written, then its event (OnSetEditText), a handler of the edit's.
     void SetStoredEditText(TRealCol ACol, TDisplayRow ARow, const String& Value)
     {
-        TObjStringGrid::SetEditText(ACol.Value, ARow.Value, Value);
+        TObjStringGrid::SetCells(ACol.Value, ARow.Value, Value);
+    }
+    void FireSetEditText(TRealCol ACol, TDisplayRow ARow, const String& Value)
+    {
+        TDrawGrid::SetEditText(ACol.Value, ARow.Value, Value);
     }
 
 protected:

@@ -7,6 +7,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/editors/LumInplaceEdit.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridGuards.h"
 #include "grid/core/util/GridUtils.h"
 #include "grid/core/editors/LumRichEdit.h"
@@ -89,12 +90,32 @@ bool TDedOzovedUrad::IsStoredBase(TStoredCell Cell)
 
 void TDedOzovedUrad::StoreAreaEditText(TStoredCell Base, const String& Value)
 {
-    // The edit's own text, also where a handler's event wraps its write.
-    GridGuards::TValueGuard Own(FOwnWrite, true);
-    if (IsStoredBase(Base))
+    // The entry an edit's validation registered for this text, where it
+    // names this cell.
+    int Entry = std::exchange(FEditUndoEntry, -1);
+    if (!UndoEntryOfCell(Entry, Base.Col, RealRowIndex(Base.Row)))
+        Entry = -1;
+    {
+        // The edit's own text, also where a handler's event wraps its write.
+        GridGuards::TValueGuard Own(FOwnWrite, true);
+        if (!IsStoredBase(Base)) {
+            SetCellEx(Base.Col, Base.Row, Value);
+            return;
+        }
         SetStoredEditText(Base.Col, Base.Row, Value);
-    else
-        SetCellEx(Base.Col, Base.Row, Value);
+    }
+    bool Wrote = false;
+    {
+        // Its event is a handler of the edit's: what it writes into the
+        // cell is a program's write.
+        GridGuards::TValueGuard Code(FHandlerCode, FHandlerCode + 1);
+        GridGuards::TValueGuard NotOwn(FOwnWrite, false);
+        GridGuards::TValueGuard Storing(FStoreUndoEntry, Entry);
+        GridGuards::TValueGuard Written(FStoreCellWritten, false);
+        FireSetEditText(Base.Col, Base.Row, Value);
+        Wrote = FStoreCellWritten;
+    }
+    StoredEntrySettled(Entry, Value, Wrote);
 }
 
 void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)

@@ -177,6 +177,20 @@ struct OpenEdit : TShownGrid {
         Headless::PumpUntilIdle();
     }
 
+    // The user's Enter stores the open edit; OnSetEditText, as the store
+    // writes, makes the program's Change once.
+    void EnterStoring(const TCall& Change)
+    {
+        bool Once = true;
+        Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
+            if (std::exchange(Once, false))
+                Change(*Grid);
+        };
+        Press(VK_RETURN);
+        Grid->OnSetEditText = nullptr;
+        EXPECT_FALSE(Once);
+    }
+
     // Whether an editor of any kind is open.
     bool EditorOpen() const
     {
@@ -2121,16 +2135,68 @@ TEST_F(OpenEdit, AStoresEditTextHandlerThatMovesTheRecordStoresIntoIt)
         SCOPED_TRACE(C.Name);
         Build();
         EditRow3();
-        bool Once = true;
-        Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
-            if (std::exchange(Once, false))
-                C.Change(*Grid);
-        };
-        Press(VK_RETURN);
-        Grid->OnSetEditText = nullptr;
-        EXPECT_FALSE(Once);
+        EnterStoring(C.Change);
         ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
     }
+    Kind = edNormal;
+}
+
+// OnSetEditText as the typed text is stored at Enter, after the text was
+// validated: the undo list then holds what the user did to the record
+// typed in, as the store left it. A record the handler removed took
+// nothing and holds no entry, so the next undo takes back the change
+// before; a text the handler wrote into the cell is the text the edit's
+// entry takes the cell back to (none where it is the text stored). A
+// handler that leaves the cell alone leaves the entry as validated.
+TEST_F(OpenEdit, AStoresEditTextHandlerLeavesTheUndoOfWhatTheUserDid)
+{
+    const struct {
+        const char* Name;
+        TCall Change;
+        std::map<std::string, std::string> Stored; // besides id5's "prog"
+        int Entries;
+        const char* UndoneId; // the record the first undo writes and focuses
+        std::map<std::string, std::string> Undone; // besides id5's, once undone
+    } Cases[] = {
+        { "the record removed", [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); }, {}, 1, "id5", {} },
+        { "the record and the row below removed", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(3, 2); }, {}, 1,
+            "id5", {} },
+        { "the cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); }, { { "id3", "typed" } }, 2,
+            "id3", { { "id3", "program" } } },
+        { "the cell given the text stored", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"typed"); },
+            { { "id3", "typed" } }, 1, "id5", { { "id3", "typed" } } },
+        { "the row above removed", [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); }, { { "id3", "typed" } }, 2, "id3",
+            {} },
+        { "another record's cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 4, u"program"); },
+            { { "id3", "typed" }, { "id4", "program" } }, 2, "id3", { { "id4", "program" } } },
+    };
+    for (const TEditorType K : { edNormal, edEditBtn })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(K == edNormal ? "text editor, " : "edit button, ") + C.Name);
+            Kind = K;
+            Build();
+            // A program's change of another record, registered before.
+            Grid->SetCells(1, 5, u"prog");
+            Undo->RegisterChange(1, 5, u"c1r5", u"prog");
+            EditRow3();
+            EnterStoring(C.Change);
+            auto With5 = [](std::map<std::string, std::string> Fields, const char* Five) {
+                Fields.emplace("id5", Five);
+                return Fields;
+            };
+            ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
+            EXPECT_EQ(Undo->GetItems()->Count(), C.Entries);
+            EXPECT_EQ(Undo->GetLevel(), C.Entries);
+            Undo->Undo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", With5(C.Undone, std::string(C.UndoneId) == "id5" ? "c1r5" : "prog"));
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(0, Grid->GetRow())), C.UndoneId);
+            EXPECT_EQ(Grid->GetCol(), 1);
+            // Redo gives back what was there after the store.
+            Undo->Redo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
+        }
     Kind = edNormal;
 }
 
