@@ -2347,3 +2347,47 @@ TEST_F(ScrolledEdit, AScrollEndsTheEditorControlThatIsOpen)
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "42");
     EXPECT_EQ(GetFocus(), Grid->GetHandle());
 }
+
+// A validation handler that moves the focus off the cell typed in while
+// the record stays where it is (a whole-row selection ends on the row's
+// last column; removing the rows left unselected selects the rest so):
+// Enter stores the validated value into the record typed in, and the cell
+// the focus went to keeps its text. Without a handler that moves anything
+// the same value is stored.
+TEST_F(OpenEdit, AValidationThatMovesTheFocusKeepsTheEditorsValue)
+{
+    const struct {
+        const char* Name;
+        TCall Change;
+    } Handlers[] = {
+        { "nothing", nullptr },
+        { "SelectRows of the record's row", [](TDedOzovedUrad& G) { G.SelectRows(ShownRowOf(3), 1); } },
+        { "RemoveUnSelectedRows", [](TDedOzovedUrad& G) { G.RemoveUnSelectedRows(); } },
+    };
+    for (const TEditorType K : { edComboEdit, edSpinEdit, edUnitEditBtn }) {
+        Kind = K;
+        std::string Stored;
+        for (const auto& H : Handlers) {
+            SCOPED_TRACE(std::to_string(int(K)) + ": " + H.Name);
+            Build();
+            Grid->GetMouseActions()->SetRowSelectPersistent(true);
+            bool Once = true;
+            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) {
+                if (H.Change && std::exchange(Once, false))
+                    H.Change(*Grid);
+            };
+            EditRow3();
+            Press(VK_RETURN);
+            EXPECT_FALSE(EditorOpen());
+            if (!H.Change) {
+                Stored = StringToUtf8(Grid->GetCells(1, 3));
+                EXPECT_NE(Stored, "c1r3");
+                continue;
+            }
+            EXPECT_NE(Grid->GetCol(), 1);
+            ExpectFields(*Grid, u"H1", { { "id3", Stored } });
+            ExpectFields(*Grid, u"H3", {});
+        }
+    }
+    Kind = edNormal;
+}
