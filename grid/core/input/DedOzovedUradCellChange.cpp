@@ -219,9 +219,12 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     // The cell an edit goes on in, selected again (a change under way
     // moving the focus away and back, a sort parking it), keeps the text
     // the edit began with: what Esc gives back, not what the editor has
-    // written through to the cell. Once the edit ended, the cell's text is
-    // the one to keep.
-    const bool EditGoesOn = (EditMode || FEditsChangeDepth > 0) && IsEditedCellAt(ACol, ARow);
+    // written through to the cell. Nor does another cell the focus passes
+    // while a change holds the edit (rows taken out of a grid with nodes
+    // put the focus on the first normal column) replace it: the edit may
+    // go on once the change is done. Once the edit ended, the cell's text
+    // is the one to keep.
+    const bool EditGoesOn = HoldsEditor() || ((EditMode || FEditsChangeDepth > 0) && IsEditedCellAt(ACol, ARow));
     if (!EditGoesOn)
         FCellCache = N;
     return Result;

@@ -2189,6 +2189,73 @@ TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
     EXPECT_TRUE(Shown.empty()) << Shown.front();
 }
 
+// On a grid with nodes, rows a handler takes out as an editor opens put
+// the focus on the first normal column while the change runs; the edit
+// goes on at its cell afterwards, and the text it kept is still its own
+// cell's: Esc leaves that text, Enter stores what was typed, and where the
+// record itself left the view the edit ends into it with its own text, no
+// other record changing; the next edit, where the focus went, keeps its
+// own cell's text.
+TEST_F(OpenEdit, AnOpeningHandlersRowChangeKeepsTheEditsText)
+{
+    const struct {
+        const char* Name;
+        TCall Change;
+        const char* Typed; // typed before the key, or nothing
+        WORD Key;
+        bool RecordLeaves;
+    } Cases[] = {
+        { "DeleteDisplayRows below, Esc", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(5, 2); }, nullptr, VK_ESCAPE, false },
+        { "DeleteDisplayRows below, typed, Esc", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(5, 2); }, "typed",
+            VK_ESCAPE, false },
+        { "DeleteDisplayRows below, typed, Enter", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(5, 2); }, "typed",
+            VK_RETURN, false },
+        { "HideRow of the record", [](TDedOzovedUrad& G) { G.HideRow(3); }, nullptr, 0, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Kind = edEditBtn;
+        Build();
+        Grid->AddNode(1, 2);
+        Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) { C.Change(*Grid); };
+        Grid->SetFocus();
+        Grid->FocusCell(3, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Grid->OnGetEditorProp = nullptr;
+        EXPECT_EQ(EditorOpen(), !C.RecordLeaves);
+        EXPECT_TRUE(FocusInGrid());
+        if (!C.RecordLeaves) {
+            EXPECT_EQ(Grid->GetCol(), 3);
+            EXPECT_EQ(StringToUtf8(Grid->GetEditBtnEditor()->GetText()), "c3r3");
+            if (C.Typed)
+                Grid->GetEditBtnEditor()->SetText(Utf8ToString(C.Typed));
+            Headless::PumpUntilIdle();
+            Press(C.Key);
+        }
+        EXPECT_FALSE(EditorOpen());
+        if (C.RecordLeaves) {
+            // The edit over, the next one, where the focus stands, keeps
+            // the text of its own cell.
+            const int Col = Grid->GetCol(), Row = Grid->GetRow();
+            const std::string Was = StringToUtf8(Grid->GetCells(Col, Row));
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            ASSERT_TRUE(EditorOpen());
+            Grid->GetEditBtnEditor()->SetText(u"x");
+            Press(VK_ESCAPE);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(Col, Row)), Was);
+        }
+        Grid->UnHideRowsAll();
+        const bool Stored = C.Typed && C.Key == VK_RETURN;
+        ExpectFields(*Grid, u"H3", Stored ? std::map<std::string, std::string> { { "id3", C.Typed } }
+                                          : std::map<std::string, std::string> {});
+        ExpectFields(*Grid, u"H1", {});
+        EXPECT_EQ(Grid->GetRowModified(3), Stored);
+    }
+    Kind = edNormal;
+}
+
 // ---- scrolling ----
 
 namespace {
