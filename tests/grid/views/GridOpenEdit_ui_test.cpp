@@ -2437,6 +2437,10 @@ TEST_F(OpenEdit, AValidationThatMovesTheFocusKeepsTheEditorsValue)
         for (const auto& H : Handlers) {
             SCOPED_TRACE(std::to_string(int(K)) + ": " + H.Name);
             Build();
+            // A value with a unit the unit editor knows in the cell the
+            // focus goes to: every editor would take it as its value.
+            Grid->SetCells(3, 3, u"7kg");
+            static_cast<TVovUnitEditBtn*>(Grid->GetUnitEditBtnEditor())->GetUnits()->Add(u"kg");
             Grid->GetMouseActions()->SetRowSelectPersistent(true);
             bool Once = true;
             Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) {
@@ -2453,7 +2457,7 @@ TEST_F(OpenEdit, AValidationThatMovesTheFocusKeepsTheEditorsValue)
             }
             EXPECT_NE(Grid->GetCol(), 1);
             ExpectFields(*Grid, u"H1", { { "id3", Stored } });
-            ExpectFields(*Grid, u"H3", {});
+            ExpectFields(*Grid, u"H3", { { "id3", "7kg" } });
         }
     }
     Kind = edNormal;
