@@ -312,13 +312,13 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
     if (Key == VK_TAB || Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
         Grid->SetCurrentCell(GetEditorValue());
         if (!Grid->ValidateCell(Grid->GetCurrentCell())) {
-            SetEditorValue(Grid->GetCurrentCell());
+            SetEditorValue(Grid->GetEditedCell());
             Key = 0;
             Grid->SetNoAutoAdvance(true);
             Grid->Invalidate();
             return;
         }
-        SetEditorValue(Grid->GetCurrentCell());
+        SetEditorValue(Grid->GetEditedCell());
     }
 
     // 3. Tab at the end of the edit goes on to the next cell's editor.

@@ -376,13 +376,13 @@ void TGridSpin::KeyDown(WORD& Key, TShiftState Shift)
         } else {
             ClampValue();
             if (!Commit(FGrid, GetText())) {
-                SetText(FGrid->GetCurrentCell());
+                SetText(FGrid->GetEditedCell());
                 SetSelStart(GetTextLen());
                 Invalidate();
                 Key = 0;
                 return;
             }
-            SetText(FGrid->GetCurrentCell());
+            SetText(FGrid->GetEditedCell());
         }
         if (Key == VK_TAB && FGrid->GetOptions().Contains(goTabs)) {
             TabOut(FGrid, Shift);
@@ -693,10 +693,13 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
             Key = 0;
             return;
         }
+        // The validated text is read from the cell typed in: the handler
+        // may have moved the focus (a whole-row selection takes it to the
+        // row's last column), and the focus cell's text would be stored.
         if (ListStyle)
-            SelectItem(FGrid->GetCurrentCell());
+            SelectItem(FGrid->GetEditedCell());
         else
-            SetText(FGrid->GetCurrentCell());
+            SetText(FGrid->GetEditedCell());
     }
     if (Key == VK_TAB && FGrid->WantsEditorTab()) {
         if (GetDroppedDown())
@@ -707,11 +710,11 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
             Key = 0;
             return;
         }
-        if (FGrid->GetCurrentCell() != GetText()) {
+        if (const String Validated = FGrid->GetEditedCell(); Validated != GetText()) {
             if (ListStyle)
-                SelectItem(FGrid->GetCurrentCell());
+                SelectItem(Validated);
             else
-                SetText(FGrid->GetCurrentCell());
+                SetText(Validated);
         }
         if (FGrid->GetOptions().Contains(goTabs)) {
             if (!(ListStyle && GetItemIndex() < 0)) {
@@ -1257,11 +1260,11 @@ void TGridUnitEditBtn::KeyDown(WORD& Key, TShiftState Shift)
     }
     if (Key == VK_TAB || Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
         if (!Commit(FGrid, GetTextAndUnit())) {
-            SetText(FGrid->GetCurrentCell());
+            SetText(FGrid->GetEditedCell());
             Key = 0;
             return;
         }
-        SetTextAndUnit(FGrid->GetCurrentCell());
+        SetTextAndUnit(FGrid->GetEditedCell());
     }
     if (Key == VK_RETURN && FGrid->GetNavigation()->GetAdvanceOnEnter()) {
         Key = 0;

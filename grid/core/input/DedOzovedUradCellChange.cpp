@@ -221,7 +221,8 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     // the edit began with: what Esc gives back, not what the editor has
     // written through to the cell. So does any cell a change under way
     // puts the focus on while it holds the edit (a grouping ending on its
-    // first row): the edit then follows its record or ends, and another
+    // first row, rows taken out of a grid with nodes passing the first
+    // normal column): the edit then follows its record or ends, and another
     // cell's text is never its own. Once the edit ended, the cell's text
     // is the one to keep.
     const bool EditGoesOn = HoldsEditor() || ((EditMode || FEditsChangeDepth > 0) && IsEditedCellAt(ACol, ARow));

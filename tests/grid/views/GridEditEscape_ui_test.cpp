@@ -383,3 +383,26 @@ TEST_F(EditEscape, APopupLinksEditEndsIntoItsRecordOutOfView)
         EXPECT_EQ(Texts, Expected);
     }
 }
+
+// A link's Enter whose validation moves the focus off the cell (a whole-row
+// selection ends on the row's last column): the link takes back the value
+// of the cell typed in, which is stored there; the cell the focus went to
+// keeps its number.
+TEST_F(EditEscape, ALinksValidationThatMovesTheFocusStoresIntoItsCell)
+{
+    Build(TEscWhere::Cell, edCustom, false);
+    Grid->SetCells(1, 2, u"3");
+    Grid->SetCells(2, 2, u"5");
+    Grid->OnCellValidate = [this](TObject*, int, int, String&, bool&) {
+        ++Validations;
+        Grid->SelectRows(ShownRowOf(2), 1);
+    };
+    Open(TEscWhere::Cell, u"3");
+    ASSERT_NE(Link->Edit, nullptr);
+    Link->Edit->SetText(u"7");
+    Press(VK_RETURN);
+    EXPECT_EQ(Validations, 1);
+    EXPECT_FALSE(EditorOpen());
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 2)), "7");
+    EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 2)), "5");
+}

@@ -2326,6 +2326,73 @@ TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
     EXPECT_TRUE(Shown.empty()) << Shown.front();
 }
 
+// On a grid with nodes, rows a handler takes out as an editor opens put
+// the focus on the first normal column while the change runs; the edit
+// goes on at its cell afterwards, and the text it kept is still its own
+// cell's: Esc leaves that text, Enter stores what was typed, and where the
+// record itself left the view the edit ends into it with its own text, no
+// other record changing; the next edit, where the focus went, keeps its
+// own cell's text.
+TEST_F(OpenEdit, AnOpeningHandlersRowChangeKeepsTheEditsText)
+{
+    const struct {
+        const char* Name;
+        TCall Change;
+        const char* Typed; // typed before the key, or nothing
+        WORD Key;
+        bool RecordLeaves;
+    } Cases[] = {
+        { "DeleteDisplayRows below, Esc", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(5, 2); }, nullptr, VK_ESCAPE, false },
+        { "DeleteDisplayRows below, typed, Esc", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(5, 2); }, "typed",
+            VK_ESCAPE, false },
+        { "DeleteDisplayRows below, typed, Enter", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(5, 2); }, "typed",
+            VK_RETURN, false },
+        { "HideRow of the record", [](TDedOzovedUrad& G) { G.HideRow(3); }, nullptr, 0, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Kind = edEditBtn;
+        Build();
+        Grid->AddNode(1, 2);
+        Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) { C.Change(*Grid); };
+        Grid->SetFocus();
+        Grid->FocusCell(3, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Grid->OnGetEditorProp = nullptr;
+        EXPECT_EQ(EditorOpen(), !C.RecordLeaves);
+        EXPECT_TRUE(FocusInGrid());
+        if (!C.RecordLeaves) {
+            EXPECT_EQ(Grid->GetCol(), 3);
+            EXPECT_EQ(StringToUtf8(Grid->GetEditBtnEditor()->GetText()), "c3r3");
+            if (C.Typed)
+                Grid->GetEditBtnEditor()->SetText(Utf8ToString(C.Typed));
+            Headless::PumpUntilIdle();
+            Press(C.Key);
+        }
+        EXPECT_FALSE(EditorOpen());
+        if (C.RecordLeaves) {
+            // The edit over, the next one, where the focus stands, keeps
+            // the text of its own cell.
+            const int Col = Grid->GetCol(), Row = Grid->GetRow();
+            const std::string Was = StringToUtf8(Grid->GetCells(Col, Row));
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            ASSERT_TRUE(EditorOpen());
+            Grid->GetEditBtnEditor()->SetText(u"x");
+            Press(VK_ESCAPE);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(Col, Row)), Was);
+        }
+        Grid->UnHideRowsAll();
+        const bool Stored = C.Typed && C.Key == VK_RETURN;
+        ExpectFields(*Grid, u"H3", Stored ? std::map<std::string, std::string> { { "id3", C.Typed } }
+                                          : std::map<std::string, std::string> {});
+        ExpectFields(*Grid, u"H1", {});
+        EXPECT_EQ(Grid->GetRowModified(3), Stored);
+    }
+    Kind = edNormal;
+}
+
 // ---- scrolling ----
 
 namespace {
@@ -2483,4 +2550,52 @@ TEST_F(ScrolledEdit, AScrollEndsTheEditorControlThatIsOpen)
     EXPECT_FALSE(Grid->GetSpinEdit()->GetVisible());
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "42");
     EXPECT_EQ(GetFocus(), Grid->GetHandle());
+}
+
+// A validation handler that moves the focus off the cell typed in while
+// the record stays where it is (a whole-row selection ends on the row's
+// last column; removing the rows left unselected selects the rest so):
+// Enter stores the validated value into the record typed in, and the cell
+// the focus went to keeps its text. Without a handler that moves anything
+// the same value is stored.
+TEST_F(OpenEdit, AValidationThatMovesTheFocusKeepsTheEditorsValue)
+{
+    const struct {
+        const char* Name;
+        TCall Change;
+    } Handlers[] = {
+        { "nothing", nullptr },
+        { "SelectRows of the record's row", [](TDedOzovedUrad& G) { G.SelectRows(ShownRowOf(3), 1); } },
+        { "RemoveUnSelectedRows", [](TDedOzovedUrad& G) { G.RemoveUnSelectedRows(); } },
+    };
+    for (const TEditorType K : { edComboEdit, edSpinEdit, edUnitEditBtn }) {
+        Kind = K;
+        std::string Stored;
+        for (const auto& H : Handlers) {
+            SCOPED_TRACE(std::to_string(int(K)) + ": " + H.Name);
+            Build();
+            // A value with a unit the unit editor knows in the cell the
+            // focus goes to: every editor would take it as its value.
+            Grid->SetCells(3, 3, u"7kg");
+            static_cast<TVovUnitEditBtn*>(Grid->GetUnitEditBtnEditor())->GetUnits()->Add(u"kg");
+            Grid->GetMouseActions()->SetRowSelectPersistent(true);
+            bool Once = true;
+            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) {
+                if (H.Change && std::exchange(Once, false))
+                    H.Change(*Grid);
+            };
+            EditRow3();
+            Press(VK_RETURN);
+            EXPECT_FALSE(EditorOpen());
+            if (!H.Change) {
+                Stored = StringToUtf8(Grid->GetCells(1, 3));
+                EXPECT_NE(Stored, "c1r3");
+                continue;
+            }
+            EXPECT_NE(Grid->GetCol(), 1);
+            ExpectFields(*Grid, u"H1", { { "id3", Stored } });
+            ExpectFields(*Grid, u"H3", { { "id3", "7kg" } });
+        }
+    }
+    Kind = edNormal;
 }
