@@ -1779,6 +1779,45 @@ TEST_F(OpenEdit, ACombosDropDownHandlerThatTakesTheRecordAwayOpensNoList)
     Kind = edNormal;
 }
 
+// Enter in the combo with its list open takes the text and ends the edit;
+// the list closing on the way runs OnComboCloseUp. A handler there that
+// takes the record typed in away or moves it leaves the text in that
+// record (in none where it went), never in the record the focus shows
+// then.
+TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
+{
+    Kind = edComboEdit;
+    struct TCase {
+        const char* Name;
+        bool Removes;
+        TCall Change;
+    };
+    std::vector<TCase> Cases;
+    for (const auto& Leave : kRecordLeaves)
+        Cases.push_back({ Leave.Name, Leave.Removes, Leave.Change });
+    Cases.push_back({ "a row inserted above the record", false, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } });
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Build();
+        EditRow3();
+        Press(VK_F4);
+        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+        bool Once = true;
+        Grid->OnComboCloseUp = [&](TObject*, int, int) {
+            if (std::exchange(Once, false))
+                Case.Change(*Grid);
+        };
+        Press(VK_RETURN);
+        Grid->OnComboCloseUp = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        ExpectFields(*Grid, u"H1",
+            Case.Removes ? std::map<std::string, std::string> {} : std::map<std::string, std::string> { { "id3", "typed" } });
+    }
+    Kind = edNormal;
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.
