@@ -5183,6 +5183,14 @@ public:
     // SetEditText of the display column of ACol, then SetCellEx (stored
     // column).
     GRID_PUBLIC_INT virtual void WriteEditorText(int ACol, int ARow, const String& Value);
+    // Value written into the cell Edited was begun in, wherever it stands
+    // (by stored row out of view), nowhere once it went.
+    void WriteIntoEditedCell(TGridEditSession& Edited, const String& Value);
+    // The cell edit ended, then Value written into the cell typed in: a
+    // list-like combo's accepted text. A handler the end runs (the list's
+    // close-up) may move or remove the record, so the focus cell may be
+    // another's by then. With no cell edit open, the focus cell takes it.
+    void EndCellEditWriting(const String& Value);
     void WriteEditorText(TRealCol ACol, TDisplayRow ARow, const String& Value)
     {
         GRID_CALLS_PUBLIC_INT(WriteEditorText(ACol.Value, ARow.Value, Value));

@@ -515,7 +515,13 @@ void TCustomComboBox::OpenList()
 {
     if (m_droppedDown || !HasPopupList())
         return;
+    // The notification's handler may hide the combo (its owner ended what
+    // the combo was shown for) or open the list itself: a list shown for a
+    // hidden combo would hold the mouse capture for a window no one sees.
+    const bool Shown = GetVisible();
     Notify(CBN_DROPDOWN);
+    if (m_droppedDown || (Shown && !GetVisible()))
+        return;
     m_indexAtDrop = m_itemIndex;
     const int count = m_items->GetCount();
     const int rows = std::clamp(count, 1, m_dropDownCount);

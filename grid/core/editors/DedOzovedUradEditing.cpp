@@ -441,6 +441,11 @@ void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
     // (by stored row out of view), and nowhere once it went.
     TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol), DisplayToRealRow(ShownRowOf(ARow)));
     SetEditText(RealToDisplayCol(StoredColOf(ACol)), ShownRowOf(ARow), Value);
+    WriteIntoEditedCell(Edited, Value);
+}
+
+void TDedOzovedUrad::WriteIntoEditedCell(TGridEditSession& Edited, const String& Value)
+{
     const std::optional<TStoredRowCell> Cell = Edited.Place();
     if (!Cell)
         return;
@@ -449,6 +454,16 @@ void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
         SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
     else
         SetCellEx(Cell->Col, ShownRowOf(Shown), Value);
+}
+
+void TDedOzovedUrad::EndCellEditWriting(const String& Value)
+{
+    std::optional<TGridEditSession> Edited = FCellSession;
+    HideInplaceEdit();
+    if (Edited)
+        WriteIntoEditedCell(*Edited, Value);
+    else
+        SetCurrentCell(Value);
 }
 
 void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)

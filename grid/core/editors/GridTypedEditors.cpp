@@ -718,10 +718,10 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
         }
         if (FGrid->GetOptions().Contains(goTabs)) {
             if (!(ListStyle && GetItemIndex() < 0)) {
-                const bool WriteBack = ListLike;
-                FGrid->HideInplaceEdit();
-                if (WriteBack)
-                    FGrid->SetCurrentCell(FGrid->FNewCellText);
+                if (ListLike)
+                    FGrid->EndCellEditWriting(FGrid->FNewCellText);
+                else
+                    FGrid->HideInplaceEdit();
                 FocusTypedGrid(FGrid);
             }
             FGrid->NavigateFromEditor(Shift.Contains(ssShift));
@@ -741,8 +741,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
                 bool V;
                 ~TRestore() { M->SetDirectComboClose(V); }
             } Restore { Mouse, DirectClose };
-            FGrid->HideInplaceEdit();
-            FGrid->SetCurrentCell(FGrid->FNewCellText);
+            FGrid->EndCellEditWriting(FGrid->FNewCellText);
         }
         if (Key == VK_LEFT || Key == VK_RIGHT) {
             FocusTypedGrid(FGrid);

@@ -1731,6 +1731,93 @@ TEST_F(OpenEdit, AHandlerThatTakesTheRecordAwayEndsTheEditIntoIt)
     Kind = edNormal;
 }
 
+// The combo's list opened by F4 asks OnComboDropDown before it shows. A
+// handler that takes the record typed in away ends the edit into it (into
+// nothing where the record is gone), and no list opens for the combo that
+// went: nothing holds the mouse, and the grid holds the keys. A handler
+// that leaves the record in view (a row inserted above it) lets the list
+// open over the edit, which follows its record.
+TEST_F(OpenEdit, ACombosDropDownHandlerThatTakesTheRecordAwayOpensNoList)
+{
+    Kind = edComboEdit;
+    auto DropDownRunning = [&](const TCall& Change) {
+        Build();
+        bool Once = true;
+        Grid->OnComboDropDown = [&](TObject*, int, int) {
+            if (std::exchange(Once, false))
+                Change(*Grid);
+        };
+        EditRow3();
+        Press(VK_F4);
+        Grid->OnComboDropDown = nullptr;
+        EXPECT_FALSE(Once);
+    };
+    auto Combo = [&] { return static_cast<TGridCombo*>(Grid->GetCombobox()); };
+    for (const auto& Leave : kRecordLeaves) {
+        SCOPED_TRACE(Leave.Name);
+        DropDownRunning(Leave.Change);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_FALSE(Combo()->GetDroppedDown());
+        EXPECT_FALSE(Combo()->GetListControl()->GetVisible());
+        EXPECT_EQ(GetCapture(), HWND(nullptr));
+        EXPECT_TRUE(FocusInGrid());
+        ExpectFields(*Grid, u"H1",
+            Leave.Removes ? std::map<std::string, std::string> {} : std::map<std::string, std::string> { { "id3", "typed" } });
+    }
+    {
+        SCOPED_TRACE("a row inserted above the record");
+        DropDownRunning([](TDedOzovedUrad& G) { G.InsertRows(1, 1); });
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetRow(), 4);
+        EXPECT_TRUE(Combo()->GetDroppedDown());
+        Press(VK_F4);
+        EXPECT_FALSE(Combo()->GetDroppedDown());
+        EXPECT_TRUE(Grid->EditMode);
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+    }
+    Kind = edNormal;
+}
+
+// Enter in the combo with its list open takes the text and ends the edit;
+// the list closing on the way runs OnComboCloseUp. A handler there that
+// takes the record typed in away or moves it leaves the text in that
+// record (in none where it went), never in the record the focus shows
+// then.
+TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
+{
+    Kind = edComboEdit;
+    struct TCase {
+        const char* Name;
+        bool Removes;
+        TCall Change;
+    };
+    std::vector<TCase> Cases;
+    for (const auto& Leave : kRecordLeaves)
+        Cases.push_back({ Leave.Name, Leave.Removes, Leave.Change });
+    Cases.push_back({ "a row inserted above the record", false, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } });
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Build();
+        EditRow3();
+        Press(VK_F4);
+        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+        bool Once = true;
+        Grid->OnComboCloseUp = [&](TObject*, int, int) {
+            if (std::exchange(Once, false))
+                Case.Change(*Grid);
+        };
+        Press(VK_RETURN);
+        Grid->OnComboCloseUp = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        ExpectFields(*Grid, u"H1",
+            Case.Removes ? std::map<std::string, std::string> {} : std::map<std::string, std::string> { { "id3", "typed" } });
+    }
+    Kind = edNormal;
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.

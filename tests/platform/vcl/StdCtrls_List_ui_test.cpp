@@ -117,6 +117,37 @@ TEST_F(ListsUi, ComboKeysWithTheListOpenMoveAndEnterAcceptsEscapeRestores)
     EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_SELENDCANCEL), codes.end());
 }
 
+// A combo that its drop-down handler hides opens no list: the list would
+// hold the mouse capture for a window no one sees. One the handler leaves
+// showing opens it.
+TEST_F(ListsUi, AComboItsDropDownHandlerHidesOpensNoList)
+{
+    auto form = MakeForm();
+    TComboBox* combo = MakeCombo(form.get(), csDropDown, { u"one", u"two" });
+    bool hide = true;
+    int drops = 0;
+    combo->OnDropDown = [&](TObject*) {
+        ++drops;
+        if (hide)
+            combo->SetVisible(false);
+    };
+    Keys({ VK_F4 });
+    EXPECT_EQ(drops, 1);
+    EXPECT_FALSE(combo->GetDroppedDown());
+    EXPECT_FALSE(combo->GetListControl()->GetVisible());
+    EXPECT_NE(GetCapture(), combo->GetHandle());
+
+    hide = false;
+    combo->SetVisible(true);
+    combo->SetFocus();
+    Pump();
+    Keys({ VK_F4 });
+    EXPECT_EQ(drops, 2);
+    EXPECT_TRUE(combo->GetDroppedDown());
+    EXPECT_TRUE(combo->GetListControl()->GetVisible());
+    EXPECT_EQ(GetCapture(), combo->GetHandle());
+}
+
 TEST_F(ListsUi, TheDropDownListNeverTakesActivationOrFocus)
 {
     auto form = MakeForm();
