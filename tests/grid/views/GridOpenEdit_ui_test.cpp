@@ -2686,3 +2686,47 @@ TEST_F(OpenEdit, AValidationThatMovesTheFocusKeepsTheEditorsValue)
     }
     Kind = edNormal;
 }
+
+// A handler an editor control asks as it opens, before the editor holds
+// the cell's value, sorts the edited column alone: the record's cell gets
+// another record's text, and the editor opens with it. The edit begins
+// with that text: ended with nothing typed, by the focus going elsewhere
+// or by Esc, it leaves the cell as the sort left it, the row unmarked and
+// nothing to undo. What is typed over it is stored as usual.
+TEST_F(OpenEdit, AnOpeningHandlersSortOfItsColumnIsTheTextTheEditBeginsWith)
+{
+    for (const TEditorType Editor : { edComboEdit, edSpinEdit, edEditBtn })
+        for (const WORD Key : { WORD(0), WORD(VK_ESCAPE), WORD('7') }) {
+            SCOPED_TRACE(std::to_string(int(Editor)) + " key " + std::to_string(Key));
+            Kind = Editor;
+            Build();
+            for (int r = 1; r <= 6; ++r)
+                Grid->SetCells(2, r, IntToStr(7 - r));
+            Undo->Reset();
+            Grid->GetSortSettings()->SetSingleColumn(true);
+            Grid->OnGetEditorPropInt = [&](TObject*, int, int) { Grid->Sort(2, sdAscending); };
+            Grid->SetFocus();
+            Grid->FocusCell(2, 3);
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            Grid->OnGetEditorPropInt = nullptr;
+            ASSERT_TRUE(EditorOpen());
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 3)), "3");
+            // The cell follows what is typed in these editors.
+            std::string Typed = "3";
+            if (Key == '7') {
+                Headless::Type(u"7");
+                Headless::PumpUntilIdle();
+                Typed = StringToUtf8(Grid->GetCells(2, 3));
+                EXPECT_NE(Typed, "3");
+            } else if (Key != 0)
+                Press(Key);
+            Grid->FocusCell(1, 5);
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 3)), Typed);
+            EXPECT_EQ(Grid->GetRowModified(3), Key == '7');
+            EXPECT_EQ(Undo->CanUndo(), Key == '7');
+        }
+    Kind = edNormal;
+}
