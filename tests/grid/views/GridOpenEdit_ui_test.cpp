@@ -2020,6 +2020,28 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
         Press(VK_RETURN);
         ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(DateToStr(EncodeDate(2031, 9, 7))) } });
     }
+    // A date picker on id3: the user steps its date with Up, which the
+    // picker tells the grid by its change notification, then takes it with
+    // Enter.
+    {
+        SCOPED_TRACE("OnDateTimeChange");
+        Kind = edDateEdit;
+        Build();
+        bool Once = true;
+        Grid->OnDateTimeChange = [&](TObject*, int, int, TDateTime) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        EditRow3();
+        Press(VK_UP);
+        Grid->OnDateTimeChange = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_TRUE(Grid->EditMode);
+        const String Picked = DateToStr(static_cast<TDateTimePicker*>(Grid->GetDateTimePicker())->GetDate());
+        EXPECT_NE(Picked, DateToStr(EncodeDate(2031, 9, 7)));
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(Picked) } });
+    }
     // A spin asking its properties as it opens; the user gives it 77.
     {
         SCOPED_TRACE("OnGetEditorProp");
