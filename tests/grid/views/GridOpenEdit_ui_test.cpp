@@ -1818,6 +1818,41 @@ TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
     Kind = edNormal;
 }
 
+// The close-up handler of the combo's list Enter closes runs after the
+// validation registered the edit's undo entry: a text it writes into the
+// cell typed in is a program's write, the text the entry takes the cell back
+// to, and the accepted text goes over it. Where it wrote the accepted text
+// itself, the edit changed nothing and undo has nothing of it to take back.
+TEST_F(OpenEdit, ACombosCloseUpHandlersWriteIsWhatUndoGivesBackAfterEnter)
+{
+    Kind = edComboEdit;
+    const struct {
+        const char16_t* Written;
+        const char* AfterUndo;
+    } Cases[] = { { u"program", "program" }, { u"typed", "typed" } };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(StringToUtf8(Case.Written));
+        Build();
+        EditRow3();
+        Press(VK_F4);
+        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+        bool Once = true;
+        Grid->OnComboCloseUp = [&](TObject*, int, int) {
+            if (std::exchange(Once, false))
+                Grid->SetCells(1, 3, Case.Written);
+        };
+        Press(VK_RETURN);
+        Grid->OnComboCloseUp = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", { { "id3", Case.AfterUndo } });
+    }
+    Kind = edNormal;
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.
