@@ -2097,6 +2097,36 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
         Press(VK_RETURN);
         ExpectFields(*Grid, u"H1", { { "id3", "77" } });
     }
+    // An editor control reading the cell's text as it opens; the user gives
+    // it 77.
+    for (const TEditorType K : { edSpinEdit, edEditBtn, edComboEdit }) {
+        SCOPED_TRACE("OnGetEditText");
+        SCOPED_TRACE(int(K));
+        Kind = K;
+        Build();
+        bool Once = true;
+        Grid->OnGetEditText = [&](TObject*, int, int, String&) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Grid->OnGetEditText = nullptr;
+        EXPECT_FALSE(Once);
+        ASSERT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetRow(), 4);
+        if (K == edSpinEdit)
+            static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(77);
+        else if (K == edComboEdit)
+            static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(u"77");
+        else
+            Grid->GetEditBtnEditor()->SetText(u"77");
+        Headless::PumpUntilIdle();
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", "77" } });
+    }
     // The grid's key events an edit button hands on, as the user types.
     {
         SCOPED_TRACE("OnKeyDown, OnKeyPress and OnKeyUp");
