@@ -1853,6 +1853,47 @@ TEST_F(OpenEdit, ACombosCloseUpHandlersWriteIsWhatUndoGivesBackAfterEnter)
     Kind = edNormal;
 }
 
+// A handler of an editor's opening that sorts the edit's column alone: the
+// record keeps its place, its cell the text the sort brought, which is a
+// program's write, the text the edit began with. Esc leaves it there (taken
+// literally, Esc put back the text from before the sort, which the sort had
+// also moved to another record: one text twice, another lost).
+TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInsideItsHandlerIsTheTextEscGivesBack)
+{
+    for (const TEditorType K : { edNormal, edEditBtn }) {
+        SCOPED_TRACE(K == edNormal ? "OnGetEditText" : "OnGetEditorProp");
+        Kind = K;
+        Build();
+        Grid->GetSortSettings()->SetSingleColumn(true);
+        bool Once = true;
+        auto SortOnce = [&] {
+            if (std::exchange(Once, false))
+                Grid->Sort(1, sdDescending);
+        };
+        if (K == edNormal)
+            Grid->OnGetEditText = [&](TObject*, int, int, String&) { SortOnce(); };
+        else
+            Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) { SortOnce(); };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        if (K == edNormal)
+            Press(VK_F2);
+        else
+            Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Grid->OnGetEditText = nullptr;
+        Grid->OnGetEditorProp = nullptr;
+        EXPECT_FALSE(Once);
+        ASSERT_TRUE(Grid->EditMode);
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(EditorOpen());
+        ExpectFields(*Grid, u"H1",
+            { { "id1", "c1r6" }, { "id2", "c1r5" }, { "id3", "c1r4" }, { "id4", "c1r3" }, { "id5", "c1r2" },
+                { "id6", "c1r1" } });
+    }
+    Kind = edNormal;
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.
