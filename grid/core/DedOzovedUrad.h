@@ -5363,6 +5363,10 @@ private:
     // the record stands; where the handler removed the cell's line, or wrote
     // the text stored, the entry goes (StoredEntrySettled).
     int FEditUndoEntry { -1 };
+    // The entry the open cell edit's last validation registered, kept past
+    // its store for the end that writes the accepted text after it
+    // (EndCellEditWriting).
+    int FSessionUndoEntry { -1 };
     int FStoreUndoEntry { -1 };
     bool FStoreCellWritten { false };
     void StoredEntrySettled(int Entry, const String& Value, bool CellWritten);

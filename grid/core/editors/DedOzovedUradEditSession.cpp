@@ -37,7 +37,7 @@ void TDedOzovedUrad::BeginCellSession()
         RealRowIndex(ShownRowOf(GetRow())));
     NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
     FEditCancelled = false;
-    FEditUndoEntry = -1;
+    FEditUndoEntry = FSessionUndoEntry = -1;
     ++FCellSessionCount;
     NoteEditOpen();
 }

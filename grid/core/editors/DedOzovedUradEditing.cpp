@@ -459,11 +459,26 @@ void TDedOzovedUrad::WriteIntoEditedCell(TGridEditSession& Edited, const String&
 void TDedOzovedUrad::EndCellEditWriting(const String& Value)
 {
     std::optional<TGridEditSession> Edited = FCellSession;
-    HideInplaceEdit();
-    if (Edited)
-        WriteIntoEditedCell(*Edited, Value);
-    else
+    const std::optional<TStoredRowCell> Was = Edited ? Edited->Place() : std::nullopt;
+    const int Entry = Was && UndoEntryOfCell(FSessionUndoEntry, Was->Col, Was->Row) ? FSessionUndoEntry : -1;
+    bool Wrote = false;
+    {
+        // The end runs a handler (the list's close-up) after the validation
+        // registered the edit's entry: a text it writes into the cell typed
+        // in is the one the entry takes the cell back to, as the store's
+        // handler's is, and the accepted text goes over it.
+        TValueGuard Storing(FStoreUndoEntry, Entry);
+        TValueGuard Written(FStoreCellWritten, false);
+        HideInplaceEdit();
+        Wrote = FStoreCellWritten;
+    }
+    if (!Edited) {
         SetCurrentCell(Value);
+        return;
+    }
+    WriteIntoEditedCell(*Edited, Value);
+    if (Wrote)
+        StoredEntrySettled(Entry, Value, false);
 }
 
 void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)

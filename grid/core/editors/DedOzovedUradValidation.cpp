@@ -118,7 +118,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     Undo->RegisterChange(StoredColOf(ACol),
                         OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value, ukText);
                     if (!OutOfView && Undo->NewestEntryID() != Newest)
-                        FEditUndoEntry = Undo->NewestEntryID();
+                        FEditUndoEntry = FSessionUndoEntry = Undo->NewestEntryID();
                 }
                 if (Valid && Changed && !OutOfView)
                     DoCellsChanged(TRect(ACol, ARow, ACol, ARow));

@@ -486,7 +486,9 @@ bool TDedOzovedUrad::GridNotify(TMessage& Message)
             const SYSTEMTIME& ST = Change->st;
             const TDateTime Value
                 = ST.wYear == 0 || ST.wMonth == 0 || ST.wDay == 0 ? TDateTime(0) : SystemTimeToDateTime(ST);
-            OnDateTimeChange(this, GetCol(), GetRow(), Value);
+            // Inside the picker's edit, as its other handlers are: a handler
+            // that moves lines moves the edit with its record.
+            DateTimeEditorChanged(this, Value);
         }
         return false;
     }

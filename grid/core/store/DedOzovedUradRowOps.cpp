@@ -1248,6 +1248,15 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
         StoredColOf(FromCell.X), ShownRowOf(FromCell.Y), GetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y)));
     SetGridCell(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Text);
     SetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Object);
+    // An edit still open over either cell (a handler of it ran the swap, or
+    // a sort of its column alone): the text the swap brought is a program's,
+    // the one the edit began with from now on, as a write of the cell is.
+    if (FCellSession && !FEndingEdits)
+        for (const TGridCoord& Cell : { FromCell, ToCell })
+            if (Cell.X == FCellSessionBase.X && Cell.Y == FCellSessionBase.Y) {
+                FCellCache = GetGridCell(StoredColOf(Cell.X), ShownRowOf(Cell.Y));
+                FOldCellText = FCellCache;
+            }
     for (const auto& [Cell, Mark] : { std::pair { FromCell, FromMark }, std::pair { ToCell, ToMark } }) {
         auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)));
         if (!Props && (!Mark.Base || Mark.SpanX != -1 || Mark.SpanY != -1 || Mark.Level != 0))

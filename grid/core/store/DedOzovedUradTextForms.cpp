@@ -58,7 +58,20 @@ String TDedOzovedUrad::GetEditText(int ACol, int ARow)
     const TStoredCell Base = BaseCell(Col, ShownRowOf(ARow));
     // A merged area whose base line is out of view shows (and edits) that
     // base's text from its first cell in view.
-    const String Text = IsStoredBase(Base) ? StoredEditText(Base.Col, Base.Row) : GetBaseGridCell(Base.Col, Base.Row);
+    String Text;
+    if (!IsStoredBase(Base)) {
+        Text = GetBaseGridCell(Base.Col, Base.Row);
+    } else if (OnGetEditText && FCellSession && FEditHandlers == 0) {
+        // An editor control's load asks OnGetEditText, a handler of the
+        // edit's as the text editor's load asks it: what it changes moves
+        // the edit with its cell. Not loaded yet, the editor holds no value
+        // of the cell's: an end the handler brings stores the text the edit
+        // kept.
+        GridGuards::TValueGuard<bool> Opening(FEditorOpening, true);
+        InEditHandler([&] { Text = StoredEditText(Base.Col, Base.Row); });
+    } else {
+        Text = StoredEditText(Base.Col, Base.Row);
+    }
     return GetEditWithTags() ? Text : VovHTMLE::HTMLToPlainText(Text);
 }
 

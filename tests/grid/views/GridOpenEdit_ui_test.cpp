@@ -1818,6 +1818,82 @@ TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
     Kind = edNormal;
 }
 
+// The close-up handler of the combo's list Enter closes runs after the
+// validation registered the edit's undo entry: a text it writes into the
+// cell typed in is a program's write, the text the entry takes the cell back
+// to, and the accepted text goes over it. Where it wrote the accepted text
+// itself, the edit changed nothing and undo has nothing of it to take back.
+TEST_F(OpenEdit, ACombosCloseUpHandlersWriteIsWhatUndoGivesBackAfterEnter)
+{
+    Kind = edComboEdit;
+    const struct {
+        const char16_t* Written;
+        const char* AfterUndo;
+    } Cases[] = { { u"program", "program" }, { u"typed", "typed" } };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(StringToUtf8(Case.Written));
+        Build();
+        EditRow3();
+        Press(VK_F4);
+        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+        bool Once = true;
+        Grid->OnComboCloseUp = [&](TObject*, int, int) {
+            if (std::exchange(Once, false))
+                Grid->SetCells(1, 3, Case.Written);
+        };
+        Press(VK_RETURN);
+        Grid->OnComboCloseUp = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", { { "id3", Case.AfterUndo } });
+    }
+    Kind = edNormal;
+}
+
+// A handler of an editor's opening that sorts the edit's column alone: the
+// record keeps its place, its cell the text the sort brought, which is a
+// program's write, the text the edit began with. Esc leaves it there (taken
+// literally, Esc put back the text from before the sort, which the sort had
+// also moved to another record: one text twice, another lost).
+TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInsideItsHandlerIsTheTextEscGivesBack)
+{
+    for (const TEditorType K : { edNormal, edEditBtn }) {
+        SCOPED_TRACE(K == edNormal ? "OnGetEditText" : "OnGetEditorProp");
+        Kind = K;
+        Build();
+        Grid->GetSortSettings()->SetSingleColumn(true);
+        bool Once = true;
+        auto SortOnce = [&] {
+            if (std::exchange(Once, false))
+                Grid->Sort(1, sdDescending);
+        };
+        if (K == edNormal)
+            Grid->OnGetEditText = [&](TObject*, int, int, String&) { SortOnce(); };
+        else
+            Grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) { SortOnce(); };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        if (K == edNormal)
+            Press(VK_F2);
+        else
+            Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Grid->OnGetEditText = nullptr;
+        Grid->OnGetEditorProp = nullptr;
+        EXPECT_FALSE(Once);
+        ASSERT_TRUE(Grid->EditMode);
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(EditorOpen());
+        ExpectFields(*Grid, u"H1",
+            { { "id1", "c1r6" }, { "id2", "c1r5" }, { "id3", "c1r4" }, { "id4", "c1r3" }, { "id5", "c1r2" },
+                { "id6", "c1r1" } });
+    }
+    Kind = edNormal;
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.
@@ -2020,6 +2096,28 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
         Press(VK_RETURN);
         ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(DateToStr(EncodeDate(2031, 9, 7))) } });
     }
+    // A date picker on id3: the user steps its date with Up, which the
+    // picker tells the grid by its change notification, then takes it with
+    // Enter.
+    {
+        SCOPED_TRACE("OnDateTimeChange");
+        Kind = edDateEdit;
+        Build();
+        bool Once = true;
+        Grid->OnDateTimeChange = [&](TObject*, int, int, TDateTime) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        EditRow3();
+        Press(VK_UP);
+        Grid->OnDateTimeChange = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_TRUE(Grid->EditMode);
+        const String Picked = DateToStr(static_cast<TDateTimePicker*>(Grid->GetDateTimePicker())->GetDate());
+        EXPECT_NE(Picked, DateToStr(EncodeDate(2031, 9, 7)));
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", StringToUtf8(Picked) } });
+    }
     // A spin asking its properties as it opens; the user gives it 77.
     {
         SCOPED_TRACE("OnGetEditorProp");
@@ -2036,6 +2134,36 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
         Headless::PumpUntilIdle();
         EXPECT_FALSE(Once);
         static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(77);
+        Headless::PumpUntilIdle();
+        Press(VK_RETURN);
+        ExpectFields(*Grid, u"H1", { { "id3", "77" } });
+    }
+    // An editor control reading the cell's text as it opens; the user gives
+    // it 77.
+    for (const TEditorType K : { edSpinEdit, edEditBtn, edComboEdit }) {
+        SCOPED_TRACE("OnGetEditText");
+        SCOPED_TRACE(int(K));
+        Kind = K;
+        Build();
+        bool Once = true;
+        Grid->OnGetEditText = [&](TObject*, int, int, String&) {
+            if (std::exchange(Once, false))
+                Grid->InsertRows(1, 1);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        Grid->OnGetEditText = nullptr;
+        EXPECT_FALSE(Once);
+        ASSERT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetRow(), 4);
+        if (K == edSpinEdit)
+            static_cast<TGridSpin*>(Grid->GetSpinEdit())->SetValue(77);
+        else if (K == edComboEdit)
+            static_cast<TGridCombo*>(Grid->GetCombobox())->SetText(u"77");
+        else
+            Grid->GetEditBtnEditor()->SetText(u"77");
         Headless::PumpUntilIdle();
         Press(VK_RETURN);
         ExpectFields(*Grid, u"H1", { { "id3", "77" } });
