@@ -221,16 +221,6 @@ void TDedOzovedUrad::DoGetEditorProp(int ACol, int ARow, TEditLink* AEditLink)
         if (OnGetEditorPropInt)
             OnGetEditorPropInt(this, ACol, ARow);
     });
-    // An editor control asks before it holds the cell's value: the edit
-    // begins with the text it loads next, whatever the handler's change
-    // put into the cell (a sort of its column alone gives it another
-    // record's), so an end with nothing typed changes nothing.
-    TDisplayCol Col;
-    TDisplayRow Row;
-    if (FEditorOpening && FCellSession && EditMode && EditedShownCell(Col, Row)) {
-        FCellCache = GetEditedCell();
-        FOldCellText = FCellCache;
-    }
 }
 
 bool TDedOzovedUrad::WantsEditorTab()
