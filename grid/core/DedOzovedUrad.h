@@ -5366,6 +5366,14 @@ private:
     int FStoreUndoEntry { -1 };
     bool FStoreCellWritten { false };
     void StoredEntrySettled(int Entry, const String& Value, bool CellWritten);
+    // Whether the cell an undo entry names is gone (its row or column
+    // removed).
+    bool UndoEntryCellGone(const TUndoRedoItem& Item);
+    // The entry the edit's store left (FStoredEditEntry), until the edit is
+    // over. As the edit ends, the entries of its text whose record went
+    // meanwhile go too (WithdrawEditEntriesOfGoneRecord).
+    int FStoredEditEntry { -1 };
+    void WithdrawEditEntriesOfGoneRecord();
     // The undo entry of that id where it names the cell, else null.
     TUndoRedoItem* UndoEntryOfCell(int Entry, TRealCol Col, TRealRow Row);
     // The open edits, one of each kind at most, and where the cell edit's

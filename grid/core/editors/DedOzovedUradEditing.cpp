@@ -360,6 +360,7 @@ void TDedOzovedUrad::LetEditsGo()
     FEditing = false;
     FCtrlEditing = false;
     FEditUndoEntry = -1;
+    FStoredEditEntry = -1;
     DropCellSession();
     FFixedSession.reset();
     FFormSession.reset();

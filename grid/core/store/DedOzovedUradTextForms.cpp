@@ -116,6 +116,10 @@ void TDedOzovedUrad::StoreAreaEditText(TStoredCell Base, const String& Value)
         Wrote = FStoreCellWritten;
     }
     StoredEntrySettled(Entry, Value, Wrote);
+    // The edit's end may yet fire handlers after its store (a list's
+    // close-up as the editor goes) that take the record away.
+    if (Entry >= 0)
+        FStoredEditEntry = Entry;
 }
 
 void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)
