@@ -5374,6 +5374,9 @@ private:
     // meanwhile go too (WithdrawEditEntriesOfGoneRecord).
     int FStoredEditEntry { -1 };
     void WithdrawEditEntriesOfGoneRecord();
+    // The row (by its tag) the cell edit's validation marked modified where
+    // it was not, until the edit is over.
+    int FEditMarkedRow { 0 };
     // The undo entry of that id where it names the cell, else null.
     TUndoRedoItem* UndoEntryOfCell(int Entry, TRealCol Col, TRealRow Row);
     // The open edits, one of each kind at most, and where the cell edit's

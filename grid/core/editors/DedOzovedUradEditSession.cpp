@@ -39,6 +39,7 @@ void TDedOzovedUrad::BeginCellSession()
     FEditCancelled = false;
     FEditUndoEntry = -1;
     FStoredEditEntry = -1;
+    FEditMarkedRow = 0;
     ++FCellSessionCount;
     NoteEditOpen();
 }
@@ -61,9 +62,16 @@ void TDedOzovedUrad::DropCellSession()
 {
     // A typed start belongs to the edit it opened: an editor opened after
     // that edit ended starts from its cell's text.
+    const bool Gone = FCellSession && !FCellSession->Place();
     FCellSession.reset();
     FStartEditChar = 0;
     WithdrawEditEntriesOfGoneRecord();
+    // The record went (its row, or its field: a grouping takes the column
+    // away): nothing of the edit is in it, and a row its validation marked
+    // ahead of the store is not left marked for a store that never was.
+    if (const int Tag = std::exchange(FEditMarkedRow, 0); Tag && Gone)
+        if (const std::optional<TRealRow> Row = RowOfUndoTag(Tag))
+            SetRowModified(*Row, false);
 }
 
 void TDedOzovedUrad::EndSessionsThatEnded()
@@ -215,8 +223,10 @@ void TDedOzovedUrad::StoredEntrySettled(int Entry, const String& Value, bool Cel
 
 bool TDedOzovedUrad::UndoEntryCellGone(const TUndoRedoItem& Item)
 {
-    return (Item.GetColTag() > 0 && !ColOfUndoTag(Item.GetColTag()))
-        || (Item.GetRowTag() > 0 && !RowOfUndoTag(Item.GetRowTag()));
+    // An entry ended with its column (a grouping takes the column's texts
+    // into the headers) names lines no grid has: gone as well.
+    return (Item.GetColTag() != 0 && !ColOfUndoTag(Item.GetColTag()))
+        || (Item.GetRowTag() != 0 && !RowOfUndoTag(Item.GetRowTag()));
 }
 
 void TDedOzovedUrad::WithdrawEditEntriesOfGoneRecord()

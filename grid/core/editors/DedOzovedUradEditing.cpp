@@ -361,6 +361,7 @@ void TDedOzovedUrad::LetEditsGo()
     FCtrlEditing = false;
     FEditUndoEntry = -1;
     FStoredEditEntry = -1;
+    FEditMarkedRow = 0;
     DropCellSession();
     FFixedSession.reset();
     FFormSession.reset();

@@ -1974,6 +1974,28 @@ TEST_F(OpenEdit, AnEditTextHandlerThatRemovesTheRecordStoresNothing)
     Kind = edNormal;
 }
 
+// OnSetEditText as Enter stores, grouping by the column typed in: the
+// grouping takes the field away, so the record the edit was bound to is
+// gone. As where the handler removes the record, the store did not happen:
+// no row is left marked modified and no undo entry is left, whatever the
+// editor.
+TEST_F(OpenEdit, AStoreHandlerThatGroupsTheEditedColumnMarksAndRegistersNothing)
+{
+    for (const TEditorType K : { edNormal, edComboEdit }) {
+        SCOPED_TRACE(K == edNormal ? "text editor" : "combo");
+        Kind = K;
+        Build();
+        EditRow3();
+        EnterStoring([](TDedOzovedUrad& G) { G.Group(1); });
+        EXPECT_EQ(Undo->GetItems()->Count(), 0);
+        for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+            EXPECT_FALSE(Grid->GetRowModified(r)) << StringToUtf8(Grid->GetCellsEx(0, r));
+        }
+        ExpectFields(*Grid, u"H3", {});
+    }
+    Kind = edNormal;
+}
+
 // The handlers an editor fires inside its edit (a form combo's select, a
 // spin's click, the editor's properties, the grid's keys the editor hands
 // on) that insert a row above: the value goes to the record typed in.
