@@ -5364,12 +5364,23 @@ private:
     // the text stored, the entry goes (StoredEntrySettled).
     int FEditUndoEntry { -1 };
     // The entry the open cell edit's last validation registered, kept past
-    // its store for the end that writes the accepted text after it
-    // (EndCellEditWriting).
+    // its store until the edit is over: for the end that writes the
+    // accepted text after it (EndCellEditWriting), and for the handlers the
+    // end fires after the store (a list's close-up as the editor goes) that
+    // may take the record away (WithdrawEditEntriesOfGoneRecord).
     int FSessionUndoEntry { -1 };
     int FStoreUndoEntry { -1 };
     bool FStoreCellWritten { false };
     void StoredEntrySettled(int Entry, const String& Value, bool CellWritten);
+    // Whether the cell an undo entry names is gone (its row or column
+    // removed).
+    bool UndoEntryCellGone(const TUndoRedoItem& Item);
+    // As the edit ends, the entries of its text whose record went meanwhile
+    // go too.
+    void WithdrawEditEntriesOfGoneRecord();
+    // The row (by its tag) the cell edit's validation marked modified where
+    // it was not, until the edit is over.
+    int FEditMarkedRow { 0 };
     // The undo entry of that id where it names the cell, else null.
     TUndoRedoItem* UndoEntryOfCell(int Entry, TRealCol Col, TRealRow Row);
     // The open edits, one of each kind at most, and where the cell edit's

@@ -38,6 +38,7 @@ void TDedOzovedUrad::BeginCellSession()
     NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
     FEditCancelled = false;
     FEditUndoEntry = FSessionUndoEntry = -1;
+    FEditMarkedRow = 0;
     ++FCellSessionCount;
     NoteEditOpen();
 }
@@ -60,16 +61,22 @@ void TDedOzovedUrad::DropCellSession()
 {
     // A typed start belongs to the edit it opened: an editor opened after
     // that edit ended starts from its cell's text.
+    const bool Gone = FCellSession && !FCellSession->Place();
     FCellSession.reset();
     FStartEditChar = 0;
+    WithdrawEditEntriesOfGoneRecord();
+    // The record went (its row, or its field: a grouping takes the column
+    // away): nothing of the edit is in it, and a row its validation marked
+    // ahead of the store is not left marked for a store that never was.
+    if (const int Tag = std::exchange(FEditMarkedRow, 0); Tag && Gone)
+        if (const std::optional<TRealRow> Row = RowOfUndoTag(Tag))
+            SetRowModified(*Row, false);
 }
 
 void TDedOzovedUrad::EndSessionsThatEnded()
 {
-    if (FCellSession && !EditMode && !GetEditorMode()) {
+    if (FCellSession && !EditMode && !GetEditorMode())
         DropCellSession();
-        FEditUndoEntry = -1;
-    }
     if (FFixedSession && !(EditTrans && EditTrans->GetVisible()) && !(ComboTrans && ComboTrans->GetVisible()))
         FFixedSession.reset();
     if (FFormSession && !FCtrlEditing)
@@ -203,8 +210,7 @@ void TDedOzovedUrad::StoredEntrySettled(int Entry, const String& Value, bool Cel
     // first: the store changed nothing.
     const std::optional<TRealCol> Col = ColOfUndoTag(Item->GetColTag());
     const std::optional<TRealRow> Row = RowOfUndoTag(Item->GetRowTag());
-    const bool Gone = (Item->GetColTag() > 0 && !Col) || (Item->GetRowTag() > 0 && !Row);
-    if (Gone || Item->GetOrigValue() == Item->GetValue()) {
+    if (UndoEntryCellGone(*Item) || Item->GetOrigValue() == Item->GetValue()) {
         Undo->WithdrawEntry(Entry);
         return;
     }
@@ -212,6 +218,29 @@ void TDedOzovedUrad::StoredEntrySettled(int Entry, const String& Value, bool Cel
     // goes over it, into the record wherever it stands.
     if (CellWritten && Col && Row)
         SetStoredRowCell(*Col, *Row, Value, false);
+}
+
+bool TDedOzovedUrad::UndoEntryCellGone(const TUndoRedoItem& Item)
+{
+    // An entry ended with its column (a grouping takes the column's texts
+    // into the headers) names lines no grid has: gone as well.
+    return (Item.GetColTag() != 0 && !ColOfUndoTag(Item.GetColTag()))
+        || (Item.GetRowTag() != 0 && !RowOfUndoTag(Item.GetRowTag()));
+}
+
+void TDedOzovedUrad::WithdrawEditEntriesOfGoneRecord()
+{
+    // A handler fired on the edit's way to its end took the record away: a
+    // list's close-up at Enter, before the store (the validation had
+    // registered the text) or as the editor goes after it. Nothing of the
+    // edit is left in a record, and an undo would spend a step on a cell
+    // that is nowhere. Where the record still is, the entry stays.
+    for (int* Kept : { &FEditUndoEntry, &FSessionUndoEntry }) {
+        const int Entry = std::exchange(*Kept, -1);
+        TRirEvozUndoRedo* Undo = Entry >= 0 ? GetUndoRedo() : nullptr;
+        if (const TUndoRedoItem* Item = Undo ? Undo->EntryByID(Entry) : nullptr; Item && UndoEntryCellGone(*Item))
+            Undo->WithdrawEntry(Entry);
+    }
 }
 
 void TDedOzovedUrad::EditedAreaChanging(TRealCol Left, TRealRow Top, TRealCol Right, TRealRow Bottom)

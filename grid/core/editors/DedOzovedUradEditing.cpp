@@ -359,7 +359,8 @@ void TDedOzovedUrad::LetEditsGo()
     EditMode = false;
     FEditing = false;
     FCtrlEditing = false;
-    FEditUndoEntry = -1;
+    FEditUndoEntry = FSessionUndoEntry = -1;
+    FEditMarkedRow = 0;
     DropCellSession();
     FFixedSession.reset();
     FFormSession.reset();

@@ -100,8 +100,13 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 if (Value != FOldCellText) {
                     FGridModified = true;
                     if (GetFixedCols() > 0) {
-                        // The record's row, wherever it stands.
-                        SetRowModified(OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), true);
+                        // The record's row, wherever it stands. Marked here
+                        // ahead of the store, the mark goes again where the
+                        // record goes before the edit is over.
+                        const TRealRow Marked = OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow));
+                        if (!OutOfView && !GetRowModified(Marked))
+                            FEditMarkedRow = UndoRowTag(Marked);
+                        SetRowModified(Marked, true);
                         if (FShowModified->GetEnabled() && !OutOfView)
                             RepaintCell(ShownColOf(0), ShownRowOf(ARow));
                     }

@@ -1894,6 +1894,41 @@ TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInsideItsHandlerIsTheTextEscGivesBack
     Kind = edNormal;
 }
 
+// The same Enter validates the text (registering it for undo) and the list
+// closes as the editor goes: where the close-up handler then takes the
+// record away, its entry goes too (an undo spends no step on a record that
+// is gone) and no row is left marked modified; where the record is kept,
+// the entry takes it back to its old text.
+TEST_F(OpenEdit, EnterOverACombosListRegistersNothingForTheRecordItsCloseUpHandlerRemoved)
+{
+    Kind = edComboEdit;
+    for (const auto& Leave : kRecordLeaves) {
+        SCOPED_TRACE(Leave.Name);
+        Build();
+        EditRow3();
+        Press(VK_F4);
+        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+        bool Once = true;
+        Grid->OnComboCloseUp = [&](TObject*, int, int) {
+            if (std::exchange(Once, false))
+                Leave.Change(*Grid);
+        };
+        Press(VK_RETURN);
+        Grid->OnComboCloseUp = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(Undo->GetItems()->Count(), Leave.Removes ? 0 : 1);
+        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
+            EXPECT_EQ(Grid->GetRowModified(r), !Leave.Removes && Grid->GetCellsEx(0, r) == u"id3")
+                << StringToUtf8(Grid->GetCellsEx(0, r));
+        }
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", {});
+    }
+    Kind = edNormal;
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.
@@ -2011,6 +2046,28 @@ TEST_F(OpenEdit, AnEditTextHandlerThatRemovesTheRecordStoresNothing)
         delete Grid;
         Grid = nullptr;
         Headless::PumpUntilIdle();
+    }
+    Kind = edNormal;
+}
+
+// OnSetEditText as Enter stores, grouping by the column typed in: the
+// grouping takes the field away, so the record the edit was bound to is
+// gone. As where the handler removes the record, the store did not happen:
+// no row is left marked modified and no undo entry is left, whatever the
+// editor.
+TEST_F(OpenEdit, AStoreHandlerThatGroupsTheEditedColumnMarksAndRegistersNothing)
+{
+    for (const TEditorType K : { edNormal, edComboEdit }) {
+        SCOPED_TRACE(K == edNormal ? "text editor" : "combo");
+        Kind = K;
+        Build();
+        EditRow3();
+        EnterStoring([](TDedOzovedUrad& G) { G.Group(1); });
+        EXPECT_EQ(Undo->GetItems()->Count(), 0);
+        for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+            EXPECT_FALSE(Grid->GetRowModified(r)) << StringToUtf8(Grid->GetCellsEx(0, r));
+        }
+        ExpectFields(*Grid, u"H3", {});
     }
     Kind = edNormal;
 }
