@@ -2157,6 +2157,16 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // edit, was typed into that editor, and the cell took it in place of
         // the program's text.
         { "seed 43", 0x2b, { { 0x5e, 0xb7, 0xdb, 0x94 }, { 0x6, 0xdf, 0x3d, 0x63 }, { 0x6a, 0x38, 0x62, 0x7 }, { 0x6b, 0x6c, 0xff, 0xab } } },
+        // The combo editor opened over a cell whose opening handler sorts its
+        // column alone, nothing typed, then the focus moved: the row was marked
+        // modified as if the text the sort brought had been typed.
+        { "seed 735", 0x2df, { { 0x8, 0xc3, 0x51, 0xd0 }, { 0x58, 0x4, 0x19, 0xc5 }, { 0x4b, 0x6c, 0x60, 0x9a }, { 0x46, 0xd3, 0x1b, 0x45 }, { 0x42, 0xce, 0x5e, 0xa4 }, { 0x6e, 0x1d, 0x86, 0x83 }, { 0x27, 0xe0, 0xf, 0xa1 } } },
+        // Enter over the combo's open list whose close-up handler removes the
+        // record typed in: an undo entry stayed for the record that went.
+        { "seed 2434", 0x982, { { 0x6, 0xc4, 0xcf, 0xb0 }, { 0x6e, 0x84, 0xde, 0x43 }, { 0x64, 0x12, 0xa6, 0x74 } } },
+        // A store handler that groups by the column typed in: the row stayed
+        // marked modified for a store that never was.
+        { "seed 49985", 0xc341, { { 0x42, 0x76, 0xbc, 0x19 }, { 0x6e, 0xb3, 0x76, 0x1a } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
