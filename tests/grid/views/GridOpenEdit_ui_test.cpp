@@ -178,18 +178,40 @@ struct OpenEdit : TShownGrid {
         Headless::PumpUntilIdle();
     }
 
-    // A spin open on id3 holding Before: a click steps it up, Enter
-    // stores it.
-    void SpinAndStore(const std::string& Before)
+    // A spin open on id3 holding Before, stepped up once as a click of its
+    // up button steps it.
+    void OpenAndSpin(const std::string& Before)
     {
         OpenControlOnRow3();
+        EXPECT_EQ(StringToUtf8(Grid->GetSpinEdit()->GetText()), Before);
+        SpinAndStore(false);
+    }
+
+    // The open spin stepped up once more, and stored with Enter.
+    void SpinAndStore(bool Store = true)
+    {
         auto* Spin = static_cast<TGridSpin*>(Grid->GetSpinEdit());
-        EXPECT_EQ(StringToUtf8(Spin->GetText()), Before);
-        // As a click of its up button steps it.
+        const String Before = Spin->GetText();
         Spin->UpClick(Spin);
         Headless::PumpUntilIdle();
-        EXPECT_NE(StringToUtf8(Spin->GetText()), Before);
-        Press(VK_RETURN);
+        EXPECT_NE(StringToUtf8(Spin->GetText()), StringToUtf8(Before));
+        if (Store)
+            Press(VK_RETURN);
+    }
+
+    // The combo editor's list stepped down by the user's wheel.
+    void WheelDown()
+    {
+        Grid->GetCombobox()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+        Headless::PumpUntilIdle();
+    }
+
+    // The user's click on the button editor.
+    void ClickTheButton()
+    {
+        TWinControl* Button = Grid->GetGridButtonEditor();
+        Headless::Click(Button->ClientToScreen(TPoint(Button->GetWidth() / 2, Button->GetHeight() / 2)));
+        Headless::PumpUntilIdle();
     }
 
     // The rich editor takes Enter as a line break: the user stores its
@@ -2237,9 +2259,9 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
 // change, the float, date and time spins' clicks, the row's resize as the
 // text or rich editor grows, the rich editor's selection, the button
 // editor's click, the date editor's reading of the cell, a form combo's
-// list) that insert a row above once: the edit follows its record, the
-// value the user then stores goes to it and no other record changes, and
-// the keyboard focus stays with the grid.
+// list) that insert a row above once: the edit stays open and follows its
+// record, what the user changes afterwards and stores goes to it, no other
+// record changes, and the keyboard focus stays with the grid.
 TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
 {
     using TInsert = std::function<void()>;
@@ -2248,10 +2270,12 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
         TEditorType Kind;
         // Hooks the handler, which calls Insert.
         std::function<void(OpenEdit&, const TInsert& Insert)> Hook;
-        // Opens the edit on id3, has the handler fire and ends the edit
-        // storing; returns what id3's column 1 then holds (the rich
-        // editor's text, within the rich text it stores).
-        std::function<std::string(OpenEdit&)> Play;
+        // Opens the edit on id3 and has the handler fire.
+        std::function<void(OpenEdit&)> Fire;
+        // The user's further change and the store; returns what id3's
+        // column 1 then holds (the rich editor's text, within the rich text
+        // it stores).
+        std::function<std::string(OpenEdit&)> Store;
         bool Rich = false;
     } Cases[] = {
         // The user types into the combo's field.
@@ -2259,12 +2283,13 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
             [](OpenEdit& T, const TInsert& Insert) {
                 T.Grid->OnComboObjectChange = [Insert](TObject*, int, int, int, const String&, TObject*) { Insert(); };
             },
+            [](OpenEdit& T) { T.EditRow3(); },
             [](OpenEdit& T) {
-                T.EditRow3();
+                TypeKeys(u"2");
                 T.Press(VK_RETURN);
-                return std::string("typed");
+                return std::string("typed2");
             } },
-        // The user's wheel steps the combo to its next item.
+        // The user's wheel steps the combo to its next items.
         { "OnComboObjectChange, wheel", edComboEdit,
             [](OpenEdit& T, const TInsert& Insert) {
                 for (const char16_t* Item : { u"one", u"two", u"three" })
@@ -2274,39 +2299,44 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
             },
             [](OpenEdit& T) {
                 T.OpenControlOnRow3();
-                T.Grid->GetCombobox()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
-                Headless::PumpUntilIdle();
+                T.WheelDown();
+            },
+            [](OpenEdit& T) {
+                T.WheelDown();
                 T.Press(VK_RETURN);
-                return std::string("two");
+                return std::string("three");
             } },
         { "OnFloatSpinClick", edFloatSpinEdit,
             [](OpenEdit& T, const TInsert& Insert) {
                 T.Grid->SetCells(1, 3, u"2.5");
                 T.Grid->OnFloatSpinClick = [Insert](TObject*, int, int, double, bool) { Insert(); };
             },
+            [](OpenEdit& T) { T.OpenAndSpin("2.5"); },
             [](OpenEdit& T) {
-                T.SpinAndStore("2.5");
-                return std::string("2.60");
+                T.SpinAndStore();
+                return std::string("2.70");
             } },
         { "OnDateSpinClick", edDateSpinEdit,
             [](OpenEdit& T, const TInsert& Insert) {
                 T.Grid->SetCells(1, 3, DateToStr(EncodeDate(2031, 9, 7)));
                 T.Grid->OnDateSpinClick = [Insert](TObject*, int, int, TDateTime, bool) { Insert(); };
             },
+            [](OpenEdit& T) { T.OpenAndSpin(StringToUtf8(DateToStr(EncodeDate(2031, 9, 7)))); },
             [](OpenEdit& T) {
-                T.SpinAndStore(StringToUtf8(DateToStr(EncodeDate(2031, 9, 7))));
+                T.SpinAndStore();
                 // The spin steps the date's month.
-                return StringToUtf8(DateToStr(EncodeDate(2031, 10, 7)));
+                return StringToUtf8(DateToStr(EncodeDate(2031, 11, 7)));
             } },
         { "OnTimeSpinClick", edTimeSpinEdit,
             [](OpenEdit& T, const TInsert& Insert) {
                 T.Grid->SetCells(1, 3, TimeToStr(EncodeTime(7, 30, 0, 0)));
                 T.Grid->OnTimeSpinClick = [Insert](TObject*, int, int, TDateTime, bool) { Insert(); };
             },
+            [](OpenEdit& T) { T.OpenAndSpin(StringToUtf8(TimeToStr(EncodeTime(7, 30, 0, 0)))); },
             [](OpenEdit& T) {
-                T.SpinAndStore(StringToUtf8(TimeToStr(EncodeTime(7, 30, 0, 0))));
+                T.SpinAndStore();
                 // The spin steps the time's hour.
-                return StringToUtf8(TimeToStr(EncodeTime(8, 30, 0, 0)));
+                return StringToUtf8(TimeToStr(EncodeTime(9, 30, 0, 0)));
             } },
         // The row grows by a line the user breaks with Ctrl+Enter.
         { "OnEndRowSize, a new line", edNormal,
@@ -2320,6 +2350,8 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
                 T.EditRow3();
                 Headless::Key(VK_RETURN, false, true);
                 Headless::PumpUntilIdle();
+            },
+            [](OpenEdit& T) {
                 TypeKeys(u"more");
                 T.Press(VK_RETURN);
                 return std::string("typed\r\nmore");
@@ -2331,10 +2363,11 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
                 T.Grid->GetSizeWhileTyping()->SetHeight(true);
                 T.Grid->OnEndRowSize = [Insert](TObject*, int) { Insert(); };
             },
+            [](OpenEdit& T) { T.EditRow3(); },
             [](OpenEdit& T) {
-                T.EditRow3();
+                TypeKeys(u"2");
                 T.Press(VK_RETURN);
-                return std::string("typed");
+                return std::string("typed2");
             } },
         // The rich editor asks for the room of its lines.
         { "OnEndRowSize, rich editor", edRichEdit,
@@ -2344,10 +2377,17 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
             },
             [](OpenEdit& T) {
                 T.OpenControlOnRow3();
-                T.Grid->GetInplaceRichEdit()->SetText(u"one\r\ntwo\r\nthree\r\nfour");
-                Headless::PumpUntilIdle();
+                T.Grid->GetInplaceRichEdit()->SetText(String());
+                TypeKeys(u"one");
+                Headless::Key(VK_RETURN);
+                TypeKeys(u"two");
+                // The record's row (now 4) grew for the second line.
+                EXPECT_GT(T.Grid->GetRowHeights(4), T.Grid->GetRowHeights(5));
+            },
+            [](OpenEdit& T) {
+                TypeKeys(u"2");
                 T.StoreRich();
-                return std::string("one\\par\r\ntwo\\par\r\nthree\\par\r\nfour}");
+                return std::string("one\\par\r\ntwo2}");
             },
             true },
         { "OnRichEditSelectionChange", edRichEdit,
@@ -2358,8 +2398,11 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
                 T.OpenControlOnRow3();
                 T.Grid->GetInplaceRichEdit()->SetText(String());
                 TypeKeys(u"typed");
+            },
+            [](OpenEdit& T) {
+                TypeKeys(u"2");
                 T.StoreRich();
-                return std::string(" typed}");
+                return std::string(" typed2}");
             },
             true },
         // Each click of the button takes the text OnEllipsClick gives; the
@@ -2373,11 +2416,10 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
             },
             [](OpenEdit& T) {
                 T.OpenControlOnRow3();
-                auto* Button = T.Grid->GetGridButtonEditor();
-                for (int i = 0; i < 2; ++i) {
-                    Headless::Click(Button->ClientToScreen(TPoint(Button->GetWidth() / 2, Button->GetHeight() / 2)));
-                    Headless::PumpUntilIdle();
-                }
+                T.ClickTheButton();
+            },
+            [](OpenEdit& T) {
+                T.ClickTheButton();
                 T.Press(VK_RETURN);
                 return std::string("click2");
             } },
@@ -2390,8 +2432,8 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
                     Insert();
                 };
             },
+            [](OpenEdit& T) { T.OpenControlOnRow3(); },
             [](OpenEdit& T) {
-                T.OpenControlOnRow3();
                 T.Press(VK_UP);
                 const String Picked = DateToStr(static_cast<TDateTimePicker*>(T.Grid->GetDateTimePicker())->GetDate());
                 EXPECT_NE(Picked, DateToStr(EncodeDate(2031, 9, 7)));
@@ -2417,6 +2459,8 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
                 Headless::PumpUntilIdle();
                 T.Grid->AnchorControlClick(3, 3, String(), u"c", u"COMBO", u"two", T.Grid->CellRect(3, 3));
                 Headless::PumpUntilIdle();
+            },
+            [](OpenEdit& T) {
                 T.Press(VK_UP);
                 T.Press(VK_RETURN);
                 for (int r = 1; r < T.Grid->TotalRowCount(); ++r) {
@@ -2441,8 +2485,14 @@ TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
             if (Inserted++ == 0)
                 Grid->InsertRows(1, 1);
         });
-        const std::string Stored = C.Play(*this);
+        C.Fire(*this);
         EXPECT_GE(Inserted, 1);
+        // The edit is still open, on the record's new row.
+        EXPECT_TRUE(EditorOpen());
+        if (Grid->EditMode) {
+            EXPECT_EQ(Grid->GetRow(), 4);
+        }
+        const std::string Stored = C.Store(*this);
         EXPECT_TRUE(FocusInGrid());
         EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, 4)), "id3");
         const std::string Id3 = StringToUtf8(Grid->GetCellsEx(1, 4));
