@@ -343,3 +343,93 @@ TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Kept));
             }
 }
+
+// The colour and image pickers' select handlers run inside the edit: one
+// that inserts a row above leaves the edit open and moves it with its
+// record, and the pick the user then makes and stores with Return goes to
+// that record (wherever it stands), no other record changes, and the grid
+// keeps the keyboard focus.
+TEST_F(DropDownOpenEdit, APickersSelectHandlerMovesTheEditWithItsRecord)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        // The cell of row 3 before the edit, and the handler hooked.
+        std::function<void(TDedOzovedUrad*, const std::function<void()>& Insert)> Hook;
+        // The user's first pick (which fires the handler), then the one
+        // after it.
+        std::function<void(TWinControl*, bool Second)> Pick;
+        // What a row's column 1 holds (its text and colour, or its image).
+        std::function<std::string(TDedOzovedUrad*, int Row)> Value;
+        std::string Picked;
+    } Cases[] = {
+        { "OnColorSelect", edColorPickerDropDown,
+            [](TDedOzovedUrad* G, const std::function<void()>& Insert) {
+                G->SetColors(1, 3, TColor(0x0000FF));
+                G->OnColorSelect = [Insert](TObject*, int, int, TColor, const String&) { Insert(); };
+            },
+            [](TWinControl* C, bool Second) {
+                EscAs<TGridColorDropDown>(C)->SetSelectedColor(TColor(Second ? 0x00FF00 : 0xFF0000));
+            },
+            [](TDedOzovedUrad* G, int Row) {
+                return StringToUtf8(G->GetCells(1, Row)) + " " + StringToUtf8(IntToHex(int(G->GetColors(1, Row)), 6));
+            },
+            "Lime 00FF00" },
+        { "OnImageSelect", edImagePickerDropDown,
+            [](TDedOzovedUrad* G, const std::function<void()>& Insert) {
+                // An image cell holding no text.
+                G->SetCells(1, 3, String());
+                G->AddImageIdx(1, 3, 1, haLeft, vaTop);
+                G->OnImageSelect = [Insert](TObject*, int, int, int) { Insert(); };
+            },
+            [](TWinControl* C, bool Second) { EscAs<TGridImageDropDown>(C)->SetImageIndex(Second ? 2 : 3); },
+            [](TDedOzovedUrad* G, int Row) {
+                int Index = -1;
+                return StringToUtf8(G->GetCells(1, Row)) + " "
+                    + (G->GetImageIdx(1, Row, Index) ? std::to_string(Index) : std::string("none"));
+            },
+            " 2" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build(C.Kind);
+        // Every row but the one typed in, as the pick must leave it.
+        std::vector<std::pair<std::string, std::string>> Others;
+        for (int r = 1; r <= 6; ++r)
+            if (r != 3)
+                Others.emplace_back(StringToUtf8(Grid->GetCells(0, r)), C.Value(Grid, r));
+        int Inserted = 0;
+        C.Hook(Grid, [&] {
+            if (Inserted++ == 0)
+                Grid->InsertRows(1, 1);
+        });
+        TWinControl* Editor = OpenOnRow3();
+        ASSERT_NE(Editor, nullptr);
+        ASSERT_TRUE(Grid->EditMode);
+        C.Pick(Editor, false);
+        Headless::PumpUntilIdle();
+        EXPECT_GE(Inserted, 1);
+        // The edit is still open, on the record's new row.
+        EXPECT_TRUE(Grid->EditMode);
+        EXPECT_EQ(Grid->GetRow(), 4);
+        C.Pick(Editor, true);
+        Headless::PumpUntilIdle();
+        Headless::Key(VK_RETURN);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_TRUE(Grid->Focused());
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(0, 4)), "id3");
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const std::string Id = StringToUtf8(Grid->GetCells(0, r));
+            if (Id == "id3") {
+                EXPECT_EQ(C.Value(Grid, r), C.Picked);
+            }
+            for (const auto& [Other, Value] : Others)
+                if (Id == Other) {
+                    EXPECT_EQ(C.Value(Grid, r), Value) << Id;
+                }
+        }
+        Grid->OnColorSelect = nullptr;
+        Grid->OnImageSelect = nullptr;
+    }
+}

@@ -125,6 +125,10 @@ TLumRichEdit* TDedOzovedUrad::GetInplaceRichEdit()
         FInplaceRichEdit->SetVisible(false);
         FInplaceRichEdit->SetParent(this);
         FInplaceRichEdit->OnSelectionChange = [this](TObject* Sender) { RichEditSelectionChange(Sender); };
+        // The editor asks for the room its text needs as the user types:
+        // with SizeWhileTyping's height the row follows it.
+        const LRESULT Mask = FInplaceRichEdit->Perform(EM_GETEVENTMASK, 0, 0);
+        FInplaceRichEdit->Perform(EM_SETEVENTMASK, 0, Mask | ENM_REQUESTRESIZE);
     }
     return FInplaceRichEdit;
 }

@@ -168,6 +168,60 @@ struct OpenEdit : TShownGrid {
         Headless::PumpUntilIdle();
     }
 
+    // The editor control of Kind open on id3's column 1, holding the cell's
+    // text.
+    void OpenControlOnRow3()
+    {
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+    }
+
+    // A spin open on id3 holding Before, stepped up once as a click of its
+    // up button steps it.
+    void OpenAndSpin(const std::string& Before)
+    {
+        OpenControlOnRow3();
+        EXPECT_EQ(StringToUtf8(Grid->GetSpinEdit()->GetText()), Before);
+        SpinAndStore(false);
+    }
+
+    // The open spin stepped up once more, and stored with Enter.
+    void SpinAndStore(bool Store = true)
+    {
+        auto* Spin = static_cast<TGridSpin*>(Grid->GetSpinEdit());
+        const String Before = Spin->GetText();
+        Spin->UpClick(Spin);
+        Headless::PumpUntilIdle();
+        EXPECT_NE(StringToUtf8(Spin->GetText()), StringToUtf8(Before));
+        if (Store)
+            Press(VK_RETURN);
+    }
+
+    // The combo editor's list stepped down by the user's wheel.
+    void WheelDown()
+    {
+        Grid->GetCombobox()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+        Headless::PumpUntilIdle();
+    }
+
+    // The user's click on the button editor.
+    void ClickTheButton()
+    {
+        TWinControl* Button = Grid->GetGridButtonEditor();
+        Headless::Click(Button->ClientToScreen(TPoint(Button->GetWidth() / 2, Button->GetHeight() / 2)));
+        Headless::PumpUntilIdle();
+    }
+
+    // The rich editor takes Enter as a line break: the user stores its
+    // text by going back to the grid.
+    void StoreRich()
+    {
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+    }
+
     // The text editor and the combo take the user's keys: more of them.
     bool TypesKeys() const { return Where != TWhere::Cell || Kind == edNormal || Kind == edComboEdit; }
 
@@ -2254,6 +2308,255 @@ TEST_F(OpenEdit, EveryHandlerOfAnEditorMovesTheEditWithItsRecord)
             EXPECT_FALSE(Once) << Event;
             ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
         }
+    }
+    Kind = edNormal;
+}
+
+// The other handlers an editor fires inside its edit (the combo's object
+// change, the float, date and time spins' clicks, the row's resize as the
+// text or rich editor grows, the rich editor's selection, the button
+// editor's click, the date editor's reading of the cell, a form combo's
+// list) that insert a row above once: the edit stays open and follows its
+// record, what the user changes afterwards and stores goes to it, no other
+// record changes, and the keyboard focus stays with the grid.
+TEST_F(OpenEdit, TheRestOfAnEditorsHandlersMoveTheEditWithItsRecord)
+{
+    using TInsert = std::function<void()>;
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        // Hooks the handler, which calls Insert.
+        std::function<void(OpenEdit&, const TInsert& Insert)> Hook;
+        // Opens the edit on id3 and has the handler fire.
+        std::function<void(OpenEdit&)> Fire;
+        // The user's further change and the store; returns what id3's
+        // column 1 then holds (the rich editor's text, within the rich text
+        // it stores).
+        std::function<std::string(OpenEdit&)> Store;
+        bool Rich = false;
+    } Cases[] = {
+        // The user types into the combo's field.
+        { "OnComboObjectChange, typed", edComboEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->OnComboObjectChange = [Insert](TObject*, int, int, int, const String&, TObject*) { Insert(); };
+            },
+            [](OpenEdit& T) { T.EditRow3(); },
+            [](OpenEdit& T) {
+                TypeKeys(u"2");
+                T.Press(VK_RETURN);
+                return std::string("typed2");
+            } },
+        // The user's wheel steps the combo to its next items.
+        { "OnComboObjectChange, wheel", edComboEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                for (const char16_t* Item : { u"one", u"two", u"three" })
+                    T.Grid->AddComboString(Item);
+                T.Grid->SetCells(1, 3, u"one");
+                T.Grid->OnComboObjectChange = [Insert](TObject*, int, int, int, const String&, TObject*) { Insert(); };
+            },
+            [](OpenEdit& T) {
+                T.OpenControlOnRow3();
+                T.WheelDown();
+            },
+            [](OpenEdit& T) {
+                T.WheelDown();
+                T.Press(VK_RETURN);
+                return std::string("three");
+            } },
+        { "OnFloatSpinClick", edFloatSpinEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->SetCells(1, 3, u"2.5");
+                T.Grid->OnFloatSpinClick = [Insert](TObject*, int, int, double, bool) { Insert(); };
+            },
+            [](OpenEdit& T) { T.OpenAndSpin("2.5"); },
+            [](OpenEdit& T) {
+                T.SpinAndStore();
+                return std::string("2.70");
+            } },
+        { "OnDateSpinClick", edDateSpinEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->SetCells(1, 3, DateToStr(EncodeDate(2031, 9, 7)));
+                T.Grid->OnDateSpinClick = [Insert](TObject*, int, int, TDateTime, bool) { Insert(); };
+            },
+            [](OpenEdit& T) { T.OpenAndSpin(StringToUtf8(DateToStr(EncodeDate(2031, 9, 7)))); },
+            [](OpenEdit& T) {
+                T.SpinAndStore();
+                // The spin steps the date's month.
+                return StringToUtf8(DateToStr(EncodeDate(2031, 11, 7)));
+            } },
+        { "OnTimeSpinClick", edTimeSpinEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->SetCells(1, 3, TimeToStr(EncodeTime(7, 30, 0, 0)));
+                T.Grid->OnTimeSpinClick = [Insert](TObject*, int, int, TDateTime, bool) { Insert(); };
+            },
+            [](OpenEdit& T) { T.OpenAndSpin(StringToUtf8(TimeToStr(EncodeTime(7, 30, 0, 0)))); },
+            [](OpenEdit& T) {
+                T.SpinAndStore();
+                // The spin steps the time's hour.
+                return StringToUtf8(TimeToStr(EncodeTime(9, 30, 0, 0)));
+            } },
+        // The row grows by a line the user breaks with Ctrl+Enter.
+        { "OnEndRowSize, a new line", edNormal,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->SetMultilinecells(true);
+                T.Grid->GetNavigation()->SetAllowCtrlEnter(true);
+                T.Grid->GetSizeWhileTyping()->SetHeight(true);
+                T.Grid->OnEndRowSize = [Insert](TObject*, int) { Insert(); };
+            },
+            [](OpenEdit& T) {
+                T.EditRow3();
+                Headless::Key(VK_RETURN, false, true);
+                Headless::PumpUntilIdle();
+            },
+            [](OpenEdit& T) {
+                TypeKeys(u"more");
+                T.Press(VK_RETURN);
+                return std::string("typed\r\nmore");
+            } },
+        // The row follows the wrapped text as the user types.
+        { "OnEndRowSize, word wrap", edNormal,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->SetWordWrap(true);
+                T.Grid->GetSizeWhileTyping()->SetHeight(true);
+                T.Grid->OnEndRowSize = [Insert](TObject*, int) { Insert(); };
+            },
+            [](OpenEdit& T) { T.EditRow3(); },
+            [](OpenEdit& T) {
+                TypeKeys(u"2");
+                T.Press(VK_RETURN);
+                return std::string("typed2");
+            } },
+        // The rich editor asks for the room of its lines.
+        { "OnEndRowSize, rich editor", edRichEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->GetSizeWhileTyping()->SetHeight(true);
+                T.Grid->OnEndRowSize = [Insert](TObject*, int) { Insert(); };
+            },
+            [](OpenEdit& T) {
+                T.OpenControlOnRow3();
+                T.Grid->GetInplaceRichEdit()->SetText(String());
+                TypeKeys(u"one");
+                Headless::Key(VK_RETURN);
+                TypeKeys(u"two");
+                // The record's row (now 4) grew for the second line.
+                EXPECT_GT(T.Grid->GetRowHeights(4), T.Grid->GetRowHeights(5));
+            },
+            [](OpenEdit& T) {
+                TypeKeys(u"2");
+                T.StoreRich();
+                return std::string("one\\par\r\ntwo2}");
+            },
+            true },
+        { "OnRichEditSelectionChange", edRichEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->OnRichEditSelectionChange = [Insert](TObject*) { Insert(); };
+            },
+            [](OpenEdit& T) {
+                T.OpenControlOnRow3();
+                T.Grid->GetInplaceRichEdit()->SetText(String());
+                TypeKeys(u"typed");
+            },
+            [](OpenEdit& T) {
+                TypeKeys(u"2");
+                T.StoreRich();
+                return std::string(" typed2}");
+            },
+            true },
+        // Each click of the button takes the text OnEllipsClick gives; the
+        // second comes after the handler moved the record.
+        { "OnButtonClick", edButton,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->OnButtonClick = [Insert](TObject*, int, int) { Insert(); };
+                T.Grid->OnEllipsClick = [Clicks = 0](TObject*, int, int, String& S) mutable {
+                    S = u"click" + IntToStr(++Clicks);
+                };
+            },
+            [](OpenEdit& T) {
+                T.OpenControlOnRow3();
+                T.ClickTheButton();
+            },
+            [](OpenEdit& T) {
+                T.ClickTheButton();
+                T.Press(VK_RETURN);
+                return std::string("click2");
+            } },
+        // The date editor reads the cell's text by the program's handler as
+        // it opens.
+        { "OnCustomStrToDate", edDateEdit,
+            [](OpenEdit& T, const TInsert& Insert) {
+                T.Grid->OnCustomStrToDate = [Insert](TObject*, const String&, TDateTime& Value) {
+                    Value = EncodeDate(2031, 9, 7);
+                    Insert();
+                };
+            },
+            [](OpenEdit& T) { T.OpenControlOnRow3(); },
+            [](OpenEdit& T) {
+                T.Press(VK_UP);
+                const String Picked = DateToStr(static_cast<TDateTimePicker*>(T.Grid->GetDateTimePicker())->GetDate());
+                EXPECT_NE(Picked, DateToStr(EncodeDate(2031, 9, 7)));
+                T.Press(VK_RETURN);
+                return StringToUtf8(Picked);
+            } },
+        // A form combo in column 3 of every row holds "two"; the program
+        // lists its items as id3's opens, and the user picks "one".
+        { "OnControlComboList", edNormal,
+            [](OpenEdit& T, const TInsert& Insert) {
+                for (int r = 1; r <= 6; ++r)
+                    T.Grid->SetCells(3, r, u"<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"two\">");
+                T.Grid->OnControlComboList = [Insert](TObject*, int, int, const String&, const String&, const String&,
+                                                 TStrings* Values, bool&, int&) {
+                    Values->Add(u"one");
+                    Values->Add(u"two");
+                    Values->Add(u"three");
+                    Insert();
+                };
+            },
+            [](OpenEdit& T) {
+                T.Grid->SetFocus();
+                Headless::PumpUntilIdle();
+                T.Grid->AnchorControlClick(3, 3, String(), u"c", u"COMBO", u"two", T.Grid->CellRect(3, 3));
+                Headless::PumpUntilIdle();
+            },
+            [](OpenEdit& T) {
+                T.Press(VK_UP);
+                T.Press(VK_RETURN);
+                for (int r = 1; r < T.Grid->TotalRowCount(); ++r) {
+                    const String Id = T.Grid->GetCellsEx(0, r);
+                    if (Id.rfind(u"id", 0) == 0) {
+                        EXPECT_NE(StringToUtf8(T.Grid->GetCellsEx(3, r))
+                                      .find(Id == u"id3" ? "VALUE=\"one\"" : "VALUE=\"two\""),
+                            std::string::npos)
+                            << StringToUtf8(Id) << ": " << StringToUtf8(T.Grid->GetCellsEx(3, r));
+                    }
+                }
+                // Column 1 keeps its text.
+                return std::string("c1r3");
+            } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Kind = C.Kind;
+        Build();
+        int Inserted = 0;
+        C.Hook(*this, [&] {
+            if (Inserted++ == 0)
+                Grid->InsertRows(1, 1);
+        });
+        C.Fire(*this);
+        EXPECT_GE(Inserted, 1);
+        // The edit is still open, on the record's new row.
+        EXPECT_TRUE(EditorOpen());
+        if (Grid->EditMode) {
+            EXPECT_EQ(Grid->GetRow(), 4);
+        }
+        const std::string Stored = C.Store(*this);
+        EXPECT_TRUE(FocusInGrid());
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, 4)), "id3");
+        const std::string Id3 = StringToUtf8(Grid->GetCellsEx(1, 4));
+        if (C.Rich) {
+            EXPECT_NE(Id3.find(Stored), std::string::npos) << Id3;
+        }
+        ExpectFields(*Grid, u"H1", { { "id3", C.Rich ? Id3 : Stored } });
     }
     Kind = edNormal;
 }
