@@ -5365,9 +5365,8 @@ private:
     int FEditUndoEntry { -1 };
     // The entry the open cell edit's last validation registered, kept past
     // its store until the edit is over: for the end that writes the
-    // accepted text after it (EndCellEditWriting), and for the handlers the
-    // end fires after the store (a list's close-up as the editor goes) that
-    // may take the record away (WithdrawEditEntriesOfGoneRecord).
+    // accepted text after it (EndCellEditWriting), whose handlers (a list's
+    // close-up as the editor goes) may take the record away.
     int FSessionUndoEntry { -1 };
     int FStoreUndoEntry { -1 };
     bool FStoreCellWritten { false };
@@ -5375,9 +5374,9 @@ private:
     // Whether the cell an undo entry names is gone (its row or column
     // removed).
     bool UndoEntryCellGone(const TUndoRedoItem& Item);
-    // As the edit ends, the entries of its text whose record went meanwhile
-    // go too.
-    void WithdrawEditEntriesOfGoneRecord();
+    // An entry of the ending edit's text goes where its record went
+    // meanwhile.
+    void WithdrawEntryOfGoneCell(int Entry);
     // The row (by its tag) the cell edit's validation marked modified where
     // it was not, until the edit is over.
     int FEditMarkedRow { 0 };

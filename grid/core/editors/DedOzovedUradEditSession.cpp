@@ -64,7 +64,11 @@ void TDedOzovedUrad::DropCellSession()
     const bool Gone = FCellSession && !FCellSession->Place();
     FCellSession.reset();
     FStartEditChar = 0;
-    WithdrawEditEntriesOfGoneRecord();
+    // An entry registered and never stored is the ending edit's own; one
+    // its store kept may since have been ended by anything the user or a
+    // program did after it, and stays.
+    WithdrawEntryOfGoneCell(std::exchange(FEditUndoEntry, -1));
+    FSessionUndoEntry = -1;
     // The record went (its row, or its field: a grouping takes the column
     // away): nothing of the edit is in it, and a row its validation marked
     // ahead of the store is not left marked for a store that never was.
@@ -228,19 +232,16 @@ bool TDedOzovedUrad::UndoEntryCellGone(const TUndoRedoItem& Item)
         || (Item.GetRowTag() != 0 && !RowOfUndoTag(Item.GetRowTag()));
 }
 
-void TDedOzovedUrad::WithdrawEditEntriesOfGoneRecord()
+void TDedOzovedUrad::WithdrawEntryOfGoneCell(int Entry)
 {
     // A handler fired on the edit's way to its end took the record away: a
     // list's close-up at Enter, before the store (the validation had
     // registered the text) or as the editor goes after it. Nothing of the
     // edit is left in a record, and an undo would spend a step on a cell
     // that is nowhere. Where the record still is, the entry stays.
-    for (int* Kept : { &FEditUndoEntry, &FSessionUndoEntry }) {
-        const int Entry = std::exchange(*Kept, -1);
-        TRirEvozUndoRedo* Undo = Entry >= 0 ? GetUndoRedo() : nullptr;
-        if (const TUndoRedoItem* Item = Undo ? Undo->EntryByID(Entry) : nullptr; Item && UndoEntryCellGone(*Item))
-            Undo->WithdrawEntry(Entry);
-    }
+    TRirEvozUndoRedo* Undo = Entry >= 0 ? GetUndoRedo() : nullptr;
+    if (const TUndoRedoItem* Item = Undo ? Undo->EntryByID(Entry) : nullptr; Item && UndoEntryCellGone(*Item))
+        Undo->WithdrawEntry(Entry);
 }
 
 void TDedOzovedUrad::EditedAreaChanging(TRealCol Left, TRealRow Top, TRealCol Right, TRealRow Bottom)

@@ -462,6 +462,7 @@ void TDedOzovedUrad::EndCellEditWriting(const String& Value)
     std::optional<TGridEditSession> Edited = FCellSession;
     const std::optional<TStoredRowCell> Was = Edited ? Edited->Place() : std::nullopt;
     const int Entry = Was && UndoEntryOfCell(FSessionUndoEntry, Was->Col, Was->Row) ? FSessionUndoEntry : -1;
+    const int Registered = FSessionUndoEntry;
     bool Wrote = false;
     {
         // The end runs a handler (the list's close-up) after the validation
@@ -475,6 +476,11 @@ void TDedOzovedUrad::EndCellEditWriting(const String& Value)
     }
     if (!Edited) {
         SetCurrentCell(Value);
+        return;
+    }
+    if (!Edited->Place()) {
+        // The close-up took the record away: nothing of the edit is left.
+        WithdrawEntryOfGoneCell(Registered);
         return;
     }
     WriteIntoEditedCell(*Edited, Value);

@@ -2167,6 +2167,11 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // A store handler that groups by the column typed in: the row stayed
         // marked modified for a store that never was.
         { "seed 49985", 0xc341, { { 0x42, 0x76, 0xbc, 0x19 }, { 0x6e, 0xb3, 0x76, 0x1a } } },
+        // An edit link's Enter over a record a program's highlighting had
+        // given a new era of undo, then a load: the edit's stored entry was
+        // withdrawn as the session went, as if a handler of its end had taken
+        // the record away.
+        { "seed 48018", 0xbb92, { { 0x6a, 0xda, 0x60, 0x1b }, { 0x57, 0xc0, 0xfd, 0x16 }, { 0x42, 0xcb, 0x3e, 0x7e }, { 0x64, 0xea, 0x42, 0x1b } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
