@@ -1868,6 +1868,18 @@ TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
         EXPECT_TRUE(FocusInGrid());
         ExpectFields(*Grid, u"H1",
             Case.Removes ? std::map<std::string, std::string> {} : std::map<std::string, std::string> { { "id3", "typed" } });
+        // The same Enter validated the text, registering it for undo: a
+        // record taken away keeps no entry (an undo spends no step on a
+        // record that is gone) and no row is left marked modified; a record
+        // kept is taken back to its old text.
+        EXPECT_EQ(Undo->GetItems()->Count(), Case.Removes ? 0 : 1);
+        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
+            EXPECT_EQ(Grid->GetRowModified(r), !Case.Removes && Grid->GetCellsEx(0, r) == u"id3")
+                << StringToUtf8(Grid->GetCellsEx(0, r));
+        }
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", {});
     }
     Kind = edNormal;
 }
@@ -1944,41 +1956,6 @@ TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInsideItsHandlerIsTheTextEscGivesBack
         ExpectFields(*Grid, u"H1",
             { { "id1", "c1r6" }, { "id2", "c1r5" }, { "id3", "c1r4" }, { "id4", "c1r3" }, { "id5", "c1r2" },
                 { "id6", "c1r1" } });
-    }
-    Kind = edNormal;
-}
-
-// The same Enter validates the text (registering it for undo) and the list
-// closes as the editor goes: where the close-up handler then takes the
-// record away, its entry goes too (an undo spends no step on a record that
-// is gone) and no row is left marked modified; where the record is kept,
-// the entry takes it back to its old text.
-TEST_F(OpenEdit, EnterOverACombosListRegistersNothingForTheRecordItsCloseUpHandlerRemoved)
-{
-    Kind = edComboEdit;
-    for (const auto& Leave : kRecordLeaves) {
-        SCOPED_TRACE(Leave.Name);
-        Build();
-        EditRow3();
-        Press(VK_F4);
-        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
-        bool Once = true;
-        Grid->OnComboCloseUp = [&](TObject*, int, int) {
-            if (std::exchange(Once, false))
-                Leave.Change(*Grid);
-        };
-        Press(VK_RETURN);
-        Grid->OnComboCloseUp = nullptr;
-        EXPECT_FALSE(Once);
-        EXPECT_FALSE(EditorOpen());
-        EXPECT_EQ(Undo->GetItems()->Count(), Leave.Removes ? 0 : 1);
-        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
-            EXPECT_EQ(Grid->GetRowModified(r), !Leave.Removes && Grid->GetCellsEx(0, r) == u"id3")
-                << StringToUtf8(Grid->GetCellsEx(0, r));
-        }
-        Undo->Undo();
-        Headless::PumpUntilIdle();
-        ExpectFields(*Grid, u"H1", {});
     }
     Kind = edNormal;
 }
