@@ -5095,6 +5095,13 @@ public:
     // any write of the cell. (The writes a change makes while it moves
     // lines are not noted: the place they name may be another record's.)
     void EditedCellGiven(TRealCol Col, TRealRow Row, const String& Value);
+    // A program's text in the open cell edit's cell: what a cancel gives
+    // back and what the edit's undo entry and validation compare with.
+    void EditBeginsWith(const String& Text)
+    {
+        FCellCache = Text;
+        FOldCellText = Text;
+    }
     // Whether Editor's edit is the grid's open cell edit: a drop-down's
     // list, a picker or a link's control that outlived its edit (ended by a
     // change of the grid) acts on nothing.

@@ -177,10 +177,8 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
     const bool Program = !InEditStep() || (FHandlerCode > 0 && !FOwnWrite);
     if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && Program
         && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
-        // The program's text is the cell's text from now on: what a cancel
-        // gives back and what the edit's undo entry takes back to.
-        FCellCache = Value;
-        FOldCellText = Value;
+        // The program's text is the cell's text from now on.
+        EditBeginsWith(Value);
     }
     // A handler of the store of an edit's text writes the cell stored: the
     // entry registered for the edit takes the cell back to that text.
@@ -300,10 +298,8 @@ void TDedOzovedUrad::EditedCellGiven(TRealCol Col, TRealRow Row, const String& V
     if (!FCellSession || !(EditMode || GetEditorMode()) || InEditStep() || TBaseGrid::IsDestroying())
         return;
     const std::optional<TStoredRowCell> Cell = FCellSession->Place();
-    if (Cell && StoredBaseOf(Cell->Col, Cell->Row) == TStoredRowCell { Col, Row }) {
-        FCellCache = Value;
-        FOldCellText = Value;
-    }
+    if (Cell && StoredBaseOf(Cell->Col, Cell->Row) == TStoredRowCell { Col, Row })
+        EditBeginsWith(Value);
 }
 
 void TDedOzovedUrad::EndEdits(unsigned Which)

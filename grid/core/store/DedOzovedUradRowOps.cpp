@@ -1253,10 +1253,8 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
     // the one the edit began with from now on, as a write of the cell is.
     if (FCellSession && !FEndingEdits)
         for (const TGridCoord& Cell : { FromCell, ToCell })
-            if (Cell.X == FCellSessionBase.X && Cell.Y == FCellSessionBase.Y) {
-                FCellCache = GetGridCell(StoredColOf(Cell.X), ShownRowOf(Cell.Y));
-                FOldCellText = FCellCache;
-            }
+            if (Cell.X == FCellSessionBase.X && Cell.Y == FCellSessionBase.Y)
+                EditBeginsWith(GetGridCell(StoredColOf(Cell.X), ShownRowOf(Cell.Y)));
     for (const auto& [Cell, Mark] : { std::pair { FromCell, FromMark }, std::pair { ToCell, ToMark } }) {
         auto* Props = dynamic_cast<TCellProperties*>(GetGridObject(StoredColOf(Cell.X), ShownRowOf(Cell.Y)));
         if (!Props && (!Mark.Base || Mark.SpanX != -1 || Mark.SpanY != -1 || Mark.Level != 0))
