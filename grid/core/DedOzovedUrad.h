@@ -5900,6 +5900,9 @@ private:
     bool SearchPanelDialogChar(TMessage& Message);
     // The search panel's step of EndUpdate.
     void SearchPanelEndUpdate();
+    // Shows or hides the search panel; hidden with the keyboard focus
+    // inside, it leaves the focus with the grid.
+    void SetSearchPanelShown(bool Shown);
     TDropList* FDropList { nullptr };
     TDropCheckList* FDropCheckList { nullptr };
     TSearchPanel* FSearchPanel { nullptr };
