@@ -120,6 +120,10 @@ struct GridMouseDrag : ::testing::Test {
         }
         return Out;
     }
+    static void Put(std::vector<TTexts>& Cells, int Row, int StoredCol, const String& Text)
+    {
+        Cells[std::size_t(Row - 1)][std::size_t(StoredCol - Id)] = Text;
+    }
     TTexts Column(TDedOzovedUrad* G, int StoredCol)
     {
         TTexts Out;
@@ -170,12 +174,12 @@ TEST_F(GridMouseDrag, ADragPressedInsideTheSelectionCarriesItAndEndsThePress)
         if (!C.Escape) {
             for (int r : { 3, 4 })
                 for (int c : { Qty, Price })
-                    Want[std::size_t(r - 1)][std::size_t(c - Id)] = String();
+                    Put(Want, r, c, String());
             if (C.IntoA) {
-                for (int k : { 0, 1 }) {
-                    Want[std::size_t(ToRow - 1 + k)][std::size_t(Qty - Id)] = Before[std::size_t(2 + k)][std::size_t(Qty - Id)];
-                    Want[std::size_t(ToRow - 1 + k)][std::size_t(Price - Id)] = Before[std::size_t(2 + k)][std::size_t(Price - Id)];
-                }
+                Put(Want, 7, Qty, u"q3");
+                Put(Want, 7, Price, u"p3");
+                Put(Want, 8, Qty, u"q4");
+                Put(Want, 8, Price, u"p4");
             } else {
                 WantB = { u"q3", u"p3", u"q4", u"p4", String() };
             }
@@ -199,14 +203,15 @@ TEST_F(GridMouseDrag, ADragPressedInsideTheSelectionCarriesItAndEndsThePress)
         EXPECT_EQ(A->GetSelection(), Shown);
         EXPECT_EQ(A->GetTopRow(), 1);
 
-        // Delete empties the selection the user sees and nothing else.
+        // The keys stayed with the grid: Delete empties the selection the
+        // user sees and nothing else.
         const std::vector<TTexts> Kept = Cells(A);
-        A->SetFocus();
+        EXPECT_TRUE(A->Focused());
         Press(VK_DELETE);
         std::vector<TTexts> Deleted = Kept;
         for (int r = Shown.Top; r <= Shown.Bottom; ++r)
             for (int d = Shown.Left; d <= Shown.Right; ++d)
-                Deleted[std::size_t(r - 1)][std::size_t(Stored[d] - Id)] = String();
+                Put(Deleted, r, Stored[d], String());
         EXPECT_EQ(Cells(A), Deleted);
 
         // Enter opens and stores the focus cell as it now is: nothing moved

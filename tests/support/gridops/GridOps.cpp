@@ -7645,7 +7645,9 @@ std::string TPlay::Nodes(const TStep& S)
 // heights, and ends the undo of the rows it writes; each cell lands with
 // its looks whole, none where it had none. A move then takes out
 // (OleRemoveRows) or empties exactly the dragged rows, wherever the insertion
-// moved them, but for those the drop wrote; a copy leaves them. Rows out of
+// moved them, but for those the drop wrote (one holding a text or a box in a
+// hidden column, which did not travel, is emptied, not taken out); a copy
+// leaves them. Rows out of
 // view keep their places; a range taken out under a filter goes from the
 // unfiltered grid, which is filtered again.
 std::string TPlay::DropRows(const TStep& S)
@@ -7853,7 +7855,8 @@ std::string TPlay::DropRows(const TStep& S)
             // such rows as one block.
             auto HoldsHidden = [&](const TModelRow& Row) {
                 for (int c = 0; c < M.Cols(); ++c)
-                    if (M.ColHidden[std::size_t(c)] && (!Row.Cells[std::size_t(c)].Text.empty() || Row.Cells[std::size_t(c)].Box))
+                    if (const TModelCell& Cell = Row.Cells[std::size_t(c)];
+                        M.ColHidden[std::size_t(c)] && (!Cell.Text.empty() || Cell.Box))
                         return true;
                 return false;
             };
