@@ -7645,7 +7645,9 @@ std::string TPlay::Nodes(const TStep& S)
 // heights, and ends the undo of the rows it writes; each cell lands with
 // its looks whole, none where it had none. A move then takes out
 // (OleRemoveRows) or empties exactly the dragged rows, wherever the insertion
-// moved them, but for those the drop wrote; a copy leaves them. Rows out of
+// moved them, but for those the drop wrote (one holding a text or a box in a
+// hidden column, which did not travel, is emptied, not taken out); a copy
+// leaves them. Rows out of
 // view keep their places; a range taken out under a filter goes from the
 // unfiltered grid, which is filtered again.
 std::string TPlay::DropRows(const TStep& S)
@@ -7848,9 +7850,32 @@ std::string TPlay::DropRows(const TStep& S)
             }
         }
         if (Remove) {
+            // A row holding a text or a box in a hidden column, which did
+            // not travel, stays: its normal cells are emptied, each run of
+            // such rows as one block.
+            auto HoldsHidden = [&](const TModelRow& Row) {
+                for (int c = 0; c < M.Cols(); ++c)
+                    if (const TModelCell& Cell = Row.Cells[std::size_t(c)];
+                        M.ColHidden[std::size_t(c)] && (!Cell.Text.empty() || Cell.Box))
+                        return true;
+                return false;
+            };
             std::vector<int> Uids;
-            for (int d : Source)
-                Uids.push_back(RowOfView(d).Uid);
+            std::set<std::pair<int, int>> Block;
+            for (std::size_t x = 0; x < Source.size(); ++x) {
+                const int d = Source[x];
+                if (!HoldsHidden(RowOfView(d))) {
+                    Uids.push_back(RowOfView(d).Uid);
+                    continue;
+                }
+                for (int k = 1; k < int(Cols.size()); ++k)
+                    if (!M.ReadOnlyAt(View[std::size_t(d)], Cols[std::size_t(k)]))
+                        Block.insert({ View[std::size_t(d)], Cols[std::size_t(k)] });
+                if (x + 1 == Source.size() || Source[x + 1] != d + 1 || !HoldsHidden(RowOfView(d + 1))) {
+                    ClearCells(Block);
+                    Block.clear();
+                }
+            }
             // The spans holding them shrink (no node row is dragged).
             std::vector<int> Gone;
             for (int Uid : Uids)
