@@ -1,6 +1,7 @@
 #include "grid/core/editors/RirEvozUndoRedo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -290,6 +291,25 @@ void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& 
             if (!BoxesOnly || E.GetKind() == ukCheckBox)
                 End(E);
         });
+}
+
+void TRirEvozUndoRedo::EndTextEntriesOf(const std::vector<TStoredRowCell>& Cells)
+{
+    if (!FGrid || FItems->Count() == 0)
+        return;
+    // The texts went from the cells' areas' bases, which the entries name.
+    auto Key = [](int ColTag, int RowTag) { return std::uint64_t(std::uint32_t(ColTag)) << 32 | std::uint32_t(RowTag); };
+    std::unordered_set<std::uint64_t> Emptied;
+    for (const TStoredRowCell& Cell : Cells) {
+        const TStoredRowCell Base = FGrid->StoredBaseOf(Cell.Col, Cell.Row);
+        const int ColTag = FGrid->UndoColTagAt(Base.Col), RowTag = FGrid->UndoRowTagAt(Base.Row);
+        if (ColTag != 0 && RowTag != 0)
+            Emptied.insert(Key(ColTag, RowTag));
+    }
+    for (int i = 0; i < FItems->Count() && !Emptied.empty(); ++i)
+        if (TUndoRedoItem* E = Entry(i); !E->IsMarker() && (E->GetKind() == ukText || E->GetKind() == ukAsCell)
+            && Emptied.contains(Key(E->GetColTag(), E->GetRowTag())))
+            End(*E);
 }
 
 void TRirEvozUndoRedo::HoldEntriesOf(TRealCol ACol, const std::vector<TRealRow>* Rows)

@@ -152,6 +152,10 @@ public:
     // the entries that set the cells' own boxes (ukCheckBox), whose boxes
     // went.
     void EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Rows, bool BoxesOnly = false);
+    // A program emptied these cells (a cut that registers nothing): the
+    // entries that write their texts end, as a merge of columns ends its
+    // column's; those of the cells' boxes stay.
+    void EndTextEntriesOf(const std::vector<TStoredRowCell>& Cells);
     // A grouping takes the texts of a column's cells (in the rows named;
     // every row's without Rows) into its headers and gives them back when
     // it goes. Meanwhile their entries are held: a step holding one is

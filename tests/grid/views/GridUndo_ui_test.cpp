@@ -1064,6 +1064,68 @@ TEST_F(GroupedUndo, AHeldStepIsRedoneWholeOrNotAtAll)
     EXPECT_EQ(Records(), Pasted);
 }
 
+// A program's cut of the whole grid registers no undo step: an undo after
+// it would write a text of before into a cell the cut emptied, the text of
+// an edit the cut ended first among them. The entries of the emptied cells'
+// texts end; a read-only cell, which the cut leaves, keeps its entry, and a
+// check box keeps its state and the entry that set it.
+using ProgramsCut = gridviewstest::TShownGrid;
+TEST_F(ProgramsCut, EndsTheUndoEntriesOfTheTextsItEmpties)
+{
+    struct Case {
+        const char* Name;
+        bool Box;        // the user's click toggles the box of cell (1,3)
+        bool Enter;      // the user ends the edit before the cut
+        bool ReadOnly;   // the program makes the cell read-only before the cut
+        const char16_t* Undone; // cell (1,3) after the undo
+        bool Checked;    // its box after the undo
+    } const Cases[] = {
+        { "an edit left open", false, false, false, u"", false },
+        { "an edit ended by Enter", false, true, false, u"", false },
+        { "an edit, the cell read-only since", false, true, true, u"c1r3", false },
+        { "a check box toggled", true, false, false, u"", false },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        delete Grid;
+        Grid = new TDedOzovedUrad(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(10, 10, 500, 400);
+        Grid->SetColCount(4);
+        Grid->SetRowCount(5);
+        Grid->SetOptions(Grid->GetOptions() + goEditing);
+        Grid->SetUndoRedo(new TRirEvozUndoRedo(Grid));
+        for (int r = 1; r < 5; ++r)
+            for (int c = 1; c < 4; ++c)
+                Grid->SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+        if (C.Box)
+            Grid->AddCheckBox(1, 3, false, false);
+        Headless::PumpUntilIdle();
+        Grid->SetFocus();
+        ClickCell(1, 3, 50, 5);
+        if (C.Box) {
+            ASSERT_TRUE(Grid->IsChecked(1, 3));
+        } else {
+            Headless::Type(u"typed");
+            if (C.Enter)
+                Headless::Key(VK_RETURN);
+            Headless::PumpUntilIdle();
+        }
+        if (C.ReadOnly)
+            Grid->SetReadOnly(1, 3, true);
+        Grid->CutToClipboard();
+        Headless::PumpUntilIdle();
+        TRirEvozUndoRedo& Undo = *Grid->GetUndoRedo();
+        ASSERT_TRUE(Undo.CanUndo());
+        Undo.Undo();
+        EXPECT_EQ(Grid->GetCells(1, 3), C.Undone);
+        EXPECT_EQ(Grid->IsChecked(1, 3), C.Checked);
+        for (int r = 1; r < 5; ++r)
+            for (int c = 2; c < 4; ++c)
+                EXPECT_EQ(Grid->GetCells(c, r), u"") << c << "," << r;
+    }
+}
+
 // SubUnGroup gives each sub-header's value to the rows of its sub-group: an
 // edit left open in a sub-header's value cell ends first, so they get what
 // was typed (validated, one undo entry); one in another cell of the
