@@ -889,6 +889,7 @@ void TfrmMyBrowser::FormCloseQuery(TObject*, bool& CanClose)
     // now would pull it from under that wait. Stop the capture, and close
     // once it has unwound to the message loop.
     CanClose = false;
+    m_closeAfterCapture = true;
     StopPressed = true;
     IgnoringErrors([&] {
         if (Browser) {
@@ -904,5 +905,6 @@ void TfrmMyBrowser::ClosePendingTimer(TObject*)
     if (IsCapturing())
         return;
     tmClosePending->SetEnabled(false);
+    m_closeAfterCapture = false;
     Close();
 }

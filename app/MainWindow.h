@@ -253,7 +253,8 @@ public:
     // Capture command and results
     // Either capture button: starts a capture, or, reading "STOP!", stops it.
     void btnCaptureClick(TObject* Sender);
-    // Stop: ends the crawl and the page load, and enables the buttons again.
+    // Stop: ends the crawl and the page load, and enables the buttons again
+    // (the capture buttons only once no capture runs).
     void ToolBtnStopClick(TObject* Sender);
     // The results changed: the line counters follow.
     void Memo1Change(TObject* Sender);
@@ -269,6 +270,7 @@ public:
     // Another results tab was chosen.
     void PageControl1Change(TObject* Sender);
     void ProcessPageAUYP();
+    // The wait for the page before a capture; a STOP ends it.
     void WaitForPageToLoad();
     void PumpingDelay(unsigned ms);
     void WaitScrapeInterval();
@@ -288,6 +290,16 @@ private:
     // offering `offered`; true, with the file remembered for the kind, when
     // the user confirms.
     bool ChooseSaveFile(TSaveKind& kind, const String& offered);
+
+    // A capture from its first press on: waits for the page, offers to
+    // empty the old results and crawls; returns when the crawl has ended.
+    void RunCapture(TToolButton* button);
+    // Whether the running capture was asked to end (STOP!, the tool bar's
+    // Stop, closing the window).
+    bool CaptureStopRequested() const;
+    // Pumps messages for `ms`, or until the running capture is asked to end.
+    void PumpUntilCaptureStops(unsigned ms);
+    void ReportCaptureTotals();
 
     void CreateMenus();
     void CreateNavigationBar();
@@ -311,4 +323,7 @@ private:
         u"Excel file|*.xls*|", u".xlsx", String() };
     TTimer* tmClosePending { nullptr };
     bool m_layingOut { false };
+    // The window closes once the running capture has unwound; that capture
+    // shows no totals.
+    bool m_closeAfterCapture { false };
 };

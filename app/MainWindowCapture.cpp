@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <malloc.h>
 #include <vector>
 
@@ -84,26 +85,9 @@ void ResetEmailCount(TfrmMyBrowser& form)
     form.SIemailNb->SetCaption(u"0");
 }
 
-// A new capture: wait for the page, offer to empty the old results, crawl.
-// Returns when the crawl has ended.
-void RunCapture(TfrmMyBrowser& form, TToolButton* button)
-{
-    // A stop flag left from before belongs to no capture of this press.
-    StopPressed = false;
-    SetCaptureCaption(form, button, StopCaption);
-    form.PageControl1->SetActivePage(form.tbResults);
-    form.sgExcel->Clear();
-    form.WaitForPageToLoad();
-    if (form.mmResults->GetLines()->GetCount() > 0
-        && MessageDlg(u"Empty previous data results first?", mtInformation, mbYesNo, 0) == mrYes) {
-        form.mmResults->GetLines()->Clear();
-        ResetEmailCount(form);
-    }
-    form.ProcessPageAUYP();
-}
-
 // A press on "STOP!": runs nested inside the running capture's message
-// pumping and only raises the flags the crawl tests.
+// pumping and only raises the flags the crawl and the page wait test; the
+// capture it stops ends itself once it has unwound.
 void StopRunningCapture(TfrmMyBrowser& form)
 {
     try {
@@ -118,27 +102,6 @@ void StopRunningCapture(TfrmMyBrowser& form)
     }
 }
 
-// The totals; a crawl that stopped on its own says why on a line of its own,
-// and so does the status bar, so the box never reads as plain success.
-void ReportCaptureTotals(TfrmMyBrowser& form)
-{
-    const String count = LineCountText(form.mmResults->GetLines()->GetCount());
-    const String failure = form.Browser ? form.Browser->GetCrawlFailure() : String();
-    if (!failure.empty()) {
-        form.StatusBar1->SetSimpleText(failure);
-        form.StatusBar1->SetSimplePanel(true);
-    }
-    if (!StopPressed)
-        ShowMessage(u"A total of " + count + u" addresses have been scraped!\r"
-                    u"Don't forget to eliminate duplicates (small button)!\r"
-                    u"or empty the grid with the <- button! \r"
-            + (failure.empty() ? String() : failure + u"\r"));
-    form.SetCaption(u"QTX - A total of " + count + u" addresses have been scraped!");
-}
-
-// The STOP press runs nested inside the capture it stops and clears the
-// flag at its own end, after skipping its own totals: the interrupted
-// capture then reports its total once, when the crawl has unwound.
 void EndCapture(TfrmMyBrowser& form, TToolButton* button)
 {
     form.ToolbtnBack->SetEnabled(true);
@@ -238,23 +201,30 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     auto* button = dynamic_cast<TToolButton*>(Sender);
     if (!button)
         return;
+    // The press on "STOP!" only asks the capture it runs inside to end: the
+    // button reads "STOP!" and the other stays disabled until that capture
+    // has unwound and ends itself.
+    if (button->GetCaption() == StopCaption) {
+        StopRunningCapture(*this);
+        return;
+    }
+    // No capture starts inside another.
+    if (IsCapturing())
+        return;
     // An error inside the crawl must not leave the buttons as "STOP!" and
     // disabled, nor the stop flag set: the closing steps run on every path,
     // and the error is reported once the window is usable again.
     std::exception_ptr failure;
     try {
         BeginCapture(*this, button);
-        if (button->GetCaption() != StopCaption)
-            RunCapture(*this, button);
-        else
-            StopRunningCapture(*this);
+        RunCapture(button);
     } catch (...) {
         failure = std::current_exception();
     }
     try {
         SetCaptureCaption(*this, button, button == btnCaptEmails ? CaptureEmailsCaption : CaptureCaption);
         if (!failure)
-            ReportCaptureTotals(*this);
+            ReportCaptureTotals();
     } catch (...) {
         // The totals are a courtesy; losing them must not skip the next step.
     }
@@ -268,6 +238,49 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     }
 }
 
+void TfrmMyBrowser::RunCapture(TToolButton* button)
+{
+    // A stop flag left from before belongs to no capture of this press.
+    StopPressed = false;
+    SetCaptureCaption(*this, button, StopCaption);
+    PageControl1->SetActivePage(tbResults);
+    sgExcel->Clear();
+    WaitForPageToLoad();
+    // Stopped while it waited for the page: nothing to ask, nothing to read.
+    if (CaptureStopRequested())
+        return;
+    TStrings* lines = mmResults->GetLines();
+    if (lines->GetCount() > 0 && MessageDlg(u"Empty previous data results first?", mtInformation, mbYesNo, 0) == mrYes) {
+        lines->Clear();
+        ResetEmailCount(*this);
+    }
+    ProcessPageAUYP();
+}
+
+bool TfrmMyBrowser::CaptureStopRequested() const
+{
+    return StopPressed || (Browser && Browser->GetbStop());
+}
+
+// The totals; a crawl that stopped on its own says why on a line of its own,
+// and so does the status bar, so the box never reads as plain success. A
+// capture stopped to close the window ends without them.
+void TfrmMyBrowser::ReportCaptureTotals()
+{
+    const String count = LineCountText(mmResults->GetLines()->GetCount());
+    const String failure = Browser ? Browser->GetCrawlFailure() : String();
+    if (!failure.empty()) {
+        StatusBar1->SetSimpleText(failure);
+        StatusBar1->SetSimplePanel(true);
+    }
+    if (!m_closeAfterCapture)
+        ShowMessage(u"A total of " + count + u" addresses have been scraped!\r"
+                    u"Don't forget to eliminate duplicates (small button)!\r"
+                    u"or empty the grid with the <- button! \r"
+            + (failure.empty() ? String() : failure + u"\r"));
+    SetCaption(u"QTX - A total of " + count + u" addresses have been scraped!");
+}
+
 void TfrmMyBrowser::ToolBtnStopClick(TObject*)
 {
     TSuperBrowser& browser = CrawlBrowser(*this);
@@ -275,6 +288,10 @@ void TfrmMyBrowser::ToolBtnStopClick(TObject*)
     browser.StopLoading();
     ToolbtnBack->SetEnabled(true);
     ToolBtnForward->SetEnabled(true);
+    // A running capture frees its buttons itself once it has ended; freed
+    // now, the other one would start a capture inside it.
+    if (IsCapturing())
+        return;
     btnCapture->SetEnabled(true);
     btnCaptEmails->SetEnabled(true);
 }
@@ -418,23 +435,39 @@ void TfrmMyBrowser::WaitForPageToLoad()
     Application->ProcessMessages();
     Application->ProcessMessages();
     WaitScrapeInterval();
+    if (CaptureStopRequested())
+        return;
     shown.SetMessages(u"Fully loaded");
-    PumpingDelay(1000);
+    PumpUntilCaptureStops(1000);
 }
 
-void TfrmMyBrowser::PumpingDelay(unsigned ms)
+namespace {
+
+// Dispatches messages until `ms` have passed or `done` holds.
+void PumpFor(unsigned ms, const std::function<bool()>& done)
 {
     // A monotonic 64-bit clock: the wait neither ends early nor hangs when a
     // 32-bit tick counter wraps.
     const UInt64 start = GetTickCount64();
     for (UInt64 elapsed = 0; elapsed <= ms; elapsed = GetTickCount64() - start) {
         Application->ProcessMessages();
+        if (done && done())
+            return;
         // Steps of 10 ms, the last one only as long as the wait has left.
         Sleep(DWORD(std::min<UInt64>(10, ms - elapsed + 1)));
     }
 }
 
-void TfrmMyBrowser::WaitScrapeInterval() { PumpingDelay(unsigned(ScrapeInterval) * 1000u); }
+} // namespace
+
+void TfrmMyBrowser::PumpingDelay(unsigned ms) { PumpFor(ms, {}); }
+
+void TfrmMyBrowser::PumpUntilCaptureStops(unsigned ms)
+{
+    PumpFor(ms, [this] { return CaptureStopRequested(); });
+}
+
+void TfrmMyBrowser::WaitScrapeInterval() { PumpUntilCaptureStops(unsigned(ScrapeInterval) * 1000u); }
 
 void TfrmMyBrowser::TrimWorkingSet()
 {

@@ -111,16 +111,22 @@ protected:
         Headless::MouseUp(at);
     }
 
-    // Presses `button` to start a capture, and presses it again (its STOP)
-    // while the capture waits for the page, the way a user stops it.
-    void CaptureAndStop(TToolButton* button)
+    // When a STOP lands: while the capture waits for the page (in the
+    // status pop-up's "Fully loaded" second, or in the scrape interval
+    // before it), beyond the double-click time.
+    static constexpr unsigned StopAfter = 600;
+
+    // Presses `button` to start a capture, and `stopper` (the same button,
+    // its STOP, when none is named) while the capture waits for the page,
+    // the way a user stops it.
+    void CaptureAndStop(TToolButton* button, TToolButton* stopper = nullptr)
     {
-        TTimer stopper(form);
-        stopper.SetInterval(600); // beyond the double-click time
-        stopper.OnTimer = [&](TObject*) {
-            stopper.SetEnabled(false);
+        TTimer stop(form);
+        stop.SetInterval(StopAfter);
+        stop.OnTimer = [&](TObject*) {
+            stop.SetEnabled(false);
             m_stopSeen = button->GetCaption();
-            ClickButton(button);
+            ClickButton(stopper ? stopper : button);
         };
         m_stopSeen.clear();
         ClickButton(button);
@@ -159,7 +165,12 @@ protected:
     std::function<void(unsigned)> m_pause;
 };
 
-TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
+// A STOP while the capture waits for the page ends it there: no question,
+// one totals box once the capture has unwound, every line kept; until then
+// the pressed button reads "STOP!" and the other stays disabled, so no
+// capture starts inside it. (A STOP during the crawl is walked end to end
+// against the test site.)
+TEST_F(MainWindowCaptureUi, StopWhileTheCaptureWaitsEndsItWithoutTheQuestion)
 {
     struct Case {
         const char* name;
@@ -167,19 +178,35 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
         TToolButton* TfrmMyBrowser::*other;
         String idleCaption;
         bool emailMode;
+        // The tool bar's Stop instead of the button's STOP.
+        bool toolbarStop;
+        // With 60 s the STOP lands in the scrape interval, with 0 in the
+        // "Fully loaded" second after it.
+        std::uint8_t interval;
     } const cases[] = {
-        { "plain", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails, u"Fast Capture", false },
-        { "e-mails", &TfrmMyBrowser::btnCaptEmails, &TfrmMyBrowser::btnCapture, u"NEW! Capture Emails", true },
+        { "plain", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails, u"Fast Capture", false, false, 60 },
+        { "e-mails", &TfrmMyBrowser::btnCaptEmails, &TfrmMyBrowser::btnCapture, u"NEW! Capture Emails", true, false,
+            60 },
+        { "the tool bar's Stop", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails, u"Fast Capture", false,
+            true, 60 },
+        { "plain, in the last second of the wait", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails,
+            u"Fast Capture", false, false, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TToolButton* button = form->*c.button;
+        ScrapeInterval = c.interval;
         SetLines(form->mmResults, { u"line one", u"line two", u"line three" });
-        // The other button is disabled and Stop enabled while the capture runs.
-        std::optional<bool> otherEnabled, stopEnabled, popupShown;
+        // The other button is disabled and Stop enabled while the capture
+        // runs, the totals box included.
+        std::optional<bool> otherEnabled, stopEnabled, popupShown, otherEnabledAtTotals;
         String popupText;
-        TDialogAnswers answers;
-        answers.Answer(mrNo); // keep the previous results
+        std::vector<TDialogRecord> shown;
+        TDialogHook previous = SetDialogHook([&](const TDialogRecord& r) {
+            shown.push_back(r);
+            otherEnabledAtTotals = (form->*c.other)->GetEnabled();
+            return TDialogAnswer { r.Buttons.size() > 1 ? mrNo : TModalResult(mrOk), String() };
+        });
         TTimer probe(form);
         probe.SetInterval(300);
         probe.OnTimer = [&](TObject*) {
@@ -192,7 +219,10 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
             // while the pressed button reads "STOP!".
             form->SIemailNb->SetCaption(u"Emails: 12");
         };
-        CaptureAndStop(button);
+        const UInt64 start = GetTickCount64();
+        CaptureAndStop(button, c.toolbarStop ? form->ToolBtnStop : nullptr);
+        const UInt64 took = GetTickCount64() - start;
+        SetDialogHook(std::move(previous));
 
         EXPECT_EQ(m_stopSeen, u"STOP!");
         ASSERT_TRUE(otherEnabled.has_value());
@@ -200,16 +230,18 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
         EXPECT_TRUE(*stopEnabled);
         // The page wait shows the status pop-up; the STOP press hides it.
         EXPECT_TRUE(*popupShown);
-        EXPECT_EQ(popupText, u"Fully loaded");
+        EXPECT_EQ(popupText, c.interval > 0 ? u"The page is loading..." : u"Fully loaded");
         EXPECT_FALSE(form->StatusPopup->GetVisible());
         EXPECT_EQ(EmailMode, c.emailMode);
         EXPECT_TRUE(form->Browser->GetbStop());
-        // The question, then one totals box, nothing else.
-        ASSERT_EQ(answers.Count(), 2);
-        EXPECT_EQ(answers.Shown()[0].Text, u"Empty previous data results first?");
-        EXPECT_EQ(answers.Shown()[1].Text, u"A total of 3 addresses have been scraped!\r"
-                                           u"Don't forget to eliminate duplicates (small button)!\r"
-                                           u"or empty the grid with the <- button! \r");
+        // The capture ends where the STOP landed, not after the interval.
+        EXPECT_LT(took, StopAfter + 500u);
+        // No question: one totals box, shown before the capture has ended.
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Text, u"A total of 3 addresses have been scraped!\r"
+                                 u"Don't forget to eliminate duplicates (small button)!\r"
+                                 u"or empty the grid with the <- button! \r");
+        EXPECT_FALSE(*otherEnabledAtTotals) << "the STOP press inside the capture ended it";
         EXPECT_EQ(form->GetCaption(), u"QTX - A total of 3 addresses have been scraped!");
         EXPECT_EQ(Lines(form->mmResults->GetLines()), (std::vector<String> { u"line one", u"line two", u"line three" }));
         ExpectIdle(button, c.idleCaption);
@@ -220,24 +252,26 @@ TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
 {
     struct Case {
         const char* name;
+        std::vector<String> lines;
         TModalResult answer;
         std::vector<String> linesAfter;
         int emailsAfter;
     } const cases[] = {
-        { "yes empties the results and the e-mail count", mrYes, {}, 0 },
-        // The start-up placeholder stays the first line when kept.
-        { "no keeps them", mrNo, { u"Scraping results, one page at a time...", u"a line" }, 7 },
+        { "yes empties the results and the e-mail count", { u"a line", u"another" }, mrYes, {}, 0 },
+        { "no keeps them", { u"a line", u"another" }, mrNo, { u"a line", u"another" }, 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetLines(form->mmResults, { u"Scraping results, one page at a time...", u"a line" });
+        SetLines(form->mmResults, c.lines);
         TotalEmails = 7;
         form->SIemailNb->SetCaption(u"7");
         TDialogAnswers answers;
         answers.Answer(c.answer);
-        CaptureAndStop(form->btnCapture);
+        // The page never answers: the capture ends at its totals.
+        ClickButton(form->btnCapture);
+        Pump();
 
-        ASSERT_GE(answers.Count(), 1);
+        ASSERT_EQ(answers.Count(), 2);
         const TDialogRecord& question = answers.Shown()[0];
         EXPECT_EQ(question.Kind, TDialogKind::MessageDlg);
         EXPECT_EQ(question.Text, u"Empty previous data results first?");
@@ -246,7 +280,9 @@ TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
         EXPECT_EQ(Lines(form->mmResults->GetLines()), c.linesAfter);
         EXPECT_EQ(TotalEmails, c.emailsAfter);
         EXPECT_EQ(form->SIemailNb->GetCaption(), IntToStr(c.emailsAfter));
-        EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 1);
+        const String count = IntToStr(int(c.linesAfter.size()));
+        EXPECT_TRUE(answers.Last().Text.starts_with(u"A total of " + count + u" addresses")) << StringToUtf8(answers.Last().Text);
+        EXPECT_EQ(form->EdNumberofLeads->GetText(), count + u" Lines in Results");
     }
 }
 
