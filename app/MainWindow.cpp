@@ -198,6 +198,9 @@ void TfrmMyBrowser::CreateMenus()
     SaveDialog1->SetFileName(m_csvSave.FileName);
     SaveDialog1->SetFilter(m_csvSave.Filter);
     SaveDialog1->SetTitle(m_csvSave.Title);
+    // The program's own chooser replaces a file only when the user agrees,
+    // as the desktop's does.
+    SaveDialog1->SetOptions(SaveDialog1->GetOptions() + ofOverwritePrompt);
 }
 
 void TfrmMyBrowser::CreateNavigationBar()
@@ -325,7 +328,7 @@ void TfrmMyBrowser::CreateResultsPanel()
     mmResults->SetReadOnly(true);
     mmResults->SetWordWrap(false);
     mmResults->SetScrollBars(ssBoth);
-    mmResults->GetLines()->SetText(u"Scraping results, one page at a time...");
+    mmResults->GetLines()->SetText(ResultsPlaceholder);
     Memo1 = Place<TMemo>(this, u"Memo1", tbResults, { 0, 0, 100, 50 });
     Memo1->SetVisible(false);
 

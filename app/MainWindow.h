@@ -251,6 +251,8 @@ public:
     static std::function<void(const String& url)> ShellOpen;
 
     // Capture command and results
+    // The line the results memo starts with; it is no result.
+    static constexpr const char16_t* ResultsPlaceholder = u"Scraping results, one page at a time...";
     // Either capture button: starts a capture, or, reading "STOP!", stops it.
     void btnCaptureClick(TObject* Sender);
     // Stop: ends the crawl and the page load, and enables the buttons again
@@ -300,6 +302,10 @@ private:
     // Pumps messages for `ms`, or until the running capture is asked to end.
     void PumpUntilCaptureStops(unsigned ms);
     void ReportCaptureTotals();
+
+    // The memo holds only the line it starts with, which is no result.
+    bool ShowsPlaceholder() const;
+    int ResultLineCount() const;
 
     void CreateMenus();
     void CreateNavigationBar();

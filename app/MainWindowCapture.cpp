@@ -116,10 +116,10 @@ void EndCapture(TfrmMyBrowser& form, TToolButton* button)
 // Every line followed by CR LF, in the system code page, without a
 // byte-order mark or header. The file is written beside the target and
 // renamed over it once complete, so a save that fails keeps the old file.
-void SaveResultLines(TStrings* lines, const String& fileName)
+void SaveResultLines(TStrings* lines, int count, const String& fileName)
 {
     String text;
-    for (int i = 0; i < lines->GetCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         text += lines->GetStrings(i);
         text += u"\r\n";
     }
@@ -135,11 +135,11 @@ void SaveResultLines(TStrings* lines, const String& fileName)
 // lines in their order, so each run of equals starts with its first
 // spelling (the same result as adding the lines to a sorted list that
 // ignores duplicates, without its cost of one insertion shift per line).
-std::vector<String> SortedUniqueLines(TStrings* lines)
+std::vector<String> SortedUniqueLines(TStrings* lines, int count)
 {
     std::vector<String> sorted;
-    sorted.reserve(std::size_t(lines->GetCount()));
-    for (int i = 0; i < lines->GetCount(); ++i)
+    sorted.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
         sorted.push_back(lines->GetStrings(i));
     std::stable_sort(sorted.begin(), sorted.end(), [](const String& a, const String& b) {
         const int order = CompareStringLocale(a, b, true);
@@ -254,6 +254,9 @@ void TfrmMyBrowser::RunCapture(TToolButton* button)
         lines->Clear();
         ResetEmailCount(*this);
     }
+    // The line the memo starts with is no result, whatever the answer.
+    if (ShowsPlaceholder())
+        lines->Clear();
     ProcessPageAUYP();
 }
 
@@ -267,7 +270,7 @@ bool TfrmMyBrowser::CaptureStopRequested() const
 // capture stopped to close the window ends without them.
 void TfrmMyBrowser::ReportCaptureTotals()
 {
-    const String count = LineCountText(mmResults->GetLines()->GetCount());
+    const String count = LineCountText(ResultLineCount());
     const String failure = Browser ? Browser->GetCrawlFailure() : String();
     if (!failure.empty()) {
         StatusBar1->SetSimpleText(failure);
@@ -298,11 +301,22 @@ void TfrmMyBrowser::ToolBtnStopClick(TObject*)
 
 void TfrmMyBrowser::Memo1Change(TObject*)
 {
-    const String count = LineCountText(mmResults->GetLines()->GetCount());
+    const String count = LineCountText(ResultLineCount());
     const String text = count + u" Lines in Results";
     EdNumberofLeads->SetText(text);
     StatusBar1->GetPanels()->GetItem(2)->SetText(text);
     tbResults->SetCaption(u"Results (" + count + u" lines)");
+}
+
+bool TfrmMyBrowser::ShowsPlaceholder() const
+{
+    TStrings* lines = mmResults->GetLines();
+    return lines->GetCount() == 1 && lines->GetStrings(0) == ResultsPlaceholder;
+}
+
+int TfrmMyBrowser::ResultLineCount() const
+{
+    return ShowsPlaceholder() ? 0 : mmResults->GetLines()->GetCount();
 }
 
 bool TfrmMyBrowser::ChooseSaveFile(TSaveKind& kind, const String& offered)
@@ -322,7 +336,7 @@ void TfrmMyBrowser::ToolButton2Click(TObject*)
     if (!ChooseSaveFile(m_csvSave, m_csvSave.FileName))
         return;
     try {
-        SaveResultLines(mmResults->GetLines(), m_csvSave.FileName);
+        SaveResultLines(mmResults->GetLines(), ResultLineCount(), m_csvSave.FileName);
     } catch (...) {
         ShowMessage(u"Data cannot be saved!\r");
     }
@@ -334,18 +348,21 @@ void TfrmMyBrowser::ToolButton3Click(TObject*)
     // first, cells right of a shorter line would keep an earlier fill's
     // fields.
     sgExcel->Clear();
+    sgExcel->SetDelimiter(ExcelViewDelimiter);
+    const int count = ResultLineCount();
+    if (count == 0)
+        return;
     // The commas between the quoted fields become character 164, which no
     // field holds; the commas inside fields stay.
     const String fieldBreak = String(u"\"") + ExcelViewDelimiter + u"\"";
     TStrings* lines = mmResults->GetLines();
     String text;
-    for (int i = 0; i < lines->GetCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         text += StringReplace(lines->GetStrings(i), u"\",\"", fieldBreak, rfReplaceAll);
         text += u"\r\n";
     }
-    sgExcel->SetDelimiter(ExcelViewDelimiter);
     TStringStream stream(text, TEncoding::ANSI());
-    sgExcel->LoadFromCSVStream(stream, lines->GetCount(), -1);
+    sgExcel->LoadFromCSVStream(stream, count, -1);
 }
 
 void TfrmMyBrowser::ToolButton5Click(TObject*)
@@ -368,17 +385,22 @@ void TfrmMyBrowser::ToolButton5Click(TObject*)
         } delay { *this };
         sgExcel->SaveToXLS(fileName, false);
         shown.SetMessages(u"The data has been saved to file \r" + fileName + u".");
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The file and the system's reason on a line of their own, so the
+        // user learns which file and why; the name once, where the reason
+        // already gives it.
+        const auto* failure = dynamic_cast<const Exception*>(&e);
+        const String reason = failure ? failure->Message : Utf8ToString(e.what());
         ShowMessage(u"Data cannot be saved to XLS! Is EXCEL installed on your PC? Please make sure this folder is "
-                    u"writable first!"
-            + fileName);
+                    u"writable first!\r"
+            + (reason.find(fileName) != String::npos ? reason : fileName + u": " + reason));
     }
 }
 
 void TfrmMyBrowser::ToolButton6Click(TObject*)
 {
     TStrings* lines = mmResults->GetLines();
-    const std::vector<String> unique = SortedUniqueLines(lines);
+    const std::vector<String> unique = SortedUniqueLines(lines, ResultLineCount());
     String text;
     for (const String& line : unique) {
         if (&line != &unique.front())
@@ -389,7 +411,7 @@ void TfrmMyBrowser::ToolButton6Click(TObject*)
         TLinesUpdate update(lines);
         lines->SetText(text);
     }
-    tbResults->SetCaption(u"Results (" + LineCountText(lines->GetCount()) + u" lines)");
+    tbResults->SetCaption(u"Results (" + LineCountText(ResultLineCount()) + u" lines)");
     Memo1Change(mmResults);
 }
 

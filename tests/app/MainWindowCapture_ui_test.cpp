@@ -248,8 +248,11 @@ TEST_F(MainWindowCaptureUi, StopWhileTheCaptureWaitsEndsItWithoutTheQuestion)
     }
 }
 
+// The question is asked whenever the memo holds a line; the line it starts
+// with is no result and goes whatever the answer.
 TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
 {
+    const String placeholder = TfrmMyBrowser::ResultsPlaceholder;
     struct Case {
         const char* name;
         std::vector<String> lines;
@@ -259,6 +262,8 @@ TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
     } const cases[] = {
         { "yes empties the results and the e-mail count", { u"a line", u"another" }, mrYes, {}, 0 },
         { "no keeps them", { u"a line", u"another" }, mrNo, { u"a line", u"another" }, 7 },
+        { "yes at the start", { placeholder }, mrYes, {}, 0 },
+        { "no at the start", { placeholder }, mrNo, {}, 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,6 +368,7 @@ TEST_F(MainWindowCaptureUi, LineCountersFollowTheMemo)
         { {}, u"0" },
         { { u"one" }, u"1" },
         { { u"one", u"two", u"three" }, u"3" },
+        { { TfrmMyBrowser::ResultsPlaceholder }, u"0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.count));
@@ -465,9 +471,9 @@ TEST_F(MainWindowCaptureUi, SaveCancelledOrFailing)
     {
         // A full disk: the file opens but the lines cannot be written.
         TDialogAnswers answers;
-        answers.Answer(mrOk, u"/dev/full");
+        answers.Answer(mrOk, u"/dev/full").Answer(mrYes); // it exists: replace it
         form->ToolButton2->Click();
-        ASSERT_EQ(answers.Count(), 2);
+        ASSERT_EQ(answers.Count(), 3);
         EXPECT_EQ(answers.Last().Kind, TDialogKind::MessageDlg);
         EXPECT_EQ(answers.Last().Text, u"Data cannot be saved!\r");
     }
@@ -519,6 +525,49 @@ TEST_F(MainWindowCaptureUi, EachSaveAsksForItsOwnKindOfFile)
     EXPECT_EQ(ReadBytes(dir / "results.csv"), "\"Acme\",\"2000\"\r\n");
 }
 
+// Both saves ask before they replace a file: No keeps it byte for byte and
+// the dialog asks for another name; Yes replaces it.
+TEST_F(MainWindowCaptureUi, ASaveOverAnExistingFileAsksFirst)
+{
+    testsupport::TempDir dir;
+    SetLines(form->mmResults, { u"\"Acme\",\"2000\"" });
+    form->ToolButton3Click(form->ToolButton3);
+    struct Case {
+        const char* name;
+        TToolButton* TfrmMyBrowser::*button;
+        const char* file;
+    } const cases[] = {
+        { "text", &TfrmMyBrowser::ToolButton2, "older.csv" },
+        { "workbook", &TfrmMyBrowser::ToolButton5, "older.xlsx" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir / c.file;
+        const String name = Utf8ToString(file.string());
+        std::ofstream(file, std::ios::binary) << "older lines\r\n";
+        {
+            TDialogAnswers answers;
+            answers.Answer(mrOk, name).Answer(mrNo);
+            (form->*c.button)->Click();
+            ASSERT_EQ(answers.Count(), 3);
+            const TDialogRecord& asked = answers.Shown()[1];
+            EXPECT_EQ(asked.Kind, TDialogKind::MessageBox);
+            EXPECT_EQ(asked.Caption, u"Confirm Save As");
+            EXPECT_EQ(asked.Text, name + u" already exists.\nDo you want to replace it?");
+            EXPECT_EQ(asked.DefaultButton, u"&No");
+            EXPECT_EQ(answers.Shown()[2].Kind, TDialogKind::SaveFile) << "the dialog asks again";
+            EXPECT_EQ(ReadBytes(file), "older lines\r\n");
+        }
+        {
+            TDialogAnswers answers;
+            answers.Answer(mrOk, name).Answer(mrYes);
+            (form->*c.button)->Click();
+            EXPECT_EQ(answers.Count(), 2) << "no error";
+            EXPECT_NE(ReadBytes(file), "older lines\r\n");
+        }
+    }
+}
+
 // A save that fails part way (the disk fills) reports the failure and
 // leaves the file that was there as it was.
 TEST_F(MainWindowCaptureUi, AFailedSaveKeepsTheOldFile)
@@ -549,9 +598,9 @@ TEST_F(MainWindowCaptureUi, AFailedSaveKeepsTheOldFile)
     {
         TFileSizeLimit full;
         TDialogAnswers answers;
-        answers.Answer(mrOk, Utf8ToString(file.string()));
+        answers.Answer(mrOk, Utf8ToString(file.string())).Answer(mrYes); // replace it
         form->ToolButton2->Click();
-        ASSERT_EQ(answers.Count(), 2);
+        ASSERT_EQ(answers.Count(), 3);
         EXPECT_EQ(answers.Last().Text, u"Data cannot be saved!\r");
     }
     EXPECT_EQ(ReadBytes(file), "older lines\r\n");

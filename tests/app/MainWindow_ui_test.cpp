@@ -203,6 +203,7 @@ TEST_F(MainWindowUi, ControlsCarryTheirNamesCaptionsAndHints)
     EXPECT_EQ(form.SaveDialog1->GetFileName(), u"qtx1.csv");
     EXPECT_EQ(form.SaveDialog1->GetFilter(), u"CSV database or excel text file|*.csv|Text file|*.txt");
     EXPECT_EQ(form.SaveDialog1->GetTitle(), u"Save data as...");
+    EXPECT_TRUE(form.SaveDialog1->GetOptions().Contains(ofOverwritePrompt));
     EXPECT_EQ(form.GetFont()->GetName(), u"Arial");
     EXPECT_TRUE(form.GetKeyPreview());
     EXPECT_EQ(form.GetWindowState(), wsMaximized);
@@ -229,34 +230,40 @@ TEST_F(MainWindowUi, ExcelViewShowsExactlyTheMemoLines)
         return text + u"\"";
     };
     TStrings* memo = form.mmResults->GetLines();
-    memo->Add(line(u"Beta"));
-    memo->Add(line(u"Alpha"));
     const auto showExcelTab = [&] {
         form.PageControl1->SetActivePage(form.tbSaveToExcel);
         form.PageControl1Change(form.PageControl1);
     };
+    // A one-field line leaves the other cells of its row empty.
+    const String shortLine = u"Zed";
     const auto expectRows = [&](const std::vector<String>& names) {
         ASSERT_EQ(grid->GetRowCount(), int(names.size()));
         for (int r = 0; r < int(names.size()); ++r) {
             SCOPED_TRACE(r);
-            const bool placeholder = names[std::size_t(r)].size() > 20;
-            EXPECT_EQ(grid->GetCells(0, r), names[std::size_t(r)]);
+            const String& name = names[std::size_t(r)];
+            EXPECT_EQ(grid->GetCells(0, r), name);
             for (int c = 1; c < 25; ++c)
-                EXPECT_EQ(grid->GetCells(c, r),
-                    placeholder || c >= 15 ? String() : names[std::size_t(r)] + u" field, " + IntToStr(c))
+                EXPECT_EQ(grid->GetCells(c, r), name == shortLine || c >= 15 ? String() : name + u" field, " + IntToStr(c))
                     << c;
         }
     };
-    const String placeholder = u"Scraping results, one page at a time...";
+    // The line the memo starts with is no result: the view shows nothing.
     showExcelTab();
-    expectRows({ placeholder, u"Beta", u"Alpha" });
+    EXPECT_EQ(grid->GetCells(0, 0), u"");
+
+    memo->Clear();
+    memo->Add(u"\"" + shortLine + u"\"");
+    memo->Add(line(u"Beta"));
+    memo->Add(line(u"Alpha"));
+    showExcelTab();
+    expectRows({ shortLine, u"Beta", u"Alpha" });
     EXPECT_EQ(grid->GetDelimiter(), Char(0xA4));
 
     // Sorted by removing duplicates, the short line moves to the last row,
     // where the longest fill so far left fields.
     form.ToolButton6Click(form.ToolButton6);
     showExcelTab();
-    expectRows({ u"Alpha", u"Beta", placeholder });
+    expectRows({ u"Alpha", u"Beta", shortLine });
 
     // Emptying the results empties the grid; showing an empty memo is no error.
     form.ToolButton7Click(form.ToolButton7);
