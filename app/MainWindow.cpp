@@ -105,6 +105,7 @@ TfrmMyBrowser::TfrmMyBrowser(TComponent* AOwner) : TForm(AOwner)
     CreateResultsPanel();
     CreateBrowserPanel();
     BindHandlers();
+    NoteViewFilled();
     EmailBadge = SIemailNb;
     SetWindowState(wsMaximized);
 }
@@ -886,11 +887,14 @@ void TfrmMyBrowser::ButtonedEdit1Enter(TObject*)
 
 void TfrmMyBrowser::FormCloseQuery(TObject*, bool& CanClose)
 {
-    if (!IsCapturing())
+    if (!IsCapturing()) {
+        CanClose = MayCloseWithResults();
         return;
+    }
     // The browser may be inside a nested wait of the crawl: destroying it
     // now would pull it from under that wait. Stop the capture, and close
-    // once it has unwound to the message loop.
+    // once it has unwound to the message loop (asking then about results
+    // not saved).
     CanClose = false;
     m_closeAfterCapture = true;
     StopPressed = true;

@@ -226,7 +226,8 @@ public:
     void FormCreate(TObject* Sender);
     // Frees the status pop-up.
     void FormDestroy(TObject* Sender);
-    // While a capture runs: stops it and closes once it has unwound.
+    // While a capture runs: stops it and closes once it has unwound. With
+    // results not saved: asks to save them, close without them or stay.
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void ReadInterfaceAndWidth();
     void SetInterfaceAndWidth();
@@ -267,9 +268,11 @@ public:
     void ToolButton5Click(TObject* Sender);
     // Removes duplicate result lines (locale order, first spelling kept).
     void ToolButton6Click(TObject* Sender);
-    // Empties the results and the e-mail count.
+    // Empties the results and the e-mail count (asking first when the
+    // results have not been saved).
     void ToolButton7Click(TObject* Sender);
-    // Another results tab was chosen.
+    // Another results tab was chosen: the spreadsheet view is filled again
+    // when the results changed since its last fill.
     void PageControl1Change(TObject* Sender);
     void ProcessPageAUYP();
     // The wait for the page before a capture; a STOP ends it.
@@ -306,6 +309,17 @@ private:
     // The memo holds only the line it starts with, which is no result.
     bool ShowsPlaceholder() const;
     int ResultLineCount() const;
+    // Lines the results hold that no save has written as they are now.
+    bool HasUnsavedResults() const;
+    // The CSV or text save; true when the file was written.
+    bool SaveResultsAsText();
+    // With unsaved results: asks to save them, close without them or stay;
+    // true when the window may close.
+    bool MayCloseWithResults();
+    // What the spreadsheet view's cells hold, to tell the user's edits.
+    std::size_t ViewDigest() const;
+    // The view now shows the results as they are.
+    void NoteViewFilled();
 
     void CreateMenus();
     void CreateNavigationBar();
@@ -332,4 +346,12 @@ private:
     // The window closes once the running capture has unwound; that capture
     // shows no totals.
     bool m_closeAfterCapture { false };
+    // Each change of the results gets a new number; the last save and the
+    // spreadsheet view keep the number of the results they hold.
+    UInt64 m_resultsVersion { 0 };
+    UInt64 m_savedVersion { 0 };
+    UInt64 m_viewVersion { 0 };
+    // The view's cells when it was filled or saved: a view that differs
+    // holds the user's edits.
+    std::size_t m_viewDigest { 0 };
 };

@@ -244,7 +244,9 @@ void TfrmMyBrowser::RunCapture(TToolButton* button)
     StopPressed = false;
     SetCaptureCaption(*this, button, StopCaption);
     PageControl1->SetActivePage(tbResults);
-    sgExcel->Clear();
+    // The spreadsheet view keeps its cells (and the user's edits in them):
+    // it is filled again when it is next shown, if the capture changed the
+    // results.
     WaitForPageToLoad();
     // Stopped while it waited for the page: nothing to ask, nothing to read.
     if (CaptureStopRequested())
@@ -299,8 +301,10 @@ void TfrmMyBrowser::ToolBtnStopClick(TObject*)
     btnCaptEmails->SetEnabled(true);
 }
 
-void TfrmMyBrowser::Memo1Change(TObject*)
+void TfrmMyBrowser::Memo1Change(TObject* Sender)
 {
+    if (Sender == mmResults)
+        ++m_resultsVersion;
     const String count = LineCountText(ResultLineCount());
     const String text = count + u" Lines in Results";
     EdNumberofLeads->SetText(text);
@@ -319,6 +323,11 @@ int TfrmMyBrowser::ResultLineCount() const
     return ShowsPlaceholder() ? 0 : mmResults->GetLines()->GetCount();
 }
 
+bool TfrmMyBrowser::HasUnsavedResults() const
+{
+    return m_savedVersion != m_resultsVersion && ResultLineCount() > 0;
+}
+
 bool TfrmMyBrowser::ChooseSaveFile(TSaveKind& kind, const String& offered)
 {
     SaveDialog1->SetTitle(kind.Title);
@@ -331,15 +340,23 @@ bool TfrmMyBrowser::ChooseSaveFile(TSaveKind& kind, const String& offered)
     return true;
 }
 
-void TfrmMyBrowser::ToolButton2Click(TObject*)
+bool TfrmMyBrowser::SaveResultsAsText()
 {
     if (!ChooseSaveFile(m_csvSave, m_csvSave.FileName))
-        return;
+        return false;
     try {
         SaveResultLines(mmResults->GetLines(), ResultLineCount(), m_csvSave.FileName);
     } catch (...) {
         ShowMessage(u"Data cannot be saved!\r");
+        return false;
     }
+    m_savedVersion = m_resultsVersion;
+    return true;
+}
+
+void TfrmMyBrowser::ToolButton2Click(TObject*)
+{
+    SaveResultsAsText();
 }
 
 void TfrmMyBrowser::ToolButton3Click(TObject*)
@@ -350,19 +367,36 @@ void TfrmMyBrowser::ToolButton3Click(TObject*)
     sgExcel->Clear();
     sgExcel->SetDelimiter(ExcelViewDelimiter);
     const int count = ResultLineCount();
-    if (count == 0)
-        return;
-    // The commas between the quoted fields become character 164, which no
-    // field holds; the commas inside fields stay.
-    const String fieldBreak = String(u"\"") + ExcelViewDelimiter + u"\"";
-    TStrings* lines = mmResults->GetLines();
-    String text;
-    for (int i = 0; i < count; ++i) {
-        text += StringReplace(lines->GetStrings(i), u"\",\"", fieldBreak, rfReplaceAll);
-        text += u"\r\n";
+    if (count > 0) {
+        // The commas between the quoted fields become character 164, which
+        // no field holds; the commas inside fields stay.
+        const String fieldBreak = String(u"\"") + ExcelViewDelimiter + u"\"";
+        TStrings* lines = mmResults->GetLines();
+        String text;
+        for (int i = 0; i < count; ++i) {
+            text += StringReplace(lines->GetStrings(i), u"\",\"", fieldBreak, rfReplaceAll);
+            text += u"\r\n";
+        }
+        TStringStream stream(text, TEncoding::ANSI());
+        sgExcel->LoadFromCSVStream(stream, count, -1);
     }
-    TStringStream stream(text, TEncoding::ANSI());
-    sgExcel->LoadFromCSVStream(stream, count, -1);
+    NoteViewFilled();
+}
+
+std::size_t TfrmMyBrowser::ViewDigest() const
+{
+    std::size_t digest = std::hash<int> {}(sgExcel->GetRowCount()) * 31 + std::size_t(sgExcel->GetColCount());
+    const std::hash<String> hash;
+    for (int r = 0; r < sgExcel->GetRowCount(); ++r)
+        for (int c = 0; c < sgExcel->GetColCount(); ++c)
+            digest = (digest ^ hash(sgExcel->GetStoredCell(c, r))) * 0x100000001B3u;
+    return digest;
+}
+
+void TfrmMyBrowser::NoteViewFilled()
+{
+    m_viewVersion = m_resultsVersion;
+    m_viewDigest = ViewDigest();
 }
 
 void TfrmMyBrowser::ToolButton5Click(TObject*)
@@ -394,11 +428,20 @@ void TfrmMyBrowser::ToolButton5Click(TObject*)
         ShowMessage(u"Data cannot be saved to XLS! Is EXCEL installed on your PC? Please make sure this folder is "
                     u"writable first!\r"
             + (reason.find(fileName) != String::npos ? reason : fileName + u": " + reason));
+        return;
     }
+    // The edits in the view are saved with it; so are the results when the
+    // view shows them as they are.
+    m_viewDigest = ViewDigest();
+    if (m_viewVersion == m_resultsVersion)
+        m_savedVersion = m_resultsVersion;
 }
 
 void TfrmMyBrowser::ToolButton6Click(TObject*)
 {
+    // Removing duplicates writes nothing new: results that were saved still
+    // count as saved.
+    const bool saved = !HasUnsavedResults();
     TStrings* lines = mmResults->GetLines();
     const std::vector<String> unique = SortedUniqueLines(lines, ResultLineCount());
     String text;
@@ -413,10 +456,17 @@ void TfrmMyBrowser::ToolButton6Click(TObject*)
     }
     tbResults->SetCaption(u"Results (" + LineCountText(ResultLineCount()) + u" lines)");
     Memo1Change(mmResults);
+    if (saved)
+        m_savedVersion = m_resultsVersion;
 }
 
 void TfrmMyBrowser::ToolButton7Click(TObject*)
 {
+    if (HasUnsavedResults()
+        && MessageDlg(u"Delete the results (" + LineCountText(ResultLineCount()) + u" lines)? They have not been saved.",
+               mtConfirmation, mbOKCancel, 0, mbCancel)
+            != mrOk)
+        return;
     try {
         mmResults->GetLines()->Clear();
         sgExcel->Clear();
@@ -425,18 +475,40 @@ void TfrmMyBrowser::ToolButton7Click(TObject*)
         ResetEmailCount(*this);
     } catch (...) {
     }
+    NoteViewFilled();
 }
 
 void TfrmMyBrowser::PageControl1Change(TObject*)
 {
-    if (PageControl1->GetActivePage() == tbSaveToExcel) {
+    // The view keeps its cells while the results stay as they were when it
+    // was filled; edits made in it since are only thrown away when the user
+    // agrees.
+    if (PageControl1->GetActivePage() == tbSaveToExcel && m_viewVersion != m_resultsVersion
+        && (ViewDigest() == m_viewDigest
+            || MessageDlg(u"The results have changed since this view was filled. Fill it again and lose the edits "
+                          u"made in it?",
+                   mtConfirmation, mbYesNo, 0, mbNo)
+                == mrYes)) {
         try {
             ToolButton3Click(ToolButton3);
         } catch (...) {
-            // An empty memo has nothing to show.
+            // A fill that fails leaves the view empty; the results stay.
         }
     }
     sgExcel->AutoSizeColumns(false, 4);
+}
+
+bool TfrmMyBrowser::MayCloseWithResults()
+{
+    if (!HasUnsavedResults())
+        return true;
+    switch (MessageDlg(u"The results (" + LineCountText(ResultLineCount()) + u" lines) have not been saved. Save them "
+                       u"before closing?",
+        mtConfirmation, mbYesNoCancel, 0, mbYes)) {
+    case mrYes: return SaveResultsAsText();
+    case mrNo: return true;
+    default: return false;
+    }
 }
 
 void TfrmMyBrowser::ProcessPageAUYP()

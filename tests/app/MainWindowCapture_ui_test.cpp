@@ -21,6 +21,7 @@
 #include "app/CaptureGlobals.h"
 #include "app/SplashScreen.h"
 #include "app/SuperBrowser.h"
+#include "grid/core/DedOzovedUrad.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
@@ -416,23 +417,60 @@ TEST_F(MainWindowCaptureUi, RemoveDuplicatesSortsAndKeepsTheFirstSpelling)
     EXPECT_EQ(Lines(form->mmResults->GetLines()), (std::vector<String> { u"x" }));
 }
 
-TEST_F(MainWindowCaptureUi, EmptyingClearsTheResultsAndTheEmailCount)
+// Emptying deletes the results at once when a save holds them (or there are
+// none); results not saved go only when the user agrees.
+TEST_F(MainWindowCaptureUi, EmptyingAsksBeforeDeletingResultsNotSaved)
 {
-    for (TComponent* trigger : { static_cast<TComponent*>(form->ToolButton7), static_cast<TComponent*>(form->Emptydatagrid1) }) {
-        SCOPED_TRACE(StringToUtf8(trigger->GetName()));
-        SetLines(form->mmResults, { u"one", u"two" });
-        TotalEmails = 12;
-        form->SIemailNb->SetCaption(u"12");
-        if (auto* b = dynamic_cast<TToolButton*>(trigger))
-            b->Click();
-        else
-            static_cast<TMenuItem*>(trigger)->Click();
-        EXPECT_EQ(form->mmResults->GetLines()->GetCount(), 0);
-        EXPECT_EQ(TotalEmails, 0);
-        EXPECT_EQ(form->SIemailNb->GetCaption(), u"0");
-        EXPECT_EQ(form->tbResults->GetCaption(), u"Results (0 lines)");
-        EXPECT_EQ(form->EdNumberofLeads->GetText(), u"0 Lines in Results");
-    }
+    testsupport::TempDir dir;
+    const std::filesystem::path saved = dir / "saved.csv";
+    struct Case {
+        const char* name;
+        std::vector<String> lines;
+        bool saveFirst;
+        std::optional<TModalResult> answer; // none: nothing is asked
+        bool emptied;
+    } const cases[] = {
+        { "not saved, OK", { u"one", u"two" }, false, mrOk, true },
+        { "not saved, Cancel", { u"one", u"two" }, false, mrCancel, false },
+        { "saved", { u"one", u"two" }, true, std::nullopt, true },
+        { "only the start-up line", { TfrmMyBrowser::ResultsPlaceholder }, false, std::nullopt, true },
+    };
+    for (TComponent* trigger : { static_cast<TComponent*>(form->ToolButton7), static_cast<TComponent*>(form->Emptydatagrid1) })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(StringToUtf8(trigger->GetName()) + ", " + c.name);
+            SetLines(form->mmResults, c.lines);
+            if (c.saveFirst) {
+                std::filesystem::remove(saved);
+                TDialogAnswers answers;
+                answers.Answer(mrOk, Utf8ToString(saved.string()));
+                form->ToolButton2->Click();
+                ASSERT_TRUE(std::filesystem::exists(saved));
+            }
+            TotalEmails = 12;
+            form->SIemailNb->SetCaption(u"12");
+            TDialogAnswers answers;
+            if (c.answer)
+                answers.Answer(*c.answer);
+            if (auto* b = dynamic_cast<TToolButton*>(trigger))
+                b->Click();
+            else
+                static_cast<TMenuItem*>(trigger)->Click();
+            if (c.answer) {
+                ASSERT_EQ(answers.Count(), 1);
+                EXPECT_EQ(answers.Last().Text, u"Delete the results (2 lines)? They have not been saved.");
+                EXPECT_EQ(answers.Last().Buttons, (std::vector<String> { u"OK", u"Cancel" }));
+                EXPECT_EQ(answers.Last().DefaultButton, u"Cancel");
+            } else {
+                EXPECT_EQ(answers.Count(), 0);
+            }
+            EXPECT_EQ(Lines(form->mmResults->GetLines()), c.emptied ? std::vector<String> {} : c.lines);
+            EXPECT_EQ(TotalEmails, c.emptied ? 0 : 12);
+            EXPECT_EQ(form->SIemailNb->GetCaption(), c.emptied ? u"0" : u"12");
+            if (c.emptied) {
+                EXPECT_EQ(form->tbResults->GetCaption(), u"Results (0 lines)");
+                EXPECT_EQ(form->EdNumberofLeads->GetText(), u"0 Lines in Results");
+            }
+        }
 }
 
 TEST_F(MainWindowCaptureUi, SaveWritesTheLinesWithCrLfInUtf8WithoutBom)
@@ -523,6 +561,79 @@ TEST_F(MainWindowCaptureUi, EachSaveAsksForItsOwnKindOfFile)
     }
     EXPECT_EQ(ReadBytes(dir / "out.xlsx").substr(0, 2), "PK") << "not a workbook";
     EXPECT_EQ(ReadBytes(dir / "results.csv"), "\"Acme\",\"2000\"\r\n");
+}
+
+// The spreadsheet view keeps its cells, the user's edits among them, while
+// the results stay as they were when it was filled. Changed results fill it
+// again when it is shown: at once where nothing was edited or the edits
+// were saved with the workbook, else only when the user agrees.
+TEST_F(MainWindowCaptureUi, TheSpreadsheetViewKeepsItsEditsUntilTheUserLetsThemGo)
+{
+    testsupport::TempDir dir;
+    TDedOzovedUrad* grid = form->sgExcel;
+    const auto show = [&](TTabSheet* tab) {
+        const TRect r = form->PageControl1->TabRect(tab->GetTabIndex());
+        Headless::Click(form->PageControl1->ClientToScreen({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 }));
+        Pump();
+        ASSERT_EQ(form->PageControl1->GetActivePage(), tab);
+    };
+    const auto showAgain = [&] {
+        show(form->tbResults);
+        show(form->tbSaveToExcel);
+    };
+    // Types over the first cell of a row, as a user does.
+    const auto edit = [&](int row, const String& text) {
+        const TRect r = grid->CellRect(0, row);
+        Headless::Click(grid->ClientToScreen({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 }));
+        Pump();
+        Headless::Type(text);
+        Headless::Key(VK_RETURN);
+        Pump();
+        ASSERT_EQ(grid->GetCells(0, row), text);
+    };
+    const String refill = u"The results have changed since this view was filled. Fill it again and lose the edits made "
+                          u"in it?";
+    SetLines(form->mmResults, { u"\"Acme\",\"2000\"", u"\"Bolt\",\"3000\"" });
+    TDialogAnswers answers;
+    show(form->tbSaveToExcel);
+    ASSERT_EQ(grid->GetCells(0, 1), u"Bolt");
+    edit(0, u"zed");
+
+    showAgain();
+    EXPECT_EQ(grid->GetCells(0, 0), u"zed") << "the results did not change";
+    EXPECT_EQ(answers.Count(), 0);
+
+    form->mmResults->GetLines()->Add(u"\"Crane\",\"4000\"");
+    answers.Answer(mrNo);
+    showAgain();
+    ASSERT_EQ(answers.Count(), 1);
+    EXPECT_EQ(answers.Last().Text, refill);
+    EXPECT_EQ(answers.Last().DefaultButton, u"&No");
+    EXPECT_EQ(grid->GetCells(0, 0), u"zed");
+    EXPECT_EQ(grid->GetRowCount(), 2);
+
+    answers.Answer(mrYes);
+    showAgain();
+    ASSERT_EQ(answers.Count(), 2) << "asked again while the view holds the edit";
+    EXPECT_EQ(grid->GetCells(0, 0), u"Acme");
+    EXPECT_EQ(grid->GetCells(0, 2), u"Crane");
+
+    // Nothing edited: filled again without a word.
+    form->mmResults->GetLines()->Add(u"\"Drill\",\"5000\"");
+    showAgain();
+    EXPECT_EQ(answers.Count(), 2);
+    EXPECT_EQ(grid->GetCells(0, 3), u"Drill");
+
+    // An edit saved with the workbook is not lost by a fill.
+    edit(1, u"yew");
+    answers.Answer(mrOk, Utf8ToString((dir / "edited.xlsx").string()));
+    form->ToolButton5->Click();
+    ASSERT_EQ(answers.Count(), 3);
+    form->mmResults->GetLines()->Add(u"\"Eel\",\"6000\"");
+    showAgain();
+    EXPECT_EQ(answers.Count(), 3);
+    EXPECT_EQ(grid->GetCells(0, 1), u"Bolt");
+    EXPECT_EQ(grid->GetCells(0, 4), u"Eel");
 }
 
 // Both saves ask before they replace a file: No keeps it byte for byte and

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/MainThread.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Headless.h"
@@ -266,7 +268,11 @@ TEST_F(MainWindowUi, ExcelViewShowsExactlyTheMemoLines)
     expectRows({ u"Alpha", u"Beta", shortLine });
 
     // Emptying the results empties the grid; showing an empty memo is no error.
-    form.ToolButton7Click(form.ToolButton7);
+    {
+        TDialogAnswers emptying;
+        emptying.Answer(mrOk); // the results were never saved
+        form.ToolButton7Click(form.ToolButton7);
+    }
     EXPECT_EQ(grid->GetCells(0, 0), u"");
     EXPECT_NO_THROW(showExcelTab());
     EXPECT_EQ(grid->GetCells(0, 0), u"");
@@ -566,6 +572,81 @@ TEST_F(MainWindowUi, ClosingDuringACaptureStopsItAndClosesOnceItHasUnwound)
     form->Show();
     form->Exit1->Click();
     EXPECT_FALSE(form->GetVisible());
+
+    // Results not saved: the question waits until the capture has unwound;
+    // Cancel keeps the window and every line.
+    form->Show();
+    form->mmResults->GetLines()->SetText(u"one\r\ntwo");
+    form->btnCapture->SetCaption(u"STOP!");
+    TDialogAnswers asked;
+    asked.Answer(mrCancel);
+    form->Exit1->Click();
+    Pump();
+    EXPECT_EQ(asked.Count(), 0) << "asked while the capture runs";
+    form->btnCapture->SetCaption(u"Fast Capture");
+    StopPressed = false;
+    session.PassTime(300);
+    Pump();
+    ASSERT_EQ(asked.Count(), 1);
+    EXPECT_EQ(asked.Last().Text, u"The results (2 lines) have not been saved. Save them before closing?");
+    EXPECT_TRUE(form->GetVisible());
+    EXPECT_EQ(form->mmResults->GetLines()->GetCount(), 2);
+}
+
+// Closing with results no save holds asks: Yes saves them and closes (and
+// stays when no file was written), No closes without them, Cancel stays
+// with every line. Saved results and the start-up line ask nothing.
+TEST_F(MainWindowUi, ClosingAsksAboutResultsNotSaved)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir / "results.csv";
+    const String name = Utf8ToString(file.string());
+    auto form = Start();
+    struct Case {
+        const char* name;
+        bool captured;
+        bool savedFirst;
+        std::vector<TDialogAnswer> answers; // the question's, then the save dialog's
+        bool asked;
+        bool closes;
+    } const cases[] = {
+        { "nothing captured", false, false, {}, false, true },
+        { "saved", true, true, {}, false, true },
+        { "Cancel", true, false, { { mrCancel, {} } }, true, false },
+        { "No", true, false, { { mrNo, {} } }, true, true },
+        { "Yes", true, false, { { mrYes, {} }, { mrOk, name } }, true, true },
+        { "Yes, but no file chosen", true, false, { { mrYes, {} }, { mrCancel, {} } }, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Show();
+        std::filesystem::remove(file);
+        form->mmResults->GetLines()->Clear();
+        form->mmResults->GetLines()->SetText(c.captured ? u"one\r\ntwo" : TfrmMyBrowser::ResultsPlaceholder);
+        if (c.savedFirst) {
+            TDialogAnswers saving;
+            saving.Answer(mrOk, Utf8ToString((dir / "first.csv").string()));
+            form->ToolButton2->Click();
+        }
+        TDialogAnswers closing;
+        for (const TDialogAnswer& a : c.answers)
+            closing.Answer(a.Result, a.Value);
+        form->Exit1->Click();
+        EXPECT_EQ(!form->GetVisible(), c.closes);
+        ASSERT_EQ(closing.Count(), c.asked ? int(c.answers.size()) : 0);
+        if (c.asked) {
+            const TDialogRecord& question = closing.Shown()[0];
+            EXPECT_EQ(question.Text, u"The results (2 lines) have not been saved. Save them before closing?");
+            EXPECT_EQ(question.Buttons, (std::vector<String> { u"&Yes", u"&No", u"Cancel" }));
+            EXPECT_EQ(question.DefaultButton, u"&Yes");
+        }
+        EXPECT_EQ(std::filesystem::exists(file), c.answers.size() == 2 && c.closes);
+        if (std::filesystem::exists(file)) {
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\r\ntwo\r\n");
+        }
+        EXPECT_EQ(form->mmResults->GetLines()->GetCount(), c.captured ? 2 : 1);
+    }
 }
 
 TEST_F(MainWindowUi, ViewMenuTogglesTheBarsAndBrowserTabChangeDisablesHistory)
