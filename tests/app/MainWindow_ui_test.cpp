@@ -606,16 +606,17 @@ TEST_F(MainWindowUi, ClosingAsksAboutResultsNotSaved)
         const char* name;
         bool captured;
         bool savedFirst;
-        std::vector<TDialogAnswer> answers; // the question's, then the save dialog's
-        bool asked;
+        // The question's answer, then the save dialog's; none: nothing is asked.
+        std::vector<TDialogAnswer> answers;
         bool closes;
+        bool written;
     } const cases[] = {
-        { "nothing captured", false, false, {}, false, true },
-        { "saved", true, true, {}, false, true },
-        { "Cancel", true, false, { { mrCancel, {} } }, true, false },
-        { "No", true, false, { { mrNo, {} } }, true, true },
+        { "nothing captured", false, false, {}, true, false },
+        { "saved", true, true, {}, true, false },
+        { "Cancel", true, false, { { mrCancel, {} } }, false, false },
+        { "No", true, false, { { mrNo, {} } }, true, false },
         { "Yes", true, false, { { mrYes, {} }, { mrOk, name } }, true, true },
-        { "Yes, but no file chosen", true, false, { { mrYes, {} }, { mrCancel, {} } }, true, false },
+        { "Yes, but no file chosen", true, false, { { mrYes, {} }, { mrCancel, {} } }, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -633,15 +634,15 @@ TEST_F(MainWindowUi, ClosingAsksAboutResultsNotSaved)
             closing.Answer(a.Result, a.Value);
         form->Exit1->Click();
         EXPECT_EQ(!form->GetVisible(), c.closes);
-        ASSERT_EQ(closing.Count(), c.asked ? int(c.answers.size()) : 0);
-        if (c.asked) {
+        ASSERT_EQ(closing.Count(), int(c.answers.size()));
+        if (!c.answers.empty()) {
             const TDialogRecord& question = closing.Shown()[0];
             EXPECT_EQ(question.Text, u"The results (2 lines) have not been saved. Save them before closing?");
             EXPECT_EQ(question.Buttons, (std::vector<String> { u"&Yes", u"&No", u"Cancel" }));
             EXPECT_EQ(question.DefaultButton, u"&Yes");
         }
-        EXPECT_EQ(std::filesystem::exists(file), c.answers.size() == 2 && c.closes);
-        if (std::filesystem::exists(file)) {
+        ASSERT_EQ(std::filesystem::exists(file), c.written);
+        if (c.written) {
             std::ifstream in(file, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\r\ntwo\r\n");
         }
