@@ -259,7 +259,8 @@ public:
     // Stop: ends the crawl and the page load, and enables the buttons again
     // (the capture buttons only once no capture runs).
     void ToolBtnStopClick(TObject* Sender);
-    // The results changed: the line counters follow.
+    // The results changed: the line counters follow, and the saves and the
+    // spreadsheet view no longer hold the results as they are.
     void Memo1Change(TObject* Sender);
     // Saves the results as CSV or text.
     void ToolButton2Click(TObject* Sender);
