@@ -2654,9 +2654,9 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     };
     // A program toggles a box on any row; Space works the focus cell's box
     // wherever a program put the focus or a filter left it, on a disabled
-    // or suppressed row too, and a click works a disabled row's box (the
-    // row refuses the focus, not its boxes). A row without height has no
-    // pixels a click could land on.
+    // row too, and a click works a disabled row's box (the row refuses the
+    // focus, not its boxes). A row without height has no pixels a click
+    // could land on, and Space on it works nothing the user cannot see.
     if (How == kToggleClick && M.Suppressed(Row))
         return {};
     std::vector<int> Boxes;
@@ -2710,8 +2710,12 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         G->FocusCell(k, DRow);
         Headless::Key(VK_SPACE);
         Pump();
-        WantFocus = Focus;
         Done = "Space on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
+        if (M.Suppressed(Row)) {
+            WantFocus = TPoint(k, DRow);
+            return Done + ", a row without height: nothing";
+        }
+        WantFocus = Focus;
         break;
     default:
         G->FocusCell(k, DRow);
