@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/companions/SearchPanel.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
@@ -358,5 +359,66 @@ TEST_F(KeysInSight, KeysThatActOnAFocusCellOutOfSightDoNothing)
             EXPECT_FALSE(Grid->GetEditorMode());
             Play({ VK_UP });
             EXPECT_EQ(Focus(), std::string("K029.") + C.Field);
+        }
+}
+
+// The search strip (clicked into, or reached by Ctrl+F) steps over the rows
+// a filter or a contracted node holds out of view, under a suppressing
+// filter type as under a hiding one; with hidden rows asked for it finds
+// them, opens a node that holds one, and leaves the focus in sight. The
+// keys typed on the grid after it land on the record found.
+TEST_F(KeysInSight, TheSearchLandsOnRowsTheUserSees)
+{
+    const struct {
+        TSetup Setup;
+        bool HiddenRows;
+        std::vector<std::string> Found; // typing "note 1", then each Return
+    } Cases[] = {
+        { suSuppressed, false, { "K010", "K011", "K012", "K013", "K015" } },
+        { suHidden, false, { "K010", "K011", "K012", "K013", "K015" } },
+        { suNodeSuppressed, false, { "K001", "K010", "K014", "K015" } },
+        { suNodeHidden, false, { "K001", "K010", "K014", "K015" } },
+        { suSuppressed, true, { "K002", "K010", "K011", "K012", "K013", "K015" } },
+        { suHidden, true, { "K002", "K010", "K011", "K012", "K013", "K015" } },
+        { suNodeSuppressed, true, { "K001", "K010", "K011", "K012" } },
+        { suNodeHidden, true, { "K001", "K010", "K011", "K012" } },
+    };
+    for (const auto& C : Cases)
+        for (const bool ByCtrlF : { false, true }) {
+            SCOPED_TRACE(std::string(SetupName(C.Setup)) + (C.HiddenRows ? ", hidden rows searched" : "")
+                + (ByCtrlF ? ", Ctrl+F" : ", the strip clicked"));
+            Build(C.Setup, [&](TDedOzovedUrad& G) {
+                G.GetSearchFooter()->SetVisible(true);
+                G.GetSearchFooter()->SetSearchHiddenRows(C.HiddenRows);
+            });
+            StartAt("K005.note");
+            TWinControl* Edit = Grid->GetSearchPanel()->GetEditControl();
+            if (ByCtrlF) {
+                Play({ CtrlKey('F') });
+            } else {
+                const TRect R = Edit->GetBoundsRect();
+                Session.PassTime(2000);
+                Headless::Click(Edit->GetParent()->ClientToScreen(TPoint(R.Left + 5, R.Top + 5)));
+                Pump();
+            }
+            ASSERT_TRUE(Edit->Focused());
+            std::vector<std::string> Found;
+            Play({ u"note 1" });
+            for (std::size_t i = 0; i < C.Found.size(); ++i) {
+                if (i > 0)
+                    Play({ VK_RETURN });
+                const std::string At = Focus();
+                Found.push_back(At.substr(0, At.find('.')) + (At.find("out of sight") != std::string::npos ? "?" : ""));
+            }
+            EXPECT_EQ(Found, C.Found);
+            // The keys back to the grid by a click right of its last column
+            // (the focus cell stays), then typing.
+            const TRect Last = Grid->CellRect(Grid->GetColCount() - 1, Grid->GetRow());
+            Session.PassTime(2000);
+            Headless::Click(Grid->ClientToScreen(TPoint(Last.Right + 10, (Last.Top + Last.Bottom) / 2)));
+            Pump();
+            ASSERT_TRUE(Grid->Focused());
+            Play({ u"QQ", VK_RETURN });
+            EXPECT_EQ(Changes(), Changed({ { C.Found.back(), "note", "QQ" } }));
         }
 }
