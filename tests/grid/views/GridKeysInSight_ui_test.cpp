@@ -269,6 +269,13 @@ TEST_F(KeysInSight, EveryKeyLandsWhereTheUserSees)
             { { "K029", "note", "AB" } } },
         { "Enter advancing in the column", Advance(adTopBottomInCol), "K029.note", { u"AB", VK_RETURN },
             "K002.note", { { "K029", "note", "AB" } } },
+        { "Enter advancing in the column, no loop",
+            [](TDedOzovedUrad& G) {
+                G.GetNavigation()->SetAdvanceOnEnter(true);
+                G.GetNavigation()->SetAdvanceDirection(adTopBottomInCol);
+                G.GetNavigation()->SetAdvanceOnEnterLoop(false);
+            },
+            "K029.note", { u"AB", VK_RETURN }, "K029.note", { } },
         { "Enter on a box, advancing", Advance(adTopBottomInCol), "K013.qty", { VK_RIGHT, VK_RETURN }, "K015.paid",
             { } },
         { "Tab", { }, "K029.price", { u"AB", VK_TAB }, "K002.city", { { "K029", "price", "AB" } } },
