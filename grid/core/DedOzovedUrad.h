@@ -2862,6 +2862,38 @@ private:
     // they end the advance (a cell control took the keyboard focus, or the
     // cell to edit may not be edited).
     bool ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEdit);
+
+    // Lines in sight. A row or column of size 0 (a row a suppressing filter
+    // or a contracted node holds out, a line shut to 0) shows nowhere: no
+    // key, advance or search leaves the focus there, and no key acts on a
+    // cell there. Display indexes.
+    bool RowInSight(int ARow) const;
+    bool ColInSight(int ACol) const;
+    bool CellInSight(int ACol, int ARow) const { return ColInSight(ACol) && RowInSight(ARow); }
+    bool FocusCellInSight() const { return CellInSight(GetCol(), GetRow()); }
+    // The first row (column) in sight from Start on, stepping by Step (1 or
+    // -1) no further than Stop; -1 when none.
+    int NextRowInSight(int Start, int Step, int Stop) const;
+    int NextColInSight(int Start, int Step, int Stop) const;
+    // Where a move of the focus from the cell From aimed at the cell To ends:
+    // on each axis it travelled along, To when it is in sight, else the
+    // nearest line in sight beyond To in the direction of travel, else the
+    // nearest one back towards From (From itself when it is in sight), From
+    // when no line of the grid is; on an axis it did not travel along, the
+    // line it stands on.
+    TPoint CellInSightFor(TPoint From, TPoint To) const;
+    // A key or step moved the focus from From onto a line out of sight: it
+    // goes on to the cell CellInSightFor names. True when it moved.
+    bool KeepFocusInSight(TPoint From);
+    // The focus to where a move from From aimed at Aim ends in sight (the
+    // range's anchor kept while Shift extends it), and on to its area's
+    // first cell. True when it moved.
+    bool MoveFocusInSight(TPoint From, TPoint Aim);
+    // Set while a key's own navigation runs: the cell change query refuses a
+    // cell out of sight and notes it, so that the key goes on from there
+    // instead of passing through a cell the user does not see.
+    bool FKeyTravel { false };
+    TPoint FUnseenTarget { -1, -1 };
     int FOldRowSel { -1 };
     bool FDisableChange { false };
     Char FStartEditChar { 0 };
@@ -2884,8 +2916,8 @@ public:
     void Select();
     // The fixed right columns that are not hidden.
     int VisibleFixedRightCols();
-    // The first / last normal row (column) with a height (width); with
-    // the first (last) one hidden the focus moves there before the walk.
+    // The first / last normal row (column) with a height (width), the row
+    // (column) of the focus when none has; the focus does not move.
     int FirstVisibleRow();
     int LastVisibleRow();
     int FirstVisibleCol();
@@ -2926,9 +2958,17 @@ protected:
     // After F2 has been handled: nothing here.
     virtual void F2KeyHandled() { }
 
+    // The base grid's key step, run so that the key's own move stops short
+    // of a cell out of sight and goes on from there to one in sight.
+    void HandleKeyDown(WORD& Key, TShiftState Shift) override;
+
 private:
+    // Each key ends with the focus in sight wherever its steps took it
+    // (KeepFocusInSight after the steps of each handler).
     void WMKeyDown(TMessage& Message);
+    void WMKeyDownSteps(TMessage& Message);
     void WMChar(TMessage& Message);
+    void WMCharSteps(TMessage& Message);
     // Scrolls the focus cell to the middle of the view when it is out of
     // view, before typing opens its editor.
     void ScrollFocusCellInView();

@@ -33,6 +33,14 @@ struct TUpdateScope {
 
 bool IsTwoQuotes(const String& s) { return s == u"\"\""; }
 
+// The line the user sees at a line's place: the line itself when it is in
+// sight, else the first one in sight after it, else the last one before
+// it; the line itself when none is.
+int PlaceInSight(int Line, bool Seen, int After, int Before)
+{
+    return Seen ? Line : After >= 0 ? After : Before >= 0 ? Before : Line;
+}
+
 // 1-based position of Sub in S; 0 when absent, and for an empty Sub.
 std::size_t PosOf(const String& Sub, const String& S)
 {
@@ -236,8 +244,13 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
     // The ignore list holds stored columns.
     auto Ignored = [&](int c) { return SkipIgnored && IsIgnoredColumn(StoredColOf(StoredFindCol(c))); };
     bool Found = false;
+    // A line out of sight (a row a suppressing filter or a contracted node
+    // holds out, a line shut to 0) is searched only as the hidden lines
+    // are, when they are asked for: the user sees no match there.
     auto PassedOver = [&](int c, int r) {
-        return (SkipHiddenCols && IsHiddenColumn(StoredColOf(c))) || (SkipHiddenRows && IsHiddenRow(StoredRowOf(r)));
+        return (SkipHiddenCols && IsHiddenColumn(StoredColOf(c))) || (SkipHiddenRows && IsHiddenRow(StoredRowOf(r)))
+            || (!P.Contains(fnIncludeHiddenColumns) && !ColInSight(c))
+            || (!P.Contains(fnIncludeHiddenRows) && !RowInSight(r));
     };
     if (LeftRight) {
         for (int r = Cur.Y; r >= R.Top && r <= R.Bottom && !Found; r += Step) {
@@ -287,9 +300,12 @@ TPoint TDedOzovedUrad::FindCell(TPoint StartCell, const String& s, const String&
 void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
 {
     int Row = Cell.Y;
-    if (FFindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
-        if (HiddenRowItem(StoredRowOf(Row)) && HasNodes()) {
-            // The contracted node that holds the row opens.
+    if (FFindParams.Contains(fnIncludeHiddenRows)) {
+        // A node contracted over the row (its rows out of the view, or kept
+        // at height 0 under a suppressing filter) opens.
+        const bool OutOfView = (NumHiddenRows() > 0 && HiddenRowItem(StoredRowOf(Row)))
+            || !RowInSight(RealToDisplayRow(StoredRowOf(Row)).Value);
+        if (OutOfView && HasNodes()) {
             for (TDisplayRow d : ShownRows(*this).Inner(GetFixedRows(), 0)) {
                 if (!IsNode(d) || !GetNodeState(d))
                     continue;
@@ -302,8 +318,13 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
         }
         // A row still out of view (no node to open) leaves the focus on
         // the row in view at its place: a data row, never the footer's row
-        // or a preview footer's spare row below the last one.
-        Row = std::clamp(RealToDisplayRow(StoredRowOf(Row)).Value, 0, std::max(0, GetRowCount() - 1 - GetRowsBelowData()));
+        // or a preview footer's spare row below the last one. So does a row
+        // still out of sight (a suppressing filter's): the row in sight at
+        // its place.
+        const int LastRow = std::max(0, GetRowCount() - 1 - GetRowsBelowData());
+        Row = std::clamp(RealToDisplayRow(StoredRowOf(Row)).Value, 0, LastRow);
+        Row = PlaceInSight(Row, RowInSight(Row), NextRowInSight(Row + 1, 1, LastRow),
+            NextRowInSight(Row - 1, -1, GetFixedRows()));
     }
     if (FMouseActions->GetDisjunctRowSelect()) {
         ClearRowSelect();
@@ -333,8 +354,12 @@ int TDedOzovedUrad::StoredFindCol(int ACol) const
 
 int TDedOzovedUrad::ShownFindCol(int ACol) const
 {
-    const int Shown = FFindParams.Contains(fnIncludeHiddenColumns) ? RealToDisplayCol(StoredColOf(ACol)).Value : ACol;
-    return std::min(Shown, GetColCount() - 1);
+    const int Shown = std::min(
+        FFindParams.Contains(fnIncludeHiddenColumns) ? RealToDisplayCol(StoredColOf(ACol)).Value : ACol, GetColCount() - 1);
+    // A column of width 0 (found among the hidden ones asked for) shows as
+    // the column in sight at its place.
+    return PlaceInSight(Shown, ColInSight(Shown), NextColInSight(Shown + 1, 1, GetColCount() - FFixedRightCols - 1),
+        NextColInSight(Shown - 1, -1, GetFixedCols()));
 }
 
 // The focus cell (a match gone to, or where the focus stayed) near the
@@ -534,7 +559,7 @@ int TDedOzovedUrad::FindMulti(const std::vector<String>& Conditions, const std::
     FIgnoreHTMLMulti = IgnoreHTML;
     FSearchCell = { 0, -1 };
     for (int r = GetFixedRows(); r <= GetRowCount() - GetRowsBelowData() - 1; ++r)
-        if (RowMatchesMulti(r)) {
+        if (RowInSight(r) && RowMatchesMulti(r)) {
             FSearchCell = { 0, r };
             if (AutoGoto)
                 SetRowEx(r);
@@ -546,7 +571,7 @@ int TDedOzovedUrad::FindMulti(const std::vector<String>& Conditions, const std::
 int TDedOzovedUrad::FindMultiNext()
 {
     for (int r = std::max(FSearchCell.Y + 1, 0); r <= GetRowCount() - GetRowsBelowData() - 1; ++r)
-        if (RowMatchesMulti(r)) {
+        if (RowInSight(r) && RowMatchesMulti(r)) {
             FSearchCell = { 0, r };
             return r;
         }
@@ -583,6 +608,9 @@ int TGridDataViews::Search(const String& s)
     if (Col < 0)
         return -1;
     for (int r = G.GetFixedRows(); r < G.GetRowCount(); ++r) {
+        // The type-ahead goes to a row the user sees.
+        if (!G.RowInSight(r))
+            continue;
         const String Text = G.GetStrippedCells(StoredColOf(Col), ShownRowOf(r));
         if (AnsiUpperCase(StringView(Text).substr(0, s.size())) == s)
             return r;

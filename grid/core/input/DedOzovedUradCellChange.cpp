@@ -121,6 +121,12 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return false;
+    // A key's own move goes to no cell out of sight: the key goes on from
+    // the cell noted here, and nothing is asked of the program about it.
+    if (FKeyTravel && !CellInSight(ACol, ARow)) {
+        FUnseenTarget = TPoint(ACol, ARow);
+        return false;
+    }
     // The query ends an edit itself, as its rules say.
     TEditStep Step(*this);
     // The base grid's own step, not this override again.

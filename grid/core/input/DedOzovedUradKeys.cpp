@@ -111,40 +111,29 @@ int TDedOzovedUrad::VisibleFixedRightCols()
     return Visible;
 }
 
+// The end lines of the data in sight; where none is, the focus line.
 int TDedOzovedUrad::FirstVisibleRow()
 {
-    const int Fixed = GetFixedRows();
-    if (Fixed >= GetRowCount() || GetRowHeights(Fixed) != 0)
-        return Fixed;
-    SetRowEx(Fixed);
-    return AdjacentVisibleRow(ShownRowOf(Fixed + 1));
+    const int Row = NextRowInSight(GetFixedRows(), 1, GetRowCount() - GetRowsBelowData() - 1);
+    return Row >= 0 ? Row : GetRow();
 }
 
 int TDedOzovedUrad::LastVisibleRow()
 {
-    const int Last = GetRowCount() - GetRowsBelowData() - 1;
-    if (Last < 0 || GetRowHeights(Last) != 0)
-        return Last;
-    SetRowEx(Last);
-    return AdjacentVisibleRow(ShownRowOf(Last - 1));
+    const int Row = NextRowInSight(GetRowCount() - GetRowsBelowData() - 1, -1, GetFixedRows());
+    return Row >= 0 ? Row : GetRow();
 }
 
 int TDedOzovedUrad::FirstVisibleCol()
 {
-    const int Fixed = GetFixedCols();
-    if (Fixed >= GetColCount() || GetColWidths(Fixed) != 0)
-        return Fixed;
-    SetCol(Fixed);
-    return StepToVisibleCol(ShownColOf(Fixed + 1));
+    const int Col = NextColInSight(GetFixedCols(), 1, GetColCount() - FFixedRightCols - 1);
+    return Col >= 0 ? Col : GetCol();
 }
 
 int TDedOzovedUrad::LastVisibleCol()
 {
-    const int Last = GetColCount() - FFixedRightCols - 1;
-    if (Last < 0 || GetColWidths(Last) != 0)
-        return Last;
-    SetCol(Last);
-    return StepToVisibleCol(ShownColOf(Last - 1));
+    const int Col = NextColInSight(GetColCount() - FFixedRightCols - 1, -1, GetFixedCols());
+    return Col >= 0 ? Col : GetCol();
 }
 
 void TDedOzovedUrad::NotifyKeySelectionChange()
@@ -289,7 +278,8 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     };
     if (Key == VK_HOME) {
         if (Mode == heFirstLastCell && !Ctrl) {
-            FocusCell(ShownColOf(GetFixedCols()), ShownRowOf(GetFixedRows()));
+            const TPoint To = CellInSightFor(TPoint(GetCol(), GetRow()), TPoint(GetFixedCols(), GetFixedRows()));
+            FocusCell(ShownColOf(To.X), ShownRowOf(To.Y));
             MoveToBaseCell();
             return Finish();
         }
@@ -305,7 +295,7 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
         if (Mode == heFirstLastColumn && Ctrl) {
             if (PlatformOnly)
                 return Platform();
-            SetRowEx(GetFixedRows());
+            SetRowEx(FirstVisibleRow());
             SetCol(std::max(GetFixedCols(), FirstCellInRow(ShownRowOf(GetRow()))));
             MoveToBaseCell();
             SetLeftCol(FirstCursorCol());
@@ -329,7 +319,8 @@ bool TDedOzovedUrad::HomeEndKey(TMessage& Message, WORD Key, TShiftState Shift, 
     if (Key != VK_END)
         return false;
     if (Mode == heFirstLastCell && !Ctrl && !ShiftDown) {
-        FocusCell(ShownColOf(GetColCount() - 1), ShownRowOf(GetRowCount() - 1));
+        const TPoint To = CellInSightFor(TPoint(GetCol(), GetRow()), TPoint(GetColCount() - 1, GetRowCount() - 1));
+        FocusCell(ShownColOf(To.X), ShownRowOf(To.Y));
         MoveToBaseCell();
         return Finish();
     }
@@ -374,6 +365,9 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
             InEditHandler([&] { OnKeyDown(this, K, Shift); });
         return K == Key;
     };
+    // A walk begun over a cell that must be skipped passes the cells out of
+    // sight too (a neighbour merely out of sight is the platform's move).
+    auto Passed = [&](TDisplayCol c, TDisplayRow r) { return MustSkip(c, r) || !CellInSight(c.Value, r.Value); };
     WORD Dir = Key;
     if (RTL && Key == VK_LEFT)
         Dir = VK_RIGHT;
@@ -389,13 +383,13 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
             return false;
         if (KeyUnchanged()) {
             if (Leftwards) {
-                while (c > FixedCols && MustSkip(ShownColOf(c), ShownRowOf(Row)))
+                while (c > FixedCols && Passed(ShownColOf(c), ShownRowOf(Row)))
                     --c;
             } else {
-                while (c < ColCount - FFixedRightCols - 1 && MustSkip(ShownColOf(c), ShownRowOf(Row)))
+                while (c < ColCount - FFixedRightCols - 1 && Passed(ShownColOf(c), ShownRowOf(Row)))
                     ++c;
             }
-            if (c >= 0 && c < ColCount && !MustSkip(ShownColOf(c), ShownRowOf(Row)))
+            if (c >= 0 && c < ColCount && !Passed(ShownColOf(c), ShownRowOf(Row)))
                 SetCol(c);
         }
         Key = 0;
@@ -408,9 +402,9 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
         if (KeyUnchanged()) {
             int r = Row - 1;
             if (!RowSelect)
-                while (r > FixedRows && MustSkip(ShownColOf(Col), ShownRowOf(r)))
+                while (r > FixedRows && Passed(ShownColOf(Col), ShownRowOf(r)))
                     --r;
-            if (RowSelect || !MustSkip(ShownColOf(Col), ShownRowOf(r)))
+            if (RowSelect || !Passed(ShownColOf(Col), ShownRowOf(r)))
                 SetRowEx(r);
         }
         Key = 0;
@@ -422,9 +416,9 @@ bool TDedOzovedUrad::KeySkip(WORD& Key, TShiftState Shift)
         if (KeyUnchanged()) {
             int r = Row + 1;
             if (!RowSelect)
-                while (r < RowCount - GetRowsBelowData() - 1 && MustSkip(ShownColOf(Col), ShownRowOf(r)))
+                while (r < RowCount - GetRowsBelowData() - 1 && Passed(ShownColOf(Col), ShownRowOf(r)))
                     ++r;
-            if (RowSelect || !MustSkip(ShownColOf(Col), ShownRowOf(r)))
+            if (RowSelect || !Passed(ShownColOf(Col), ShownRowOf(r)))
                 SetRowEx(r);
         }
         Key = 0;
@@ -635,7 +629,30 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
 
 void TDedOzovedUrad::WMKeyDown(TMessage& Message)
 {
+    const TPoint From(GetCol(), GetRow());
+    const int Rows = GetRowCount();
+    WMKeyDownSteps(Message);
+    // A key that inserted or deleted a row leaves the focus where that
+    // puts it (at its place, on the row that came up there).
+    if (GetRowCount() == Rows && KeepFocusInSight(From))
+        NotifyKeySelectionChange();
+}
+
+void TDedOzovedUrad::WMKeyDownSteps(TMessage& Message)
+{
     WORD Key = WORD(Message.WParam);
+    // Space and F2 work the focus cell: out of sight (a program or a filter
+    // left the focus there) they act on nothing, and a box the user does
+    // not see keeps its state.
+    if ((Key == VK_SPACE || Key == VK_F2) && !FocusCellInSight()) {
+        if (OnKeyDown) {
+            const TShiftState Shift = LiveShiftState();
+            InEditHandler([&] { OnKeyDown(this, Key, Shift); });
+        }
+        Message.WParam = 0;
+        Message.Result = 1;
+        return;
+    }
     // Space on a covered cell works its area: the box it shows is the
     // base's, and so are the row marked modified and the row whose
     // selection flips. The focus goes to the base first, as the moving keys
@@ -717,7 +734,8 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             Swallow();
         return;
     }
-    if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(StoredColOf(RealCol), ShownRowOf(Row0))) {
+    if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(StoredColOf(RealCol), ShownRowOf(Row0))
+        && FocusCellInSight()) {
         // A covered cell shows its area's control, which stands at the
         // area's base: the key works it there, and the focus goes with it,
         // as typing into the area takes it, so the row the control stands
@@ -860,13 +878,18 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
             KeyInsertRow();
         KeyDisjunctSelect(Key, Shift, R);
         if (Key == VK_DELETE && !Alt) {
-            if (FNavigation->GetAllowDeleteCells()) {
-                const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
+            // Delete empties the selection but its rows out of sight; a
+            // focus cell out of sight selected alone stays as it is, and its
+            // row is deleted by no key.
+            const TGridRect Sel = Normalised(GridRectOf(ShownSelection()));
+            const bool FocusAlone = Sel.Left == Sel.Right && Sel.Top == Sel.Bottom;
+            if (FNavigation->GetAllowDeleteCells() && (FocusCellInSight() || !FocusAlone)) {
                 TValueGuard KeepLocked(FKeepLocked, true);
                 TValueGuard Seen(FSeenRowsOnly, true);
                 ClearRect(ShownColOf(Sel.Left), ShownRowOf(Sel.Top), ShownColOf(Sel.Right), ShownRowOf(Sel.Bottom));
             }
-            if (FNavigation->GetAllowDeleteRow() && GetRowCount() - GetRowsBelowData() - GetFixedRows() >= 1)
+            if (FNavigation->GetAllowDeleteRow() && GetRowCount() - GetRowsBelowData() - GetFixedRows() >= 1
+                && FocusCellInSight())
                 KeyDeleteRow();
         }
         if (Key == VK_TAB && Ctrl && GetOptions().Contains(goTabs) && FFixedRightCols > 0
@@ -893,6 +916,20 @@ void TDedOzovedUrad::WMKeyDown(TMessage& Message)
 }
 
 // ---- KeyDown: around the platform grid's own navigation ----
+
+void TDedOzovedUrad::HandleKeyDown(WORD& Key, TShiftState Shift)
+{
+    const TPoint From(GetCol(), GetRow());
+    FUnseenTarget = TPoint(-1, -1);
+    {
+        TValueGuard Travel(FKeyTravel, true);
+        TBaseGrid::HandleKeyDown(Key, Shift);
+    }
+    // The move was refused a cell out of sight: the key goes on past it in
+    // its direction, or stays.
+    if (FUnseenTarget.X >= 0 && GetCol() == From.X && GetRow() == From.Y)
+        MoveFocusInSight(From, FUnseenTarget);
+}
 
 void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
 {
@@ -929,8 +966,13 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
         default: break;
         }
     }
-    // The walks above may have moved the focus to a hidden end line first.
-    FLastKeyCell = TPoint(GetCol(), GetRow());
+    // A corrected target ends in sight as the key's own move does.
+    const TPoint From(Col, Row);
+    if (CorrCol >= 0)
+        CorrCol = CellInSightFor(From, TPoint(CorrCol, Row)).X;
+    if (CorrRow >= 0)
+        CorrRow = CellInSightFor(From, TPoint(Col, CorrRow)).Y;
+    FLastKeyCell = From;
     if (Shift.Contains(ssCtrl) && Key == 'A') {
         Key = 0;
         SelectAll();
@@ -983,33 +1025,37 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
         const bool Snake = Advance == caSnake;
         const int LastNormalRow = RowCount - GetRowsBelowData() - 1;
         const int LastNormalCol = ColCount - FFixedRightCols - 1;
+        // The ends are the last lines in sight: the key's cell stands at one
+        // when no line in sight lies beyond it in the key's direction, and
+        // the wrap (and the snake's step) goes on to lines in sight.
+        const TPoint K = FLastKeyCell;
         switch (Pressed) {
         case VK_LEFT:
-            if (FLastKeyCell.X == GetFixedCols()) {
-                SetCol(LastNormalCol);
-                if (Snake && GetRow() > GetFixedRows())
-                    SetRowEx(GetRow() - 1);
+            if (NextColInSight(K.X - 1, -1, GetFixedCols()) < 0) {
+                SetCol(LastVisibleCol());
+                if (const int r = NextRowInSight(GetRow() - 1, -1, GetFixedRows()); Snake && r >= 0)
+                    SetRowEx(r);
             }
             break;
         case VK_UP:
-            if (FLastKeyCell.Y == GetFixedRows()) {
-                SetRowEx(LastNormalRow);
-                if (Snake && GetCol() > GetFixedCols())
-                    SetCol(GetCol() - 1);
+            if (NextRowInSight(K.Y - 1, -1, GetFixedRows()) < 0) {
+                SetRowEx(LastVisibleRow());
+                if (const int c = NextColInSight(GetCol() - 1, -1, GetFixedCols()); Snake && c >= 0)
+                    SetCol(c);
             }
             break;
         case VK_RIGHT:
-            if (FLastKeyCell.X == ColCount - 1) {
-                SetCol(GetFixedCols());
-                if (Snake && GetRow() < LastNormalRow)
-                    SetRowEx(GetRow() + 1);
+            if (NextColInSight(K.X + 1, 1, ColCount - 1) < 0) {
+                SetCol(FirstVisibleCol());
+                if (const int r = NextRowInSight(GetRow() + 1, 1, LastNormalRow); Snake && r >= 0)
+                    SetRowEx(r);
             }
             break;
         case VK_DOWN:
-            if (FLastKeyCell.Y == RowCount - 1) {
-                SetRowEx(GetFixedRows());
-                if (Snake && GetCol() < LastNormalCol)
-                    SetCol(GetCol() + 1);
+            if (NextRowInSight(K.Y + 1, 1, RowCount - 1) < 0) {
+                SetRowEx(FirstVisibleRow());
+                if (const int c = NextColInSight(GetCol() + 1, 1, LastNormalCol); Snake && c >= 0)
+                    SetCol(c);
             }
             break;
         default: break;
@@ -1019,7 +1065,8 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
     // The platform refused a disabled row: go on to the next enabled one.
     if (FUseEnabledRows && FNavigation->GetSkipDisabledRows() && GetRow() == FLastKeyCell.Y
         && (Pressed == VK_UP || Pressed == VK_DOWN)) {
-        auto Enabled = [&](int r) { return GetRowEnabled(DisplayToRealRow(ShownRowOf(r))); };
+        // A row out of sight is passed as a disabled one is.
+        auto Enabled = [&](int r) { return RowInSight(r) && GetRowEnabled(DisplayToRealRow(ShownRowOf(r))); };
         int r = GetRow();
         if (Pressed == VK_UP) {
             r = r - 1;
@@ -1033,6 +1080,8 @@ void TDedOzovedUrad::KeyDown(WORD& Key, TShiftState Shift)
         if (r >= GetFixedRows() && r < RowCount && r != GetRow() && Enabled(r))
             SetRowEx(r);
     }
+
+    KeepFocusInSight(From);
 
     TStringGrid* Other = FSyncGrid->GetGrid();
     if (Other && Other != this) {
@@ -1062,6 +1111,13 @@ void TDedOzovedUrad::ScrollFocusCellInView()
 
 void TDedOzovedUrad::WMChar(TMessage& Message)
 {
+    const TPoint From(GetCol(), GetRow());
+    WMCharSteps(Message);
+    KeepFocusInSight(From);
+}
+
+void TDedOzovedUrad::WMCharSteps(TMessage& Message)
+{
     char16_t Key = char16_t(Message.WParam);
     const int RealCol = DisplayToRealCol(ShownColOf(GetCol())).Value;
     const int Row = GetRow();
@@ -1072,6 +1128,11 @@ void TDedOzovedUrad::WMChar(TMessage& Message)
     }
     bool CanEdit = true;
     CanEditCell(StoredColOf(RealCol), ShownRowOf(Row), CanEdit);
+    // A focus cell out of sight takes no typing: its editor would open
+    // nowhere the user sees and keep what is typed. Enter that advances
+    // still moves on from it.
+    if (!FocusCellInSight() && !(Key == 13 && FNavigation->GetAdvanceOnEnter()))
+        CanEdit = false;
     // Editing was left off on a read-only cell, and a program's move (which
     // asks no cell-change query) brought the focus to an editable one: it
     // comes back on before the key, as a user's move would bring it.
@@ -1165,7 +1226,7 @@ void TDedOzovedUrad::WMKeyUp(TMessage& Message)
     const WORD Key = WORD(Message.WParam);
     TBaseGrid::WndProc(Message);
     if (FMouseActions->GetRangeSelectAndEdit() && !GetOptions().Contains(goEditing)
-        && (Key == VK_RETURN || Key == VK_F2)
+        && (Key == VK_RETURN || Key == VK_F2) && FocusCellInSight()
         && IsEditable(DisplayToRealCol(ShownColOf(GetCol())), ShownRowOf(GetRow()))) {
         SetOptions(GetOptions() + TGridOptions { goEditing });
         ShowInplaceEdit();
@@ -1205,7 +1266,7 @@ void TDedOzovedUrad::KeyUpDisjunctCells(WORD Key, TShiftState Shift, const TGrid
         }
         FCellKeySync = TCellKeySync { N, Focus, FSelectedCells.Version(), true };
     }
-    if (Key != VK_SPACE)
+    if (Key != VK_SPACE || !FocusCellInSight())
         return;
     const TStoredCell Real = FocusBaseCell();
     const TPoint B(DisplColIndex(Real.Col).Value, Real.Row.Value);

@@ -122,7 +122,7 @@ void TDedOzovedUrad::SetRowEnabled(TRealRow ARow, bool Value)
         const int Col = GetCol();
         for (int r = GetFixedRows(); r < GetRowCount() - GetRowsBelowData(); ++r) {
             const TRealRow Real = DisplayToRealRow(ShownRowOf(r));
-            if (Real == ARow || !GetRowEnabled(Real) || GetRowHeights(r) == 0)
+            if (Real == ARow || !GetRowEnabled(Real) || !RowInSight(r))
                 continue;
             if (GetCol() != Col)
                 FocusCell(ShownColOf(Col), ShownRowOf(GetRow()));
@@ -183,8 +183,8 @@ bool TDedOzovedUrad::CellTakesCursor(TDisplayCol ShownCol, TDisplayRow ShownRow)
     int ARow = ShownRow.Value;
     if (ACol < 0 || ACol >= GetColCount() || ARow < 0 || ARow >= GetRowCount())
         return false;
-    // A column of width 0 is out of sight and never takes the cursor.
-    if (GetColWidths(ACol) == 0)
+    // A cell on a line of size 0 is out of sight and never takes the cursor.
+    if (!CellInSight(ACol, ARow))
         return false;
     bool Takes = GetOptions().Contains(goEditing) || FEditDisable
         ? IsEditable(DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow))
@@ -280,6 +280,86 @@ int TDedOzovedUrad::AdjacentVisibleRow(TDisplayRow ShownRow)
             return ARow < RowCount && GetRowHeights(ARow) == 0 ? -1 : ARow;
     }
     return Candidate;
+}
+
+// ---- lines in sight ----
+
+namespace {
+
+// The first line in sight from Start on, stepping by Step no further than
+// Stop; -1 when none.
+template<class InSight>
+int NextInSight(int Start, int Step, int Stop, InSight Seen)
+{
+    for (int i = Start; Step > 0 ? i <= Stop : i >= Stop; i += Step)
+        if (Seen(i))
+            return i;
+    return -1;
+}
+
+// The line a move from From aimed at To ends on among the lines First to
+// Last. A line the move did not travel along (To is From), or outside them,
+// stays as it is.
+template<class InSight>
+int LineInSightFor(int From, int To, int First, int Last, InSight Seen)
+{
+    if (To == From || To < First || To > Last || Seen(To))
+        return To;
+    const int Step = To < From ? -1 : 1;
+    int Line = NextInSight(To + Step, Step, Step > 0 ? Last : First, Seen);
+    if (Line < 0)
+        Line = NextInSight(To - Step, -Step, Step > 0 ? First : Last, Seen);
+    return Line < 0 ? From : Line;
+}
+
+} // namespace
+
+bool TDedOzovedUrad::RowInSight(int ARow) const
+{
+    return ARow >= 0 && ARow < GetRowCount() && GetRowHeights(ARow) > 0;
+}
+
+bool TDedOzovedUrad::ColInSight(int ACol) const
+{
+    return ACol >= 0 && ACol < GetColCount() && GetColWidths(ACol) > 0;
+}
+
+int TDedOzovedUrad::NextRowInSight(int Start, int Step, int Stop) const
+{
+    return NextInSight(Start, Step, Stop, [this](int r) { return RowInSight(r); });
+}
+
+int TDedOzovedUrad::NextColInSight(int Start, int Step, int Stop) const
+{
+    return NextInSight(Start, Step, Stop, [this](int c) { return ColInSight(c); });
+}
+
+TPoint TDedOzovedUrad::CellInSightFor(TPoint From, TPoint To) const
+{
+    return TPoint(LineInSightFor(From.X, To.X, GetFixedCols(), GetColCount() - 1,
+                      [this](int c) { return ColInSight(c); }),
+        LineInSightFor(From.Y, To.Y, GetFixedRows(), GetRowCount() - 1, [this](int r) { return RowInSight(r); }));
+}
+
+bool TDedOzovedUrad::MoveFocusInSight(TPoint From, TPoint Aim)
+{
+    const TPoint To = CellInSightFor(From, Aim);
+    // A focus a change left past the last line has no cell to move from.
+    if (To == TPoint(GetCol(), GetRow()) || To.X < 0 || To.Y < 0 || To.X >= GetColCount() || To.Y >= GetRowCount())
+        return false;
+    const bool Extend = GetKeyState(VK_SHIFT) < 0 && GetOptions().Contains(goRangeSelect);
+    MoveColRow(To.X, To.Y, !Extend, true);
+    MoveToBaseCell();
+    return true;
+}
+
+bool TDedOzovedUrad::KeepFocusInSight(TPoint From)
+{
+    const TPoint At(GetCol(), GetRow());
+    // A key that left the focus where it stood moved nothing to correct.
+    if (At == From || FocusCellInSight())
+        return false;
+    return MoveFocusInSight(From, At);
 }
 
 // ---- the advance to the next cell ----
@@ -499,6 +579,10 @@ void TDedOzovedUrad::MoveToNextCell(int ACol, int ARow, bool Force, bool AutoEdi
             return;
         if (ACol < 0 || ACol >= GetColCount() || ARow < 0 || ARow >= GetRowCount())
             return;
+        // A cell out of sight is passed as the walk goes on: what is typed
+        // after the advance must land where the user sees it.
+        if (!CellInSight(ACol, ARow))
+            continue;
         const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
         bool CanGo = !IsFixed(ShownColOf(ACol), ShownRowOf(ARow));
         CanEditCell(StoredColOf(RCol), ShownRowOf(ARow), CanGo);

@@ -43,7 +43,7 @@ bool TDedOzovedUrad::TabToParent()
 
 bool TDedOzovedUrad::RowTakesTab(int ARow)
 {
-    if (ARow < GetFixedRows() || ARow >= GetRowCount() - GetRowsBelowData() || GetRowHeights(ARow) <= 0)
+    if (ARow < GetFixedRows() || ARow >= GetRowCount() - GetRowsBelowData() || !RowInSight(ARow))
         return false;
     // A disabled row refuses the focus only while SkipDisabledRows is on.
     return !FNavigation->GetSkipDisabledRows() || GetRowEnabled(DisplayToRealRow(ShownRowOf(ARow)));

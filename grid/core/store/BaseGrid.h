@@ -863,7 +863,7 @@ protected:
     void PaintCellCore(TCanvas* ACanvas, TDisplayCol ACol, TDisplayRow ARow, TRect ARect, TGridDrawState AState,
         bool Content);
     // The merged-cell key step around the platform's own key handling.
-    void HandleKeyDown(WORD& Key, TShiftState Shift);
+    virtual void HandleKeyDown(WORD& Key, TShiftState Shift);
     // Repaints merged cells of the fixed lines after scrolling.
     void TopLeftMoved();
     bool IsDestroying() const { return GetComponentState().Contains(csDestroying); }

@@ -2662,9 +2662,9 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
     };
     // A program toggles a box on any row; Space works the focus cell's box
     // wherever a program put the focus or a filter left it, on a disabled
-    // or suppressed row too, and a click works a disabled row's box (the
-    // row refuses the focus, not its boxes). A row without height has no
-    // pixels a click could land on.
+    // row too, and a click works a disabled row's box (the row refuses the
+    // focus, not its boxes). A row without height has no pixels a click
+    // could land on, and Space on it works nothing the user cannot see.
     if (How == kToggleClick && M.Suppressed(Row))
         return {};
     std::vector<int> Boxes;
@@ -2718,8 +2718,12 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         G->FocusCell(k, DRow);
         Headless::Key(VK_SPACE);
         Pump();
-        WantFocus = Focus;
         Done = "Space on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
+        if (M.Suppressed(Row)) {
+            WantFocus = TPoint(k, DRow);
+            return Done + ", a row without height: nothing";
+        }
+        WantFocus = Focus;
         break;
     default:
         G->FocusCell(k, DRow);
@@ -5088,9 +5092,10 @@ std::string TPlay::RowCalc(int How, int DRow, int K)
 }
 
 // Find walks the shown cells (every stored column with
-// fnIncludeHiddenColumns), skips the ignored stored column along the rows
-// (down the columns every column is tested) and, with fnAutoGoto, moves the
-// focus to the match.
+// fnIncludeHiddenColumns) of the rows in sight (a row without height is out
+// of it), skips the ignored stored column along the rows (down the columns
+// every column is tested) and, with fnAutoGoto, moves the focus to the
+// match.
 std::string TPlay::Find(const TStep& S)
 {
     // A search that goes to its match elsewhere ends an edit left open as
@@ -5120,6 +5125,8 @@ std::string TPlay::FindFrom(const TStep& S)
     const int Last = Hidden ? M.Cols() - 1 : int(Cols.size()) - 1;
     auto Stored = [&](int c) { return Hidden ? c : Cols[std::size_t(c)]; };
     auto Match = [&](int c, int d) {
+        if (M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
+            return false;
         const String T = UpperCase(M.Reads(Rows[std::size_t(d)], Stored(c)));
         return Full ? T == UpperCase(Text) : T.find(UpperCase(Text)) != String::npos;
     };
@@ -6446,7 +6453,8 @@ struct TFindCell {
 
 // Find with its options, then its next matches (FindFirst, FindNext); or
 // FindAll; or Replace. The cells walked are those shown (every stored
-// column with fnIncludeHiddenColumns, every stored row with
+// column with fnIncludeHiddenColumns; a row without height is out of the
+// user's sight and walked only as every stored row is, with
 // fnIncludeHiddenRows), or the selected ones, or the focus cell's row or
 // column (the focus row's stored row with fnIncludeHiddenRows, the focus
 // column's stored column with fnIncludeHiddenColumns), by rows or by
@@ -6485,7 +6493,7 @@ std::string TPlay::Search(const TStep& S)
             continue;
         if (Limit == 3 && (d < R.Top - kFixedRows || d > R.Bottom - kFixedRows))
             continue;
-        if (!HiddenRows)
+        if (!HiddenRows && !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(d)])]))
             Lines.push_back({ kFixedRows + d, Rows[std::size_t(d)] });
     }
     if (HiddenRows) {
@@ -6529,12 +6537,11 @@ std::string TPlay::Search(const TStep& S)
     for (std::size_t n = 0; n < Order.size(); ++n)
         if (Matches(Order[n]))
             Found.push_back(n);
-    // Going to a match a contracted node keeps out of view opens the
-    // outermost contracted node in view holding it (which opens the nodes
-    // inside it); a suppressing grid keeps the row in view, without height,
-    // and opens nothing.
+    // Going to a match a contracted node keeps out of view (out of the
+    // display, or without height in a suppressing grid) opens the outermost
+    // contracted node in view holding it (which opens the nodes inside it).
     int Opens = -1;
-    if (Goto && !Found.empty() && !M.Suppress && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed) {
+    if (Goto && !Found.empty() && M.Rows[std::size_t(Order[Found[0]].Row)].InClosed) {
         const int Match = Order[Found[0]].Row;
         for (int i : Rows)
             if (const TModelRow& N = M.Rows[std::size_t(i)]; N.Span > 0 && N.Closed && i < Match && Match < i + N.Span) {
@@ -6650,14 +6657,16 @@ std::string TPlay::Search(const TStep& S)
     const std::vector<int> InView = M.ShownRows();
     const auto d = std::find(InView.begin(), InView.end(), F.Row);
     const auto k = std::find(Cols.begin(), Cols.end(), F.Col);
-    // Under disjunct rows the focus goes to the row in view at the match's
-    // place (the first one after a row out of view, the last one after the
-    // last), its column staying, and that row alone is selected, as on a
-    // match in view.
+    // Under disjunct rows the focus goes to the row in sight at the match's
+    // place (the first one after a row out of view or without height, the
+    // last one after the last), its column staying, and that row alone is
+    // selected, as on a match in view.
     int Place = F.Row;
-    if (d == InView.end()) {
-        const auto After = std::upper_bound(InView.begin(), InView.end(), F.Row);
-        Place = After == InView.end() ? InView.back() : *After;
+    if (d == InView.end() || M.Suppressed(Row)) {
+        auto Seen = [&](int i) { return !M.Suppressed(M.Rows[std::size_t(i)]); };
+        const auto After = std::find_if(std::upper_bound(InView.begin(), InView.end(), F.Row), InView.end(), Seen);
+        const auto Before = std::find_if(InView.rbegin(), InView.rend(), Seen);
+        Place = After != InView.end() ? *After : Before != InView.rend() ? *Before : F.Row;
     }
     const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
     if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end() || M.Suppressed(Row)) && !PlaceRow.Disabled) {
