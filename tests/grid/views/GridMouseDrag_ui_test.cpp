@@ -291,8 +291,9 @@ TEST_F(GridMouseDrag, WholeRowsMovedKeepWhatAHiddenColumnHolds)
             EXPECT_EQ((TTexts { B->GetCellsEx(Qty, 2), B->GetCellsEx(Price, 2), B->GetCellsEx(Note, 3) }),
                 (TTexts { u"q3", u"p3", u"n4" }));
         }
-        if (C.Box)
+        if (C.Box) {
             EXPECT_TRUE(A->HasCheckBox(Cost, 4));
+        }
         EXPECT_EQ(A->GetGridState(), gsNormal);
     }
 }
