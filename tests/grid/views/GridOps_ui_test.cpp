@@ -2172,6 +2172,16 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // withdrawn as the session went, as if a handler of its end had taken
         // the record away.
         { "seed 48018", 0xbb92, { { 0x6a, 0xda, 0x60, 0x1b }, { 0x57, 0xc0, 0xfd, 0x16 }, { 0x42, 0xcb, 0x3e, 0x7e }, { 0x64, 0xea, 0x42, 0x1b } } },
+        // A group header's cell typed into and left open, then the row
+        // below it (the group's only record) removed: the edit ended and the
+        // header row was marked modified, where the cell stood where it was.
+        { "seed 51111", 0xc7a7,
+            { { 0x69, 0x96, 0x9, 0x5c }, { 0x4b, 0x40, 0x55, 0x8b }, { 0x15, 0x78, 0x30, 0x73 }, { 0x12, 0xf2, 0xef, 0xf3 }, { 0x4c, 0x4a, 0x8d, 0x7a }, { 0x63, 0xf5, 0xcc, 0x8b }, { 0x6a, 0x57, 0xa, 0x2e }, { 0x9, 0x29, 0x72, 0xfb } } },
+        // The drop-down list typed into with its list open among an open
+        // node's rows below a hidden row, then SaveToCSV with SaveHiddenCells: the
+        // save, which opens the rows out of view and closes them again, ended
+        // the edit and moved the focus to another column.
+        { "seed 51154", 0xc7d2, { { 0x3f, 0x14, 0x34, 0x82 }, { 0x4, 0x5a, 0xa4, 0x12 }, { 0x6c, 0xf5, 0x6d, 0x60 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
