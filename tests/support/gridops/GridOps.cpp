@@ -29,6 +29,9 @@
 #include "dropdown/GridDateTimePicker.h"
 #include "dropdown/GridDropDownEditors.h"
 #include "dropdown/GridEditorRegistration.h"
+#include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumHeaderFooter.h"
+#include "grid/edit/VovEdit.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
 #include "platform/rtl/MathUtils.h"
@@ -192,6 +195,7 @@ enum TKind : std::uint8_t {
     kInHandler, // a program's step inside a handler the grid fires while an edit is open
     kEndRoad, // an edit (an untouched editor of any kind, a pending calculation, a hidden editor) ended by a road
     kHeaderFollows, // a header's edit open while a program inserts, removes, moves or swaps columns
+    kHandlerOther, // kInHandler's step in the handlers of the colour, unit, control drop-down and date-and-time editors
     kKindCount
 };
 
@@ -231,6 +235,7 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
     "edit in progress", "Esc in an untouched editor", "no change to the edited cell", "wheel over an open edit",
     "a step inside a handler of the edit", "an edit ended by a road", "a header's edit under a column change",
+    "a step inside a handler of another editor kind",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -302,6 +307,7 @@ constexpr int kWeight[kKindCount] = {
     0, // a step inside a handler of the edit (likewise)
     0, // an edit ended by a road (likewise)
     0, // a header's edit under a column change (likewise)
+    0, // a step inside a handler of another editor kind (likewise)
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -370,6 +376,7 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // a step inside a handler of the edit (likewise)
     0, // an edit ended by a road (likewise)
     0, // a header's edit under a column change (likewise)
+    0, // a step inside a handler of another editor kind (likewise)
 };
 
 // The steps of an open edit that came after the edit in progress are drawn
@@ -390,7 +397,7 @@ TKind DrawnForEditOpen(const TStep& S)
     case 15: return kWheel;
     case 9:
     case 11: return kEndRoad;
-    case 10: return kHeaderFollows;
+    case 10: return S.B / 16 % 2 ? kHandlerOther : kHeaderFollows;
     default: return kEditOpen;
     }
 }
@@ -723,9 +730,11 @@ private:
         // Opened and left as it opened: the value is what the editor made
         // of the cell's text.
         bool Untouched { false };
-        // The kind and the control of an Other editor.
+        // The kind and the control of an Other editor; the colour a
+        // colour picker's store gives the cell.
         TEditorType Kind { edNone };
         TWinControl* Control { nullptr };
+        int Color { -1 };
     };
     std::optional<TOpenEdit> OpenEdit;
     // The edit was opened by the step that now runs: the next step is the
@@ -911,7 +920,17 @@ private:
     std::string Wheel(const TStep& S, bool Leave = false);
     std::string EndRoad(const TStep& S);
     std::string HeaderFollows(const TStep& S);
-    std::string InHandler(const TStep& S);
+    // OtherKinds: the handlers of the editors of the other kinds (colour,
+    // unit, the control drop-down's buttons, the date-and-time editor's
+    // time part).
+    std::string InHandler(const TStep& S, bool OtherKinds = false);
+    void PickColor(const TStep& S);
+    void PickUnit();
+    void ClickListButton(bool Header);
+    // What the user does in an editor of another kind before the act whose
+    // event a handler step hears: a colour picked (1), a key typed and the
+    // list opened (2), Tab into the time part (3).
+    std::string OtherActBefore(int What, const TStep& S);
     // The handler of the event named, which runs Fire the first time it
     // is heard (HandlerFired then), and the grid's own handling again; the
     // model's validation hook as it was while another runs.
@@ -1827,6 +1846,7 @@ std::string TPlay::Apply(const TStep& S)
     case kNoChange: Done = NoChange(S); break;
     case kWheel: Done = Wheel(S); break;
     case kInHandler: Done = InHandler(S); break;
+    case kHandlerOther: Done = InHandler(S, true); break;
     case kEndRoad: Done = EndRoad(S); break;
     case kHeaderFollows: Done = HeaderFollows(S); break;
     case kKindCount: break;
@@ -2294,6 +2314,15 @@ String TPlay::EditorValue() const
         String Text;
         return dynamic_cast<IGridDropDownControl*>(Editor)->StoredText(Text) ? Text : String();
     }
+    case TEditor::Other:
+        // What the kind's store writes.
+        if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Editor))
+            return Unit->GetTextAndUnit();
+        if (auto* Colour = dynamic_cast<TGridColorDropDown*>(Editor))
+            return Colour->GetSelectedColorText();
+        if (auto* Picker = dynamic_cast<IGridDateTimePicker*>(Editor))
+            return Picker->PickerChecked() ? GridDateTimeEditing::CellText(Picker->PickerDateTime()) : String();
+        return Editor->GetText();
     default: return Editor->GetText();
     }
 }
@@ -2353,6 +2382,8 @@ void TPlay::OpenEditStored()
         return;
     }
     M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Typed;
+    if (E.Color >= 0)
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Color = E.Color;
     if (E.Typed == E.Old)
         return;
     if (const int f = M.RowOf(E.FocusUid); f >= 0)
@@ -9456,7 +9487,8 @@ int KindCount() { return kKindCount; }
 bool KindDrawn(int Kind)
 {
     const TKind K = TKind(Kind % kKindCount);
-    if (K == kEscUntouched || K == kNoChange || K == kInHandler || K == kWheel || K == kEndRoad || K == kHeaderFollows)
+    if (K == kEscUntouched || K == kNoChange || K == kInHandler || K == kWheel || K == kEndRoad || K == kHeaderFollows
+        || K == kHandlerOther)
         return KindDrawn(kEditOpen);
     return kWeight[K] > 0 || kViewsWeight[K] > 0;
 }
