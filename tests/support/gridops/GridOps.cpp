@@ -381,9 +381,10 @@ constexpr int kViewsWeight[kKindCount] = {
 
 // The steps of an open edit that came after the edit in progress are drawn
 // in its place, by its second number, so that the seeds draw every other
-// step as before: five in sixteen of the draws stay edits in progress, an
-// eighth goes to each of the first four others, and the ends by a road and
-// the header's edit under a column change have the rest.
+// step as before: a quarter of the draws stay edits in progress, an eighth
+// goes to each of the first four others and to the ends by a road, and a
+// sixteenth to the handlers of the other kinds and to a header's edit under
+// a column change.
 TKind DrawnForEditOpen(const TStep& S)
 {
     switch (S.B % 16) {
@@ -395,9 +396,10 @@ TKind DrawnForEditOpen(const TStep& S)
     case 14: return kInHandler;
     case 7:
     case 15: return kWheel;
-    case 9:
-    case 11: return kEndRoad;
-    case 10: return S.B / 16 % 2 ? kHandlerOther : kHeaderFollows;
+    case 8:
+    case 9: return kEndRoad;
+    case 10: return kHandlerOther;
+    case 11: return kHeaderFollows;
     default: return kEditOpen;
     }
 }
