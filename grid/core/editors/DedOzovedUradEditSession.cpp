@@ -176,8 +176,9 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
     // typing, the store) and those of its handlers (a change notification's,
     // a validation's, the store's OnSetEditText) run inside its steps, and
     // a change under way writes rows whose places the cell's may be until
-    // it is done.
-    const bool Program = !InEditStep();
+    // it is done. A handler the opening fires before the editor holds the
+    // value writes the text the edit then begins with.
+    const bool Program = !InEditStep() || (FEditorOpening && FEditHandlers > 0);
     if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && Program
         && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
         // The program's text is the cell's text from now on.
