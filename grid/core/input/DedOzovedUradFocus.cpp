@@ -107,8 +107,13 @@ void TDedOzovedUrad::WMKillFocus(TMessage& Message)
     // leave it open.
     const HWND To = reinterpret_cast<HWND>(Message.WParam);
     if (FCellSession && (EditMode || GetEditorMode()) && !(To && IsEditorWindow(To)) && !InEditStep()
-        && !TBaseGrid::IsDestroying())
+        && !TBaseGrid::IsDestroying()) {
+        const bool TextEditor = IsTextEditorKind(EditControl);
         EndEdits(kCellEdit);
+        // The text editor's own focus loss tells it; its store does not.
+        if (TextEditor && !EditMode && !GetEditorMode() && OnEditingDone)
+            OnEditingDone(this);
+    }
     RepaintFocusArea();
     ReleaseFormButton();
     if (FHoverButtons->GetEnabled() && FButtonForm && FButtonForm->HandleAllocated())

@@ -3104,6 +3104,42 @@ TEST_F(ScrolledEdit, AScrollLeavesTheTextEditOpenAndTheNextKeysReachIt)
     }
 }
 
+// The user types, scrolls the cell out of view and clicks another control:
+// the edit ends as it ends without the scroll, validated and stored (a
+// refused text gives the record its old text back), OnEditingDone told.
+TEST_F(ScrolledEdit, TheFocusLeavingTheGridEndsAnEditScrolledOutOfView)
+{
+    for (const bool Refuse : { false, true })
+        for (const auto& S : kScrolls) {
+            SCOPED_TRACE(std::string(S.Name) + (Refuse ? ", refused" : ""));
+            BuildTall();
+            auto* Elsewhere = new TEdit(Form.get());
+            Elsewhere->SetParent(Form.get());
+            Elsewhere->SetBounds(520, 10, 100, 24);
+            int Validations = 0, Done = 0;
+            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& Valid) {
+                ++Validations;
+                Valid = !Refuse;
+            };
+            Grid->OnEditingDone = [&](TObject*) { ++Done; };
+            EditRow3();
+            S.Scroll(*this);
+            ASSERT_TRUE(Grid->EditMode);
+            Session.PassTime(2000);
+            Headless::Click(Elsewhere->ClientToScreen(TPoint(5, 5)));
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(Validations, 1);
+            EXPECT_EQ(Done, 1);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Refuse ? "c1r3" : "typed");
+            if (!Refuse)
+                EXPECT_TRUE(Grid->GetRowModified(3));
+            Grid->OnCellValidate = nullptr;
+            Grid->OnEditingDone = nullptr;
+            delete Elsewhere;
+        }
+}
+
 // Scrolled back by the user, the editor shows again with what was typed,
 // and the user goes on typing.
 TEST_F(ScrolledEdit, TheEditorComesBackWithItsCell)
