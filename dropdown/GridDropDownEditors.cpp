@@ -294,8 +294,11 @@ void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
 {
     TColor Color = GetSelectedColor();
     String Value = GetSelectedColorText();
-    if (Grid->OnColorSelected)
-        Grid->OnColorSelected(Grid, ACol, ARow, Color, Value);
+    // The handler runs inside the edit: the pick goes to the record typed
+    // in wherever the handler moved it.
+    if (Grid->OnColorSelected
+        && !Grid->InStoreHandler(ACol, ARow, [&] { Grid->OnColorSelected(Grid, ACol, ARow, Color, Value); }))
+        return;
     if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
         Grid->SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), Color);
         // A commit wrote the colour's text into the cell on the way.
@@ -355,8 +358,9 @@ void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
 void TGridImageDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
 {
     int Index = GetImageIndex();
-    if (Grid->OnImageSelected)
-        Grid->OnImageSelected(Grid, ACol, ARow, Index);
+    if (Grid->OnImageSelected
+        && !Grid->InStoreHandler(ACol, ARow, [&] { Grid->OnImageSelected(Grid, ACol, ARow, Index); }))
+        return;
     const TCellType Type = Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow));
     if (Type == ctImageList)
         Grid->SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index);

@@ -116,6 +116,13 @@ public:
     explicit TGridCalculatorDropDown(TComponent* AOwner = nullptr);
     // A pending calculation is computed before Enter commits.
     void BeforeEnterCommit() override { CalcResult(); }
+    bool FinishPending() override
+    {
+        if (!HasPendingOperation())
+            return false;
+        CalcResult();
+        return true;
+    }
     void BaseChange() override { PlainChange(); }
     // A fresh calculation on the cell's value: an operation left pending
     // by an earlier edit does not reach this cell.

@@ -5113,6 +5113,15 @@ public:
     bool EditedShownCell(TDisplayCol& Col, TDisplayRow& Row);
     // Whether the open cell edit's record and field show at that place.
     bool IsEditedCellAt(int ACol, int ARow);
+    // Whether the cell (stored column, shown row) holds the text of an open
+    // cell edit (the cell typed in, or its merged area's base).
+    bool IsOpenEditBase(TRealCol Col, TDisplayRow Row)
+    {
+        return FCellSession && (EditMode || GetEditorMode()) && FCellSessionBase.X == Col.Value
+            && FCellSessionBase.Y == Row.Value;
+    }
+    // Whether the cell shows in the grid's view (not scrolled out of it).
+    bool CellInView(TDisplayCol Col, TDisplayRow Row);
     // The row in view a session's record and field show on; -1 where it went,
     // is out of view or its column is hidden.
     int ShownRowOfPlace(const std::optional<TStoredRowCell>& Cell);
@@ -5158,11 +5167,29 @@ public:
                 int& N;
                 explicit TCount(int& V) : N(V) { ++N; }
                 ~TCount() { --N; }
-            } Count { FEditHandlers }, Code { FHandlerCode };
+            } Count { FEditHandlers };
             Call();
         }
         if (FEditHandlers == 0)
             SettleEditSessions(true);
+    }
+    // Runs a handler the store of an editor's value fires before it writes
+    // (a colour's or an image's pick) inside the edit: Col (stored column)
+    // and Row (shown row) then name the cell where the record typed in
+    // stands. False where the handler took the record away or out of view:
+    // the store writes nothing at a place in view.
+    template<class Handler>
+    bool InStoreHandler(int& Col, int& Row, Handler&& Call)
+    {
+        TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(Col), DisplayToRealRow(ShownRowOf(Row)));
+        InEditHandler(std::forward<Handler>(Call));
+        const std::optional<TStoredRowCell> Cell = Edited.Place();
+        const int Shown = ShownRowOfPlace(Cell);
+        if (Shown < 0)
+            return false;
+        Col = Cell->Col.Value;
+        Row = Shown;
+        return true;
     }
     // Whether an edit of any kind is open.
     bool AnyEditOpen();
@@ -5358,28 +5385,15 @@ private:
     // Edit steps under way (TEditStep), and handlers of an edit running.
     int FEditSteps { 0 };
     int FEditHandlers { 0 };
-    // A program's handler of an edit runs (FHandlerCode, the validation's
-    // included), unless the grid writes the edit's own text into its cell
-    // meanwhile (FOwnWrite): a write of the cell typed in is the program's
-    // then, and becomes the text the edit began with.
-    int FHandlerCode { 0 };
-    bool FOwnWrite { false };
     // The undo entry the cell edit's validation registered, until the store
-    // of its text takes it (FEditUndoEntry), and while the store's handler
-    // runs after the write (FStoreUndoEntry; FStoreCellWritten: the handler
-    // wrote the cell). A program's text the handler wrote is the text the
-    // entry takes the cell back to, and the text stored goes over it where
-    // the record stands; where the handler removed the cell's line, or wrote
-    // the text stored, the entry goes (StoredEntrySettled).
+    // of its text takes it: where the store's handler removed the record,
+    // the entry goes.
     int FEditUndoEntry { -1 };
     // The entry the open cell edit's last validation registered, kept past
     // its store until the edit is over: for the end that writes the
     // accepted text after it (EndCellEditWriting), whose handlers (a list's
     // close-up as the editor goes) may take the record away.
     int FSessionUndoEntry { -1 };
-    int FStoreUndoEntry { -1 };
-    bool FStoreCellWritten { false };
-    void StoredEntrySettled(int Entry, const String& Value, bool CellWritten);
     // Whether the cell an undo entry names is gone (its row or column
     // removed).
     bool UndoEntryCellGone(const TUndoRedoItem& Item);
@@ -5486,7 +5500,7 @@ private:
     // whose cell left the view or went ends.
     void SettleEditSessions(bool AfterHandler);
     void SettleCellSession(bool AfterHandler);
-    void SettleFixedSession(bool AfterHandler);
+    void SettleFixedSession();
     void SettleFormSession(bool AfterHandler);
     // The cell edit's editor, old-cell record and (MoveFocus: where it
     // stood on the edited cell, or always with Force) focus moved from where
@@ -5547,9 +5561,69 @@ private:
     // out of view (its handler finds it out of view and reports nothing
     // unless it came back).
     void PostEditDoneOf(TRealCol Col, TRealRow Row);
-    // The value the open editor control would store, as a text; false for
-    // an editor whose value is no text.
-    bool EditorValueText(String& Text);
+    // What an edit asks of its editor, one answer per kind
+    // (DedOzovedUradEditorKinds.cpp): every end of an edit, whatever road
+    // it takes, ends every kind the same way. The session notes the value
+    // the editor made of the kept text as it loaded it; an edit whose value
+    // the user did not change (no key that changed the text, no pick, step
+    // or toggle) ends leaving the cell as a cancel does.
+    class TEditorKind {
+    public:
+        struct TPlace {
+            TRect R;
+            TColor Color;
+            TAlignment HA;
+            int W;
+            int H;
+        };
+        virtual ~TEditorKind() = default;
+        // Puts the editor on the cell loaded with the cell's (kept) text.
+        virtual void Load(TDedOzovedUrad& G, const TPlace& P) const = 0;
+        // The text the editor's value stores as; false for one whose value
+        // is no text. A value the user left pending (a calculation) is
+        // computed first.
+        virtual bool Value(TDedOzovedUrad& G, String& Text) const = 0;
+        // Writes the editor's value into the cell (stored column, shown
+        // row) the way the kind stores it, and takes the editor away.
+        virtual void Store(TDedOzovedUrad& G, int RCol, int ARow) const;
+        // Whether the user changed the value since the load.
+        virtual bool Changed(TDedOzovedUrad& G) const;
+        // Takes the editor away without reading it.
+        virtual void PutAway(TDedOzovedUrad& G) const;
+    };
+    class TTextKind;
+    class TSpinKind;
+    class TComboKind;
+    class TEditBtnKind;
+    class TUnitKind;
+    class TCheckKind;
+    class TDateKind;
+    class TDateTimeKind;
+    class TButtonKind;
+    class TLinkKind;
+    class TRichKind;
+    class TDropDownKind;
+    static const TEditorKind& EditorKindOf(TEditorType Kind);
+    // The value the open editor made of the kept text as it loaded it, and
+    // whether the user changed it since (a key, a pick, a step, a toggle).
+    String FEditorLoaded;
+    bool FEditorChanged { false };
+    // An editor the user did not change committed the kept text: the end
+    // that follows leaves the cell, whatever the editor shows by then.
+    bool FEditKeepsCell { false };
+public:
+    // Whether the user changed the open editor control's value; true for
+    // the text editor's kinds, whose text is the value.
+    bool EditorChanged();
+    // The user changed the open editor's value (a pick, a step, a toggle):
+    // noted for the edit's end.
+    void NoteEditorChanged();
+    // The text an editor's commit (Enter, Tab, an arrow) validates and
+    // stores: the one it offers, or the kept text where the user changed
+    // nothing (the end then leaves the cell). Refused, the user goes on.
+    String EditorCommitText(const String& Offered);
+    void EditorCommitRefused() { FEditKeepsCell = false; }
+private:
     // Closes the windows an editor control opened besides itself (a
     // drop-down's list, a picker's calendar, a combo's list, a link's
     // pop-up form), without a pick.
@@ -6272,9 +6346,6 @@ private:
     // edCustom's steps of ShowEditorControl and StoreEditorValue.
     void ShowEditLink(const TRect& R, TColor EditorColor);
     void StoreEditLinkValue(int RCol, int ARow);
-    // The store's step for a cancelled edit: its editor goes as the store
-    // would put it away, its value unread.
-    void PutAwayCancelledEditor();
     // The grid is being destroyed: every open edit goes, unstored, so no
     // editor's end or focus loss stores, validates or tells a handler.
     void LetEditsGo();

@@ -171,22 +171,19 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
         return;
     }
     // Other cells first, at the cost of a comparison: a program may fill
-    // many while the user types. The edit's own writes (the cell following
-    // the typing, the store) are made inside its steps; a change under way
-    // writes rows whose places the cell's may be until it is done.
-    const bool Program = !InEditStep() || (FHandlerCode > 0 && !FOwnWrite);
+    // many while the user types. Only a write from outside the edit gives
+    // it a new text to begin with: its own writes (the cell following the
+    // typing, the store) and those of its handlers (a change notification's,
+    // a validation's, the store's OnSetEditText) run inside its steps, and
+    // a change under way writes rows whose places the cell's may be until
+    // it is done. A handler the opening fires before the editor holds the
+    // value writes the text the edit then begins with.
+    const bool Program = !InEditStep() || (FEditorOpening && FEditHandlers > 0);
     if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && Program
         && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
         // The program's text is the cell's text from now on.
         EditBeginsWith(Value);
     }
-    // A handler of the store of an edit's text writes the cell stored: the
-    // entry registered for the edit takes the cell back to that text.
-    if (FStoreUndoEntry >= 0 && Program && !HoldsEditor())
-        if (TUndoRedoItem* Item = UndoEntryOfCell(FStoreUndoEntry, StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)))) {
-            Item->SetOrigValue(Value);
-            FStoreCellWritten = true;
-        }
     if (FFormSession && Program && !TBaseGrid::IsDestroying()) {
         const TStoredCell Base = BaseCell(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
         if (ACol == Base.Col.Value && ARow == Base.Row.Value)
@@ -198,28 +195,6 @@ TUndoRedoItem* TDedOzovedUrad::UndoEntryOfCell(int Entry, TRealCol Col, TRealRow
 {
     TUndoRedoItem* Item = GetUndoRedo() ? GetUndoRedo()->EntryByID(Entry) : nullptr;
     return Item && Item->GetColTag() == UndoColTagAt(Col) && Item->GetRowTag() == UndoRowTagAt(Row) ? Item : nullptr;
-}
-
-void TDedOzovedUrad::StoredEntrySettled(int Entry, const String& Value, bool CellWritten)
-{
-    TRirEvozUndoRedo* Undo = GetUndoRedo();
-    const TUndoRedoItem* Item = Undo ? Undo->EntryByID(Entry) : nullptr;
-    if (!Item)
-        return;
-    // The store's handler removed the cell's row or column: nothing was
-    // stored (the record typed in is gone), and an undo would spend a step
-    // on a cell that is nowhere. Or it wrote the text stored into the cell
-    // first: the store changed nothing.
-    const std::optional<TRealCol> Col = ColOfUndoTag(Item->GetColTag());
-    const std::optional<TRealRow> Row = RowOfUndoTag(Item->GetRowTag());
-    if (UndoEntryCellGone(*Item) || Item->GetOrigValue() == Item->GetValue()) {
-        Undo->WithdrawEntry(Entry);
-        return;
-    }
-    // The handler's text is the one the edit began with: what was typed
-    // goes over it, into the record wherever it stands.
-    if (CellWritten && Col && Row)
-        SetStoredRowCell(*Col, *Row, Value, false);
 }
 
 bool TDedOzovedUrad::UndoEntryCellGone(const TUndoRedoItem& Item)
@@ -560,6 +535,12 @@ bool TDedOzovedUrad::EditedShownCell(TDisplayCol& Col, TDisplayRow& Row)
     return true;
 }
 
+bool TDedOzovedUrad::CellInView(TDisplayCol Col, TDisplayRow Row)
+{
+    const TRect R = CellRect(Col, Row);
+    return R.Right > R.Left && R.Bottom > R.Top;
+}
+
 int TDedOzovedUrad::ShownRowOfPlace(const std::optional<TStoredRowCell>& Cell)
 {
     return Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
@@ -616,7 +597,7 @@ void TDedOzovedUrad::SettleEditSessions(bool AfterHandler)
         return;
     const bool HadFocus = EditorHasFocus();
     SettleCellSession(AfterHandler);
-    SettleFixedSession(AfterHandler);
+    SettleFixedSession();
     SettleFormSession(AfterHandler);
     EndSessionsThatEnded();
     if (!AnyEditOpen())
@@ -655,9 +636,12 @@ void TDedOzovedUrad::SettleCellSession(bool AfterHandler)
             FollowEditedCell(Was, Col, Row, true, true);
             return;
         }
-    } else if (Sized && Now == Was && Focus == FFocusAtChange) {
+    } else if (Sized && Now == Was && Focus == FFocusAtChange && (IsTextEditorKind(EditControl) || CellInView(Col, Row))) {
         // Nothing moved the cell or the focus: the user goes on typing,
-        // the editor where the cell shows now.
+        // the editor where the cell shows now. (The text editor steps aside
+        // while a scroll the change made keeps its cell out of view; an
+        // editor control ends into its cell, as a scroll by the user ends
+        // it.)
         FollowEditedCell(Was, Col, Row, false);
         return;
     }
@@ -667,7 +651,7 @@ void TDedOzovedUrad::SettleCellSession(bool AfterHandler)
     EndEdits(kCellEdit);
 }
 
-void TDedOzovedUrad::SettleFixedSession(bool AfterHandler)
+void TDedOzovedUrad::SettleFixedSession()
 {
     // Its own stop settles it, with what the validation said.
     if (!FFixedSession || !FFixedSession->Displaced || FFixedEditStopping)
@@ -683,9 +667,11 @@ void TDedOzovedUrad::SettleFixedSession(bool AfterHandler)
         EndFixedEditOutOfView(Cell);
         return;
     }
-    // Its line sized to 0, the cell is no cell the user goes on typing in.
-    const bool Moved = MoveFixedEditor(*Cell, Shown);
-    if ((Moved && !AfterHandler) || GetColWidths(FFixedColEdit) <= 0 || GetRowHeights(FFixedRowEdit) <= 0)
+    // The editor goes with its cell wherever a change moved it, and the
+    // user goes on typing; its line sized to 0, the cell is no cell the
+    // user goes on typing in.
+    MoveFixedEditor(*Cell, Shown);
+    if (GetColWidths(FFixedColEdit) <= 0 || GetRowHeights(FFixedRowEdit) <= 0)
         EndEdits(kFixedEdit);
 }
 
@@ -799,62 +785,6 @@ void TDedOzovedUrad::FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayR
         Invalidate();
 }
 
-bool TDedOzovedUrad::EditorValueText(String& Text)
-{
-    TWinControl* Control = EditorControlOf(EditControl);
-    if (!Control)
-        return false;
-    switch (EditControl) {
-    case edCheckBox:
-    case edDataCheckBox:
-        if (auto* Box = dynamic_cast<TCustomCheckBox*>(Control)) {
-            Text = Box->GetChecked() ? GetCheckTrue() : GetCheckFalse();
-            return true;
-        }
-        return false;
-    case edDateEdit:
-    case edDateEditUpDown:
-    case edTimeEdit:
-        if (auto* Picker = dynamic_cast<TDateTimePicker*>(Control)) {
-            Text = DatePickerCellText(*Picker);
-            return true;
-        }
-        return false;
-    case edDateTimeEdit:
-        if (auto* Picker = dynamic_cast<IGridDateTimePicker*>(Control)) {
-            Text = Picker->PickerChecked() ? GridDateTimeEditing::CellText(Picker->PickerDateTime()) : String();
-            return true;
-        }
-        return false;
-    case edUnitEditBtn:
-    case edNumericUnitEditBtn:
-    case edFloatUnitEditBtn:
-        if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Control)) {
-            Text = Unit->GetTextAndUnit();
-            return true;
-        }
-        break;
-    case edRichEdit:
-        Text = RichToString(FInplaceRichEdit);
-        return true;
-    case edCustom:
-        Text = FEditLink->GetEditorValue();
-        return true;
-    case edButton:
-        return false;
-    default:
-        break;
-    }
-    if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Control))
-        return DropDown->StoredText(Text);
-    // A combo's text is its edit field's, not its window's.
-    if (auto* Combo = dynamic_cast<TCustomComboBox*>(Control))
-        Text = Combo->GetText();
-    else
-        Text = Control->GetText();
-    return true;
-}
-
 void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bool Stored)
 {
     TEditStep Step(*this);
@@ -875,11 +805,12 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     } else {
         if (!PopupLink)
             CloseEditorWindows(Control);
-        HasText = EditorValueText(Text);
+        HasText = Control && EditorKindOf(EditControl).Value(*this, Text);
     }
-    // Cancelled, the cell gets back the text the edit kept, not the editor's.
+    // Cancelled, or an editor whose value the user did not change, the
+    // cell gets back the text the edit kept, not the editor's.
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled) {
+    if (Cancelled || (!Edit && HasText && !EditorChanged())) {
         Text = FCellCache;
         HasText = true;
     }

@@ -31,15 +31,6 @@ namespace {
 
 bool IsArrowKey(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
 
-// A control is done with: hidden and out of reach of the keyboard.
-void PutAway(TWinControl* Control)
-{
-    if (!Control)
-        return;
-    Control->SetEnabled(false);
-    Control->SetVisible(false);
-}
-
 } // namespace
 
 // ---- choosing and showing ----
@@ -138,105 +129,16 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
     if (EditControl != edCustom)
         FLastValidation = true;
 
-    switch (EditControl) {
-    case edSpinEdit:
-    case edFloatSpinEdit:
-    case edTimeSpinEdit:
-    case edDateSpinEdit:
-        if (TWinControl* Spin = GetSpinEdit())
-            ShowSpinEditor(Spin, R, EditorColor);
-        FSpinUpClick = FSpinDnClick = false;
-        break;
-    case edComboEdit:
-    case edComboList:
-        if (EditControl == edComboList)
-            FForceComboSel = false;
-        if (TWinControl* Combo = GetCombobox())
-            ShowComboEditor(Combo, R, EditorColor, H);
-        break;
-    case edEditBtn:
-    case edNumericEditBtn:
-    case edFloatEditBtn:
-    case edMaskEditBtn:
-        if (TWinControl* Edit = GetEditBtnEditor())
-            ShowEditBtnEditor(Edit, R, EditorColor, HA, H);
-        break;
-    case edUnitEditBtn:
-    case edNumericUnitEditBtn:
-    case edFloatUnitEditBtn:
-        if (TWinControl* Edit = GetUnitEditBtnEditor())
-            ShowUnitEditor(Edit, R, EditorColor, H);
-        break;
-    case edCheckBox:
-        // No colour, no editor properties, no start character, and the
-        // check box is not recorded as the cell's editor control.
-        if (TWinControl* Check = GetCheckEditor()) {
-            EditMode = true;
-            Check->SetBounds(R.Left, R.Top, W, H);
-            Check->SetVisible(true);
-            Check->SetEnabled(true);
-            if (auto* Box = dynamic_cast<TCustomCheckBox*>(Check))
-                Box->SetChecked(GetEditText(ShownColOf(ACol), ShownRowOf(ARow)) == GetCheckTrue());
-            if (Check->CanFocus())
-                Check->SetFocus();
-        }
-        break;
-    case edDateEdit:
-    case edDateEditUpDown:
-    case edTimeEdit:
-        if (TWinControl* Picker = GetDateTimePicker())
-            ShowDateEditor(Picker, R, EditorColor, H);
-        break;
-    case edDateTimeEdit:
-        // The date-and-time picker is not recorded as the editor control.
-        if (TWinControl* Picker = GetDateAndTimePicker()) {
-            ShowDateTimeEditor(Picker, R, EditorColor, W, H);
-            EditCtrl = nullptr;
-        }
-        break;
-    case edButton:
-        // One pixel outside the cell, captioned with the cell's text.
-        if (TWinControl* Button = GetGridButtonEditor()) {
-            EditMode = true;
-            Button->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
-            Button->SetVisible(true);
-            Button->SetEnabled(true);
-            DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
-            Button->SetText(GetEditText(ShownColOf(ACol), ShownRowOf(ARow)));
-            if (Button->CanFocus())
-                Button->SetFocus();
-            EditCtrl = Button;
-        }
-        break;
-    case edCustom:
-        // Without an edit link the kind shows nothing; the edit still
-        // counts as active, so the store that follows ends it once.
-        if (FEditLink)
-            ShowEditLink(R, EditorColor);
-        break;
-    case edRichEdit:
-        ShowRichEditor(R);
-        break;
-    case edTrackbarDropDown:
-    case edMemoDropDown:
-    case edCalculatorDropDown:
-    case edTimePickerDropDown:
-    case edDetailDropDown:
-    case edGridDropDown:
-    case edColorPickerDropDown:
-    case edImagePickerDropDown:
-    case edRirEvozDropDown:
-    case edControlDropDown:
-        if (TWinControl* DropDown = DropDownEditor(EditControl)) {
-            if (auto* Editor = dynamic_cast<IGridDropDownControl*>(DropDown))
-                ShowDropDownEditor(*Editor, R, EditorColor);
-            else
-                PlaceEditorControl(DropDown, R, EditorColor, EditControl != edColorPickerDropDown);
-        }
-        break;
-    default:
-        break;
-    }
+    // Each kind loads the cell's text its own way; what it made of the
+    // text is noted, so that the end can tell whether the user changed it.
+    const TEditorKind& Kind = EditorKindOf(EditControl);
+    // A character typed to open the editor is a key that changed its text,
+    // whether the editor takes it as it loads or after.
+    FEditorChanged = FStartEditChar != 0;
+    FEditKeepsCell = false;
+    Kind.Load(*this, TEditorKind::TPlace { R, EditorColor, HA, W, H });
+    FEditorLoaded = String();
+    Kind.Value(*this, FEditorLoaded);
     FStartEditChar = 0;
 }
 
@@ -460,20 +362,8 @@ void TDedOzovedUrad::WriteIntoEditedCell(TGridEditSession& Edited, const String&
 void TDedOzovedUrad::EndCellEditWriting(const String& Value)
 {
     std::optional<TGridEditSession> Edited = FCellSession;
-    const std::optional<TStoredRowCell> Was = Edited ? Edited->Place() : std::nullopt;
-    const int Entry = Was && UndoEntryOfCell(FSessionUndoEntry, Was->Col, Was->Row) ? FSessionUndoEntry : -1;
     const int Registered = FSessionUndoEntry;
-    bool Wrote = false;
-    {
-        // The end runs a handler (the list's close-up) after the validation
-        // registered the edit's entry: a text it writes into the cell typed
-        // in is the one the entry takes the cell back to, as the store's
-        // handler's is, and the accepted text goes over it.
-        TValueGuard Storing(FStoreUndoEntry, Entry);
-        TValueGuard Written(FStoreCellWritten, false);
-        HideInplaceEdit();
-        Wrote = FStoreCellWritten;
-    }
+    HideInplaceEdit();
     if (!Edited) {
         SetCurrentCell(Value);
         return;
@@ -484,8 +374,6 @@ void TDedOzovedUrad::EndCellEditWriting(const String& Value)
         return;
     }
     WriteIntoEditedCell(*Edited, Value);
-    if (Wrote)
-        StoredEntrySettled(Entry, Value, false);
 }
 
 void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
@@ -501,149 +389,21 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
     FStartEditChar = 0;
 
-    // Done with a control: it goes away and the edit ends.
-    auto Done = [this](TWinControl* Control) {
-        PutAway(Control);
-        EditMode = false;
-    };
-    auto WriteText
-        = [&](TWinControl* Control) { WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Control->GetText()); };
-
     // Cancelled, the cell gets back the text the edit began with (or the
     // one a program wrote since), exactly: no editor's value is read, so no
-    // number, entry, colour or date made of it.
+    // number, entry, colour or date made of it. An editor whose value the
+    // user did not change leaves the cell as it is: what it made of the
+    // cell's text (a spin's 0, a list's first entry, today's date) is no
+    // value anybody chose. Either way the edit is off before the editor
+    // goes, so nothing its hiding reports writes.
+    const TEditorKind& Kind = EditorKindOf(EditControl);
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled) {
-        if (GetEditedCell() != FCellCache)
+    if (Cancelled || !EditorChanged()) {
+        Kind.PutAway(*this);
+        if (Cancelled && GetEditedCell() != FCellCache)
             SetEditedCell(FCellCache);
-        PutAwayCancelledEditor();
-    }
-
-    // The controls of the kinds below are read through their text; a kind
-    // whose control is not there stores nothing.
-    switch (Cancelled ? edNone : EditControl) {
-    case edSpinEdit:
-    case edFloatSpinEdit:
-    case edTimeSpinEdit:
-    case edDateSpinEdit:
-        EditMode = false;
-        if (auto* Spin = dynamic_cast<TVovSpinEdit*>(FEditSpin)) {
-            if (Spin->GetAllowEmptyValue() && Trim(Spin->GetText()).empty()) {
-                SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), String());
-            } else {
-                switch (EditControl) {
-                case edSpinEdit: SetInts(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetValue()); break;
-                case edFloatSpinEdit: SetFloats(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetFloatValue()); break;
-                case edDateSpinEdit: SetDates(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetDateValue()); break;
-                default: WriteText(Spin); break;
-                }
-            }
-            Done(Spin);
-        } else if (FEditSpin) {
-            WriteText(FEditSpin);
-            Done(FEditSpin);
-        }
-        break;
-    case edComboEdit:
-    case edComboList:
-        if (EditMode && FEditCombo) {
-            if (auto* Combo = dynamic_cast<TCustomComboBox*>(FEditCombo))
-                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Combo->GetText());
-            else
-                WriteText(FEditCombo);
-            Done(FEditCombo);
-        }
-        break;
-    case edEditBtn:
-    case edNumericEditBtn:
-    case edFloatEditBtn:
-    case edMaskEditBtn:
-        if (EditMode && FEditBtn) {
-            WriteText(FEditBtn);
-            Done(FEditBtn);
-        }
-        break;
-    case edCheckBox:
-    case edDataCheckBox:
-        if (auto* Box = dynamic_cast<TCustomCheckBox*>(FEditCheck)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Box->GetChecked() ? GetCheckTrue() : GetCheckFalse());
-            Done(FEditCheck);
-        }
-        break;
-    case edDateEdit:
-    case edDateEditUpDown:
-    case edTimeEdit:
-        if (auto* Picker = dynamic_cast<TDateTimePicker*>(FEditDate)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
-            Done(Picker);
-        }
-        break;
-    case edDateTimeEdit:
-        if (auto* Picker = dynamic_cast<IGridDateTimePicker*>(FEditDateTime)) {
-            // The date with the time part's time of day.
-            String Text;
-            if (Picker->PickerChecked())
-                Text = GridDateTimeEditing::CellText(Picker->PickerDateTime());
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
-            Done(FEditDateTime);
-        }
-        break;
-    case edButton:
-        if (FGridButton)
-            Done(FGridButton);
-        break;
-    case edPassword:
-        EditControl = edNormal;
-        if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->HandleAllocated())
-            Edit->Perform(EM_SETPASSWORDCHAR, 0, 0);
-        break;
-    case edUnitEditBtn:
-    case edNumericUnitEditBtn:
-    case edFloatUnitEditBtn:
-        if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(FUnitEditBtn)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Unit->GetTextAndUnit());
-            Done(Unit);
-        } else if (FUnitEditBtn) {
-            WriteText(FUnitEditBtn);
-            Done(FUnitEditBtn);
-        }
-        break;
-    case edCustom:
-        // Without an edit link nothing is stored and EditMode stays as it
-        // was (HideInplaceEdit ends it).
-        if (FEditLink)
-            StoreEditLinkValue(RCol, ARow);
-        break;
-    case edRichEdit:
-        if (FInplaceRichEdit) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), RichToString(FInplaceRichEdit));
-            Done(FInplaceRichEdit);
-        }
-        break;
-    case edTrackbarDropDown:
-    case edMemoDropDown:
-    case edCalculatorDropDown:
-    case edTimePickerDropDown:
-    case edDetailDropDown:
-    case edGridDropDown:
-    case edColorPickerDropDown:
-    case edImagePickerDropDown:
-    case edRirEvozDropDown:
-    case edControlDropDown:
-        if (EditMode) {
-            for (auto& [Kind, Control] : FDropDownEditors)
-                if (Kind == EditControl && Control) {
-                    EditMode = false;
-                    if (auto* Editor = dynamic_cast<IGridDropDownControl*>(Control))
-                        Editor->StoreCell(this, RCol, ARow);
-                    else
-                        WriteText(Control);
-                    PutAway(Control);
-                }
-        }
-        break;
-    default:
-        break;
+    } else {
+        Kind.Store(*this, RCol, ARow);
     }
 
     if (EditControl != edNormal && EditControl != edCapital && EditControl != edValidChars && FEditActive) {
@@ -651,33 +411,6 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
         FinishEditorEdit(StoredColOf(RCol), ShownRowOf(ARow));
     }
     FEditActive = false;
-}
-
-void TDedOzovedUrad::PutAwayCancelledEditor()
-{
-    if (EditControl == edPassword) {
-        EditControl = edNormal;
-        if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->HandleAllocated())
-            Edit->Perform(EM_SETPASSWORDCHAR, 0, 0);
-        return;
-    }
-    if (IsTextEditorKind(EditControl))
-        return;
-    if (EditControl == edCustom) {
-        // Without an edit link EditMode stays as it was (HideInplaceEdit
-        // ends it).
-        if (!FEditLink)
-            return;
-        if (FEditLink->GetEditStyle() != esPopup)
-            FEditLink->SetVisible(false);
-        FEditLink->RestoreWinProc();
-        EditMode = false;
-        return;
-    }
-    if (TWinControl* Control = EditorControlOf(EditControl)) {
-        PutAway(Control);
-        EditMode = false;
-    }
 }
 
 void TDedOzovedUrad::FinishEditorEdit(TRealCol Col, TDisplayRow Row)

@@ -70,10 +70,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     // stands then (the focus and the editor follow it).
                     TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol),
                         OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)));
-                    {
-                        TValueGuard Code(FHandlerCode, FHandlerCode + 1);
-                        OnCellValidate(this, ACol, ARow, Value, Valid);
-                    }
+                    OnCellValidate(this, ACol, ARow, Value, Valid);
                     const std::optional<TStoredRowCell> Cell = Edited.Place();
                     const int Shown = ShownRowOfPlace(Cell);
                     if (!Cell) {
@@ -115,10 +112,11 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     CellValidated(StoredColOf(ACol), ShownRowOf(ARow));
                 if (FCellChecker && FCellChecker->GetAutoMarkError())
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
-                // Undo puts the old text back, redo the new one. The store
+                // Undo puts the old text back, redo the new one (a text
+                // validated as it was changes nothing to undo). The store
                 // of the text in view runs a handler that may yet write or
                 // remove the cell: it settles the entry.
-                if (TRirEvozUndoRedo* Undo = Valid ? GetUndoRedo() : nullptr) {
+                if (TRirEvozUndoRedo* Undo = Valid && Value != FOldCellText ? GetUndoRedo() : nullptr) {
                     const int Newest = Undo->NewestEntryID();
                     Undo->RegisterChange(StoredColOf(ACol),
                         OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value, ukText);

@@ -43,6 +43,10 @@ public:
     virtual void Repaint() = 0;
     // Runs before Enter commits (the calculator computes its result).
     virtual void BeforeEnterCommit() { }
+    // Computes what the user left pending (the calculator's operation, as
+    // Enter would): every end stores a finished value. True where there
+    // was something pending.
+    virtual bool FinishPending() { return false; }
     // Esc cancels the edit: an editor whose value is not its text (a
     // colour, an image) takes back the value it was loaded with, or the
     // store that ends the edit would keep the cancelled choice.

@@ -235,7 +235,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
         }
     }
     if (Allowed && HasButton(StoredColOf(RealCol), ShownRowOf(Row)) && OnButtonClick)
-        OnButtonClick(this, DisplColIndex(Control.Col).Value, Control.Row.Value);
+        InEditHandler([&] { OnButtonClick(this, DisplColIndex(Control.Col).Value, Control.Row.Value); });
     RepaintCell(ShownColOf(Col), ShownRowOf(Row));
 }
 
@@ -442,7 +442,7 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
     auto Cut = [&] {
         bool Allow = true;
         if (OnClipboardCut)
-            OnClipboardCut(this, Allow);
+            InEditHandler([&] { OnClipboardCut(this, Allow); });
         if (!Allow)
             return;
         const TGridRect Sel = GridRectOf(ShownSelection());
@@ -453,7 +453,7 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
     auto Paste = [&] {
         bool Allow = true;
         if (OnClipboardPaste)
-            OnClipboardPaste(this, Allow);
+            InEditHandler([&] { OnClipboardPaste(this, Allow); });
         if (Allow)
             FDataViews->PasteSelectionFromClipboard();
     };
@@ -465,7 +465,7 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
     } else if (Ctrl && (Key == VK_INSERT || Key == 'C')) {
         bool Allow = true;
         if (OnClipboardCopy)
-            OnClipboardCopy(this, Allow);
+            InEditHandler([&] { OnClipboardCopy(this, Allow); });
         if (Allow) {
             FDataViews->CopySelectionToClipboard();
             if (OnClipboardCopyDone)

@@ -221,7 +221,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
 
     TBaseGrid::WndProc(Message);
     if (OnDblClickCell)
-        OnDblClickCell(this, ARow, ACol);
+        InEditHandler([&] { OnDblClickCell(this, ARow, ACol); });
     if (ARow < 0)
         return;
     if (IsControlCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow)))

@@ -481,6 +481,7 @@ bool TDedOzovedUrad::GridNotify(TMessage& Message)
     if (!Header)
         return false;
     if (Header->code == DTN_DATETIMECHANGE) {
+        NoteEditorChanged();
         if (OnDateTimeChange) {
             const auto* Change = reinterpret_cast<const NMDATETIMECHANGE*>(Message.LParam);
             const SYSTEMTIME& ST = Change->st;

@@ -108,27 +108,18 @@ void TDedOzovedUrad::StoreAreaEditText(TStoredCell Base, const String& Value)
     int Entry = std::exchange(FEditUndoEntry, -1);
     if (!UndoEntryOfCell(Entry, Base.Col, RealRowIndex(Base.Row)))
         Entry = -1;
-    {
-        // The edit's own text, also where a handler's event wraps its write.
-        GridGuards::TValueGuard Own(FOwnWrite, true);
-        if (!IsStoredBase(Base)) {
-            SetCellEx(Base.Col, Base.Row, Value);
-            return;
-        }
-        SetStoredEditText(Base.Col, Base.Row, Value);
+    if (!IsStoredBase(Base)) {
+        SetCellEx(Base.Col, Base.Row, Value);
+        return;
     }
-    bool Wrote = false;
-    {
-        // Its event is a handler of the edit's: what it writes into the
-        // cell is a program's write.
-        GridGuards::TValueGuard Code(FHandlerCode, FHandlerCode + 1);
-        GridGuards::TValueGuard NotOwn(FOwnWrite, false);
-        GridGuards::TValueGuard Storing(FStoreUndoEntry, Entry);
-        GridGuards::TValueGuard Written(FStoreCellWritten, false);
-        FireSetEditText(Base.Col, Base.Row, Value);
-        Wrote = FStoreCellWritten;
-    }
-    StoredEntrySettled(Entry, Value, Wrote);
+    SetStoredEditText(Base.Col, Base.Row, Value);
+    // Its event is a handler of the edit's, after the platform's store:
+    // what it writes into the cell stands, and the edit's undo entry still
+    // takes the cell back to the text before the edit.
+    FireSetEditText(Base.Col, Base.Row, Value);
+    // The handler removed the record's row or field: nothing was stored,
+    // and an undo would spend a step on a cell that is nowhere.
+    WithdrawEntryOfGoneCell(Entry);
 }
 
 void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)

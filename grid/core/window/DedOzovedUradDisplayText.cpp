@@ -96,12 +96,14 @@ void TDedOzovedUrad::CanInsertRow(int ARow, bool& CanInsert)
 
 void TDedOzovedUrad::ColorSelected(TColor AColor, const String& AValue)
 {
+    NoteEditorChanged();
     if (OnColorSelect)
         InEditHandler([&] { OnColorSelect(this, GetCol(), GetRow(), AColor, AValue); });
 }
 
 void TDedOzovedUrad::ImageSelected(int AIndex)
 {
+    NoteEditorChanged();
     if (OnImageSelect)
         InEditHandler([&] { OnImageSelect(this, GetCol(), GetRow(), AIndex); });
 }

@@ -40,7 +40,7 @@ void TDedOzovedUrad::DoSearchFooterSearchEnd(bool& ContinueFromStart)
 void TDedOzovedUrad::DoButtonClick(int ACol, int ARow)
 {
     if (OnButtonClick)
-        OnButtonClick(this, ACol, ARow);
+        InEditHandler([&] { OnButtonClick(this, ACol, ARow); });
 }
 
 void TDedOzovedUrad::DoExpandClick(int ACol, int ARow, bool Expanded)
@@ -164,12 +164,15 @@ void TDedOzovedUrad::ClickCurrentCellButton()
 
 void TDedOzovedUrad::DateTimeEditorChanged(TObject*, TDateTime Value)
 {
+    NoteEditorChanged();
     if (OnDateTimeChange)
         InEditHandler([&] { OnDateTimeChange(this, GetCol(), GetRow(), Value); });
 }
 
 void TDedOzovedUrad::DatePickerChanged(TDateTimePicker* Picker)
 {
+    // The picker reports only what the user does: a day chosen, a step.
+    NoteEditorChanged();
     if (!OnEditChange || !Picker)
         return;
     const String Text = Picker->GetKind() == dtkTime ? TimeToStr(Picker->GetTime()) : DateToStr(Picker->GetDate());

@@ -428,12 +428,14 @@ TEST_F(LinkGrid, StoringAsksTheKindAgainUnderDropDownAlwaysVisible)
         AskedWhileStoring.clear();
         Done = 0;
         Open(2, 3);
-        Link->Edit->SetText(u"typed");
+        // A text the cell does not hold yet: an unchanged value stores nothing.
+        const String Typed = AlwaysVisible ? u"typed again" : u"typed";
+        Link->Edit->SetText(Typed);
         Storing = true;
         Grid->HideInplaceEdit();
         Storing = false;
         Headless::PumpUntilIdle();
-        EXPECT_EQ(Grid->GetCells(2, 3), u"typed");
+        EXPECT_EQ(Grid->GetCells(2, 3), Typed);
         EXPECT_EQ(AskedWhileStoring, AlwaysVisible ? std::vector<TEditorType> { edCustom } : std::vector<TEditorType> {});
         EXPECT_EQ(Done, AlwaysVisible ? 0 : 1);
     }

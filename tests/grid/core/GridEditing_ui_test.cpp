@@ -525,7 +525,8 @@ TEST_F(ValidateGrid, UnchangedTextValidatesNothingUnlessAlwaysValidate)
     Begin();
     EXPECT_TRUE(Grid->ValidateCell(u"c2r3"));
     EXPECT_EQ(Validations, 1);
-    EXPECT_TRUE(Undo->CanUndo());
+    // The text validated as it was changes nothing for undo to take back.
+    EXPECT_FALSE(Undo->CanUndo());
     EXPECT_EQ(Changed, 0);
     EXPECT_FALSE(Grid->GetGridModified());
     EXPECT_FALSE(Grid->GetValidating());

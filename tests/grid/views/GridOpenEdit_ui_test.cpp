@@ -964,10 +964,9 @@ TEST_F(OpenEdit, AColumnMergeLeavesItsHeadersEditOpen)
     });
 }
 
-// Each kind of editor ends so: a header's, a form control's, the cell's
-// text editor and its editor controls, over a program's rows and columns
-// that move its cell (a column header's cell moves with the columns, a row
-// header's with the rows).
+// Each kind of editor ends so: a form control's, the cell's text editor
+// and its editor controls, over a program's rows and columns that move its
+// cell. (A header's edit follows its cell: see below.)
 TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
 {
     const TMember Rows[] {
@@ -983,8 +982,6 @@ TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
         TWhere Where;
         TEditorType Kind;
     } Editors[] = {
-        { "column header", TWhere::ColumnHeader, edNormal },
-        { "row header", TWhere::RowHeader, edNormal },
         { "form control", TWhere::FormControl, edNormal },
         { "text editor", TWhere::Cell, edNormal },
         { "spin edit", TWhere::Cell, edSpinEdit },
@@ -1036,8 +1033,10 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
         Headless::PumpUntilIdle();
         Grid->GetFixedEdit()->SetText(u"c3r4");
         C.During(*Grid);
-        EXPECT_FALSE(EditorOpen());
-        Headless::PumpUntilIdle();
+        // The edit stays open over its column; the user's Enter takes the
+        // condition.
+        EXPECT_TRUE(EditorOpen());
+        Press(VK_RETURN);
         EXPECT_EQ(StringToUtf8(Grid->GetCells(C.ConditionCol, 0)), "c3r4");
         ASSERT_TRUE(Grid->GetFilter()->HasFilter(C.ConditionCol));
         const std::string Shot = Snapshot();
@@ -1048,6 +1047,54 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
             EXPECT_EQ(Shot.find(Id + "|") != std::string::npos, !Gone) << Id << "\n" << Shot;
         }
     }
+}
+
+// A header's, a row header's or the filter edit row's edit follows its
+// cell when a program's change moves it, and stays open: what the user
+// types on goes into the same editor, and Enter stores the whole text into
+// the header typed in. No key reaches a record.
+TEST_F(OpenEdit, AHeadersEditFollowsItsCellThroughAProgramsLineChange)
+{
+    const struct {
+        const char* Name;
+        TWhere Where;
+        TCall During;
+        // Where the header typed in stands afterwards.
+        int Col, Row;
+    } Cases[] = {
+        { "column header, InsertCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+        { "column header, RemoveCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.RemoveCols(1, 1); }, 2, 0 },
+        { "column header, MoveColumn", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, 0 },
+        { "row header, InsertRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 0, 4 },
+        { "row header, RemoveRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 0, 2 },
+        { "filter edit row, InsertCols before", TWhere::FilterRow, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Where = C.Where;
+        Build();
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        if (C.Where == TWhere::RowHeader)
+            Grid->EditFixedCell(0, 3, false);
+        else
+            Grid->EditFixedCell(3, 0, C.Where == TWhere::FilterRow);
+        Headless::PumpUntilIdle();
+        TypeKeys(u"c3r");
+        C.During(*Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_TRUE(EditorOpen());
+        TypeKeys(u"4");
+        Press(VK_RETURN);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(C.Col, C.Row)), "c3r4");
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            for (int c = 1; c < Grid->GetColCount(); ++c) {
+                const std::string Text = StringToUtf8(Grid->GetCells(c, r));
+                EXPECT_TRUE(Text.empty() || Text.size() == 1 || Text.rfind("c", 0) == 0) << c << "," << r;
+                EXPECT_NE(Text, "4") << c << "," << r;
+            }
+    }
+    Where = TWhere::Cell;
 }
 
 // A member that switches filtering off ends a filter edit row's edit
@@ -1114,7 +1161,6 @@ TEST_F(OpenEdit, TheEndedEditsEventsNameItsCell)
     } Editors[] = {
         { "text editor", TWhere::Cell, edNormal },
         { "combo", TWhere::Cell, edComboEdit },
-        { "row header", TWhere::RowHeader, edNormal },
         { "form control", TWhere::FormControl, edNormal },
     };
     for (const auto& E : Editors)
@@ -1886,16 +1932,15 @@ TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
 
 // The close-up handler of the combo's list Enter closes runs after the
 // validation registered the edit's undo entry: a text it writes into the
-// cell typed in is a program's write, the text the entry takes the cell back
-// to, and the accepted text goes over it. Where it wrote the accepted text
-// itself, the edit changed nothing and undo has nothing of it to take back.
-TEST_F(OpenEdit, ACombosCloseUpHandlersWriteIsWhatUndoGivesBackAfterEnter)
+// cell typed in is the edit's handler's, and the accepted text goes over
+// it. Undo takes the cell back to the text before the edit.
+TEST_F(OpenEdit, ACombosCloseUpHandlersWriteLeavesUndoTheTextBeforeTheEdit)
 {
     Kind = edComboEdit;
     const struct {
         const char16_t* Written;
         const char* AfterUndo;
-    } Cases[] = { { u"program", "program" }, { u"typed", "typed" } };
+    } Cases[] = { { u"program", "c1r3" }, { u"typed", "c1r3" } };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(StringToUtf8(Case.Written));
         Build();
@@ -2585,51 +2630,66 @@ TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
     Kind = edNormal;
 }
 
-// A handler of the edit that writes the cell typed in: the program's text
-// is the text the edit began with from then on, as a write from outside a
-// handler is. Esc leaves it in the cell; after Enter, undo gives it back.
-// OnEditChange reads the cell as typed, and its write is not overwritten
-// by the typing that fired it.
-TEST_F(OpenEdit, AHandlersWriteOfTheCellBecomesTheTextTheEditBeganWith)
+// A handler of the edit that writes the cell typed in (its change
+// notification, its validation) is the edit's own doing, not a program's
+// text: the edit still began with the cell's text from before. Esc gives
+// that back, a refusing validation hears what was typed (also where the
+// handler wrote that very text into the cell), and undo after Enter takes
+// the cell back to it. OnEditChange reads the cell as typed, and its write
+// stays there until the next key.
+TEST_F(OpenEdit, AHandlersWriteOfTheCellLeavesTheTextTheEditBeganWith)
 {
-    for (const bool Enter : { false, true }) {
-        SCOPED_TRACE(Enter ? "OnCellValidate, Enter" : "OnEditChange, Esc");
+    const struct {
+        const char* Name;
+        bool InValidation;
+        // The handler writes back the text it is given, not its own.
+        bool WritesWhatItIsGiven;
+        bool Refuses;
+        WORD Key;
+        const char* Stored;
+    } Cases[] = {
+        { "OnEditChange, Esc", false, false, false, VK_ESCAPE, "c1r3" },
+        { "OnEditChange writing back the text, Enter refused", false, true, true, VK_RETURN, "c1r3" },
+        { "OnEditChange writing back the text, Enter", false, true, false, VK_RETURN, "typed2" },
+        { "OnCellValidate, Enter", true, false, false, VK_RETURN, "typed2" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
         Build();
         EditRow3();
-        bool Once = true;
         String Read;
-        auto Write = [&] {
-            if (!std::exchange(Once, false))
-                return;
+        int Validations = 0;
+        auto Write = [&](const String& Given) {
             Read = Grid->GetCells(1, 3);
-            Grid->SetCells(1, 3, u"program");
+            Grid->SetCells(1, 3, C.WritesWhatItIsGiven ? Given : String(u"program"));
         };
-        if (Enter)
-            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { Write(); };
-        else
-            Grid->OnEditChange = [&](TObject*, int, int, const String&) { Write(); };
-        if (Enter) {
-            Press(VK_RETURN);
-        } else {
-            TypeKeys(u"2");
-            ASSERT_TRUE(EditorOpen());
-            EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "typed2");
-            // The handler read the cell as typed; its write stays there
-            // until the next key.
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            ++Validations;
+            if (C.InValidation && Validations == 1)
+                Write(Value);
+            Valid = !C.Refuses;
+        };
+        if (!C.InValidation)
+            Grid->OnEditChange = [&](TObject*, int, int, const String& Value) { Write(Value); };
+        TypeKeys(u"2");
+        ASSERT_TRUE(EditorOpen());
+        if (!C.InValidation) {
             EXPECT_EQ(StringToUtf8(Read), "typed2");
-            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "program");
-            Press(VK_ESCAPE);
-            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), C.WritesWhatItIsGiven ? "typed2" : "program");
         }
-        Grid->OnCellValidate = nullptr;
         Grid->OnEditChange = nullptr;
-        EXPECT_FALSE(Once);
-        ExpectFields(*Grid, u"H1", { { "id3", Enter ? "typed" : "program" } });
-        if (Enter) {
-            Undo->Undo();
-            Headless::PumpUntilIdle();
-            ExpectFields(*Grid, u"H1", { { "id3", "program" } });
-        }
+        Press(C.Key);
+        if (C.Refuses)
+            EXPECT_GE(Validations, 1);
+        // The text editor stays open after Enter (refused or stored).
+        Grid->OnCellValidate = nullptr;
+        if (EditorOpen())
+            Press(VK_ESCAPE);
+        EXPECT_FALSE(EditorOpen());
+        ExpectFields(*Grid, u"H1", { { "id3", C.Stored } });
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", { { "id3", "c1r3" } });
     }
 }
 
@@ -2695,60 +2755,71 @@ TEST_F(OpenEdit, AStoresEditTextHandlerThatMovesTheRecordStoresIntoIt)
 
 // OnSetEditText as the typed text is stored at Enter, after the text was
 // validated: the undo list then holds what the user did to the record
-// typed in, as the store left it. A record the handler removed took
-// nothing and holds no entry, so the next undo takes back the change
-// before; a text the handler wrote into the cell is the text the edit's
-// entry takes the cell back to (none where it is the text stored). A
-// handler that leaves the cell alone leaves the entry as validated.
+// typed in, the same with and without an undo manager. A record the
+// handler removed took nothing and holds no entry, so the next undo takes
+// back the change before. A text the handler wrote into the cell stands
+// after the text editor's store (the platform's store writes, then the
+// handler runs); an editor control's store writes its value after it.
+// Either way undo takes the cell back to the text before the edit, and
+// redo gives the text stored.
 TEST_F(OpenEdit, AStoresEditTextHandlerLeavesTheUndoOfWhatTheUserDid)
 {
+    using TFields = std::map<std::string, std::string>;
     const struct {
         const char* Name;
         TCall Change;
-        std::map<std::string, std::string> Stored; // besides id5's "prog"
+        TFields Stored; // besides id5's "prog", by the edit button
+        TFields TextStored; // by the text editor, where it differs
         int Entries;
         const char* UndoneId; // the record the first undo writes and focuses
-        std::map<std::string, std::string> Undone; // besides id5's, once undone
+        TFields Undone; // besides id5's, once undone
     } Cases[] = {
-        { "the record removed", [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); }, {}, 1, "id5", {} },
-        { "the record and the row below removed", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(3, 2); }, {}, 1,
+        { "the record removed", [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); }, {}, {}, 1, "id5", {} },
+        { "the record and the row below removed", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(3, 2); }, {}, {}, 1,
             "id5", {} },
-        { "the cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); }, { { "id3", "typed" } }, 2,
-            "id3", { { "id3", "program" } } },
+        { "the cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); }, { { "id3", "typed" } },
+            { { "id3", "program" } }, 2, "id3", {} },
         { "the cell given the text stored", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"typed"); },
-            { { "id3", "typed" } }, 1, "id5", { { "id3", "typed" } } },
-        { "the row above removed", [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); }, { { "id3", "typed" } }, 2, "id3",
-            {} },
+            { { "id3", "typed" } }, {}, 2, "id3", {} },
+        { "the row above removed", [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); }, { { "id3", "typed" } }, {}, 2,
+            "id3", {} },
         { "another record's cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 4, u"program"); },
-            { { "id3", "typed" }, { "id4", "program" } }, 2, "id3", { { "id4", "program" } } },
+            { { "id3", "typed" }, { "id4", "program" } }, {}, 2, "id3", { { "id4", "program" } } },
     };
-    for (const TEditorType K : { edNormal, edEditBtn })
-        for (const auto& C : Cases) {
-            SCOPED_TRACE(std::string(K == edNormal ? "text editor, " : "edit button, ") + C.Name);
-            Kind = K;
-            Build();
-            // A program's change of another record, registered before.
-            Grid->SetCells(1, 5, u"prog");
-            Undo->RegisterChange(1, 5, u"c1r5", u"prog");
-            EditRow3();
-            EnterStoring(C.Change);
-            auto With5 = [](std::map<std::string, std::string> Fields, const char* Five) {
-                Fields.emplace("id5", Five);
-                return Fields;
-            };
-            ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
-            EXPECT_EQ(Undo->GetItems()->Count(), C.Entries);
-            EXPECT_EQ(Undo->GetLevel(), C.Entries);
-            Undo->Undo();
-            Headless::PumpUntilIdle();
-            ExpectFields(*Grid, u"H1", With5(C.Undone, std::string(C.UndoneId) == "id5" ? "c1r5" : "prog"));
-            EXPECT_EQ(StringToUtf8(Grid->GetCells(0, Grid->GetRow())), C.UndoneId);
-            EXPECT_EQ(Grid->GetCol(), 1);
-            // Redo gives back what was there after the store.
-            Undo->Redo();
-            Headless::PumpUntilIdle();
-            ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
-        }
+    for (const bool WithUndo : { true, false })
+        for (const TEditorType K : { edNormal, edEditBtn })
+            for (const auto& C : Cases) {
+                SCOPED_TRACE(std::string(K == edNormal ? "text editor, " : "edit button, ") + C.Name
+                    + (WithUndo ? "" : ", no undo manager"));
+                Kind = K;
+                Build();
+                // A program's change of another record, registered before.
+                Grid->SetCells(1, 5, u"prog");
+                Undo->RegisterChange(1, 5, u"c1r5", u"prog");
+                if (!WithUndo)
+                    Grid->SetUndoRedo(nullptr);
+                EditRow3();
+                EnterStoring(C.Change);
+                auto With5 = [](TFields Fields, const char* Five) {
+                    Fields.emplace("id5", Five);
+                    return Fields;
+                };
+                const TFields& Stored = K == edNormal && !C.TextStored.empty() ? C.TextStored : C.Stored;
+                ExpectFields(*Grid, u"H1", With5(Stored, "prog"));
+                if (!WithUndo)
+                    continue;
+                EXPECT_EQ(Undo->GetItems()->Count(), C.Entries);
+                EXPECT_EQ(Undo->GetLevel(), C.Entries);
+                Undo->Undo();
+                Headless::PumpUntilIdle();
+                ExpectFields(*Grid, u"H1", With5(C.Undone, std::string(C.UndoneId) == "id5" ? "c1r5" : "prog"));
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(0, Grid->GetRow())), C.UndoneId);
+                EXPECT_EQ(Grid->GetCol(), 1);
+                // Redo gives back the text stored.
+                Undo->Redo();
+                Headless::PumpUntilIdle();
+                ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
+            }
     Kind = edNormal;
 }
 
@@ -3031,6 +3102,42 @@ TEST_F(ScrolledEdit, AScrollLeavesTheTextEditOpenAndTheNextKeysReachIt)
         for (int r = 4; r < Grid->GetRowCount(); ++r)
             EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), r <= 6 ? "c1r" + std::to_string(r) : "") << r;
     }
+}
+
+// The user types, scrolls the cell out of view and clicks another control:
+// the edit ends as it ends without the scroll, validated and stored (a
+// refused text gives the record its old text back), OnEditingDone told.
+TEST_F(ScrolledEdit, TheFocusLeavingTheGridEndsAnEditScrolledOutOfView)
+{
+    for (const bool Refuse : { false, true })
+        for (const auto& S : kScrolls) {
+            SCOPED_TRACE(std::string(S.Name) + (Refuse ? ", refused" : ""));
+            BuildTall();
+            auto* Elsewhere = new TEdit(Form.get());
+            Elsewhere->SetParent(Form.get());
+            Elsewhere->SetBounds(520, 10, 100, 24);
+            int Validations = 0, Done = 0;
+            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& Valid) {
+                ++Validations;
+                Valid = !Refuse;
+            };
+            Grid->OnEditingDone = [&](TObject*) { ++Done; };
+            EditRow3();
+            S.Scroll(*this);
+            ASSERT_TRUE(Grid->EditMode);
+            Session.PassTime(2000);
+            Headless::Click(Elsewhere->ClientToScreen(TPoint(5, 5)));
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(Validations, 1);
+            EXPECT_EQ(Done, 1);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Refuse ? "c1r3" : "typed");
+            if (!Refuse)
+                EXPECT_TRUE(Grid->GetRowModified(3));
+            Grid->OnCellValidate = nullptr;
+            Grid->OnEditingDone = nullptr;
+            delete Elsewhere;
+        }
 }
 
 // Scrolled back by the user, the editor shows again with what was typed,

@@ -2149,6 +2149,10 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
                     G->GetEditBtnEditor()->SetText(Text);
                 break;
             }
+            // The value set here stands for the user's typing or pick: a
+            // change of the user's, even where it equals the value loaded.
+            if (Editor != TEditor::Combo && Editor != TEditor::Check)
+                G->NoteEditorChanged();
             Pump();
         }
     }

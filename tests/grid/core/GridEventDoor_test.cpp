@@ -1,0 +1,301 @@
+// Every event of the string grid that grid/ and dropdown/ fire goes through
+// the edit session's door (InEditHandler, or InStoreHandler for a store's
+// handler), unless it is one of those listed below as fired where no edit
+// of the user's can be in the middle of its steps. The sources are read as
+// they are: a new event fired any other way fails here until it goes
+// through the door or is listed with its reason.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Events fired outside the door, by why no open edit's handler is among
+// them.
+const std::map<std::string, std::vector<std::string>> kOutsideTheDoor = {
+    // Queries the grid makes as it paints, measures, shows hints, loads or
+    // saves a cell's value or asks what a cell is; a handler answers them
+    // and changes nothing.
+    { "queries",
+        { "OnAnchorEnter", "OnAnchorExit", "OnAnchorHint", "OnCanClickCell", "OnCanDisjunctRowSelectDrag",
+            "OnCanShowFixedDropDown", "OnCellBalloon", "OnCreatedFloatingFooter",
+            "OnCreatedSearchFooter", "OnCustomCellBkgDraw", "OnCustomCellDraw", "OnCustomCellSize",
+            "OnCustomCompare", "OnCustomFilter", "OnGetAlignment", "OnGetCellBorder", "OnGetCellBorderProp",
+            "OnGetCellColor", "OnGetCellCursor", "OnGetCellGradient", "OnGetCellPrintBorder",
+            "OnGetCellPrintColor", "OnGetCheckFalse", "OnGetCheckTrue", "OnGetColumnFilter", "OnGetEditorType",
+            "OnGetFloatFormat", "OnGetFormat", "OnGetWordWrap", "OnGridHint", "OnGridWideHint", "OnHasComboBox",
+            "OnHasEditBtn", "OnHasFilterEdit", "OnHasSpinEdit", "OnHoverButtonsShow", "OnIntelliZoom",
+            "OnIsFixedCell", "OnIsFixedHoverCell", "OnIsPasswordCell", "OnLoadCell", "OnOfficeHint",
+            "OnPaintFooter", "OnPainted", "OnProgressColor", "OnRatingChange", "OnSaveCell", "OnScrollHint",
+            "OnRawCompare" } },
+    // Printing and file progress: a program's member runs them, inside the
+    // change that holds an open edit until the member is done.
+    { "printing and files",
+        { "OnFileProgress", "OnFitToPage", "OnPrintCancel", "OnPrintDone", "OnPrintGetPageNum", "OnPrintNewPage",
+            "OnPrintPage", "OnPrintPageDone", "OnPrintPageTopBottomSize", "OnPrintSetColumnWidth",
+            "OnPrintSetRowHeight", "OnPrintStart" } },
+    // A member of the program's or a list of the grid's own (filter,
+    // sort, nodes, rows added, footers, search strip) fires them inside its
+    // change, which holds an open edit and settles it once it is done; the
+    // members that read the edited cell end the edit first.
+    { "members' changes",
+        { "OnAutoAddRow", "OnAutoAdvance", "OnAutoDeleteRow", "OnAutoInsertCol", "OnAutoInsertRow",
+            "OnBeforeContractNode", "OnBeforeExpandNode", "OnBeforeFilter", "OnCanAddCol", "OnCanAddRow",
+            "OnCanDeleteRow", "OnCanInsertRow", "OnCanSort", "OnCellsChanged", "OnClickSort",
+            "OnClipboardAfterPasteCell", "OnClipboardAfterPasteWideCell", "OnClipboardBeforePasteCell",
+            "OnClipboardBeforePasteWideCell", "OnColumnCalc", "OnContractNode", "OnDragScroll", "OnExpandClick",
+            "OnExpandNode", "OnFilterCheck", "OnFilterClose",
+            "OnFilterDone", "OnFilterEditDone", "OnFilterEditUpdate", "OnFilterProgress", "OnFilterSelect",
+            "OnFilterShow", "OnFooterCalc", "OnGroupCalc", "OnRowChanged", "OnRowCountChange", "OnRowUpdate",
+            "OnScrollCell", "OnSearchEditChange", "OnSearchFooterAction", "OnSearchFooterClose",
+            "OnSearchFooterSearch", "OnSearchFooterSearchEnd", "OnShowFilterEdit", "OnUpdateColumnSize" } },
+    // The edit's own steps: its opening's questions, its validation and its
+    // end, which are the session itself; "GridEditDone" comes after it.
+    { "the edit's own steps",
+        { "OnBeforeEdit", "OnCanEditCell", "OnCellValidate", "OnCellValidateWide", "OnControlEditDone",
+            "OnDatePickerCloseUp", "OnEditCellDone", "OnEditingDone", "OnFixedEdit" } },
+    // The user's mouse and keys on the grid itself: a press, a drag, a
+    // double click or a key that the grid (not an editor) takes, whose cell
+    // change ends an open cell edit before anything else is done.
+    { "the grid's own input",
+        { "OnAnchorClick", "OnCellChanging", "OnCheckBoxCanToggle", "OnCheckBoxChange", "OnCheckBoxClick",
+            "OnCheckBoxMouseUp", "OnClickCell", "OnClipboardCopyDone", "OnClipboardCutDone", "OnClipboardPasteDone",
+            "OnColChanging", "OnColDisjunctSelect", "OnColDisjunctSelected", "OnColumnMove", "OnColumnMoving",
+            "OnColumnSize", "OnColumnSizing", "OnControlClick", "OnEndBlockFocus", "OnEndColumnSize", "OnEndRowSize",
+            "OnFixedCellClick", "OnFixedDropDownClick", "OnHoverButtonClick", "OnOleDrag", "OnOleDragOver",
+            "OnOleDragStart", "OnOleDragStop", "OnOleDrop", "OnOleDropCol", "OnOleDropFile", "OnOleDropFiles",
+            "OnOleDropURL", "OnOleDropped", "OnRadioButtonClick", "OnRadioClick", "OnRadioMouseUp",
+            "OnRightClickCell", "OnRowChanging", "OnRowDisjunctSelect", "OnRowDisjunctSelected", "OnRowMove",
+            "OnRowMoving", "OnRowSize", "OnRowSizing", "OnSelectionChanged", "OnSelectionResize",
+            "OnSelectionResized", "OnStartBlockFocus" } },
+};
+
+// The doors: a handler called inside their argument list runs inside the
+// open edit's session.
+const char* const kDoors[] = { "InEditHandler", "InStoreHandler" };
+
+// The names a grid goes by where another class fires its events.
+const std::set<std::string> kGridNames = { "G", "Grid", "FGrid" };
+
+std::string Read(const fs::path& File)
+{
+    std::ifstream In(File, std::ios::binary);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+// The text with comments and string literals blanked (lines kept).
+std::string Code(const std::string& Text)
+{
+    std::string Out = Text;
+    for (std::size_t i = 0; i < Out.size(); ++i) {
+        if (Out.compare(i, 2, "//") == 0) {
+            while (i < Out.size() && Out[i] != '\n')
+                Out[i++] = ' ';
+        } else if (Out.compare(i, 2, "/*") == 0) {
+            const std::size_t End = Out.find("*/", i + 2);
+            const std::size_t Stop = End == std::string::npos ? Out.size() : End + 2;
+            for (; i < Stop; ++i)
+                if (Out[i] != '\n')
+                    Out[i] = ' ';
+            --i;
+        } else if (Out[i] == '"' || (Out[i] == '\'' && i > 0 && !std::isalnum(static_cast<unsigned char>(Out[i - 1])))) {
+            const char Quote = Out[i];
+            for (++i; i < Out.size() && Out[i] != Quote; ++i) {
+                if (Out[i] == '\\')
+                    Out[i++] = ' ';
+                if (i < Out.size() && Out[i] != '\n')
+                    Out[i] = ' ';
+            }
+        }
+    }
+    return Out;
+}
+
+bool IdentChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+struct TToken {
+    std::size_t At;
+    std::string Name;
+};
+
+// The identifiers starting "On" and an upper-case letter.
+std::vector<TToken> EventNames(const std::string& Code)
+{
+    std::vector<TToken> Names;
+    for (std::size_t i = 0; i + 2 < Code.size(); ++i) {
+        if (Code[i] != 'O' || Code[i + 1] != 'n' || !std::isupper(static_cast<unsigned char>(Code[i + 2]))
+            || (i > 0 && IdentChar(Code[i - 1])))
+            continue;
+        std::size_t End = i;
+        while (End < Code.size() && IdentChar(Code[End]))
+            ++End;
+        Names.push_back({ i, Code.substr(i, End - i) });
+        i = End;
+    }
+    return Names;
+}
+
+std::size_t SkipSpace(const std::string& S, std::size_t i)
+{
+    while (i < S.size() && std::isspace(static_cast<unsigned char>(S[i])))
+        ++i;
+    return i;
+}
+
+// The grid's events: its members declared "Type OnName;".
+std::set<std::string> GridEvents(const std::string& Header)
+{
+    std::set<std::string> Events;
+    for (const TToken& T : EventNames(Header)) {
+        const std::size_t After = SkipSpace(Header, T.At + T.Name.size());
+        std::size_t Before = T.At;
+        while (Before > 0 && std::isspace(static_cast<unsigned char>(Header[Before - 1])))
+            --Before;
+        if (After < Header.size() && Header[After] == ';' && Before > 0
+            && (IdentChar(Header[Before - 1]) || Header[Before - 1] == '>'))
+            Events.insert(T.Name);
+    }
+    return Events;
+}
+
+// The spans of the doors' argument lists.
+std::vector<std::pair<std::size_t, std::size_t>> DoorSpans(const std::string& Code)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> Spans;
+    for (const char* Door : kDoors)
+        for (std::size_t At = Code.find(Door); At != std::string::npos; At = Code.find(Door, At + 1)) {
+            std::size_t i = SkipSpace(Code, At + std::string(Door).size());
+            if (i >= Code.size() || Code[i] != '(')
+                continue;
+            int Depth = 0;
+            const std::size_t Open = i;
+            for (; i < Code.size(); ++i) {
+                Depth += Code[i] == '(' ? 1 : Code[i] == ')' ? -1 : 0;
+                if (Depth == 0)
+                    break;
+            }
+            Spans.push_back({ Open, i });
+        }
+    return Spans;
+}
+
+struct TCall {
+    std::string File;
+    int Line;
+    std::string Event;
+};
+
+// The calls of the grid's events in one source: "OnName(" in the grid's
+// own members, "Grid->OnName(" (or G., FGrid->) elsewhere, outside the
+// doors.
+std::vector<TCall> CallsOutsideTheDoor(const fs::path& File, const std::set<std::string>& Events)
+{
+    const std::string Text = Code(Read(File));
+    const bool GridMembers = Text.find("TDedOzovedUrad::") != std::string::npos;
+    const auto Spans = DoorSpans(Text);
+    std::vector<TCall> Calls;
+    for (const TToken& T : EventNames(Text)) {
+        if (!Events.count(T.Name))
+            continue;
+        const std::size_t After = SkipSpace(Text, T.At + T.Name.size());
+        if (After >= Text.size() || Text[After] != '(')
+            continue;
+        std::size_t Before = T.At;
+        while (Before > 0 && std::isspace(static_cast<unsigned char>(Text[Before - 1])))
+            --Before;
+        bool Qualified = false;
+        if (Before >= 2 && Text.compare(Before - 2, 2, "->") == 0) {
+            Qualified = true;
+            Before -= 2;
+        } else if (Before >= 1 && Text[Before - 1] == '.') {
+            Qualified = true;
+            Before -= 1;
+        }
+        if (Qualified) {
+            std::size_t From = Before;
+            while (From > 0 && IdentChar(Text[From - 1]))
+                --From;
+            if (!kGridNames.count(Text.substr(From, Before - From)))
+                continue;
+        } else {
+            // A declaration or a definition, or another class's event.
+            if (!GridMembers || (Before >= 2 && Text.compare(Before - 2, 2, "::") == 0)
+                || (Before > 0 && IdentChar(Text[Before - 1])))
+                continue;
+        }
+        bool Inside = false;
+        for (const auto& [Open, Close] : Spans)
+            Inside = Inside || (T.At > Open && T.At < Close);
+        if (!Inside)
+            Calls.push_back({ File.string(), 1 + int(std::count(Text.begin(), Text.begin() + long(T.At), '\n')),
+                T.Name });
+    }
+    return Calls;
+}
+
+fs::path SourceRoot() { return testsupport::FixturesDir().parent_path().parent_path(); }
+
+} // namespace
+
+TEST(GridEventDoor, EveryEventFiredOutsideTheDoorIsListedWithItsReason)
+{
+    const fs::path Root = SourceRoot();
+    ASSERT_TRUE(fs::exists(Root / "grid/core/DedOzovedUrad.h")) << Root;
+    const std::set<std::string> Events = GridEvents(Code(Read(Root / "grid/core/DedOzovedUrad.h")));
+    // The events a user's edit fires are among them.
+    for (const char* Event : { "OnEditChange", "OnUnitChanged", "OnColorSelected", "OnImageSelected",
+             "OnDropDownHeaderButtonClick", "OnDropDownFooterButtonClick", "OnDateTimeChange" })
+        EXPECT_TRUE(Events.count(Event)) << Event;
+    std::set<std::string> Listed;
+    for (const auto& [Reason, Names] : kOutsideTheDoor)
+        Listed.insert(Names.begin(), Names.end());
+    std::set<std::string> Fired;
+    for (const char* Folder : { "grid", "dropdown" })
+        for (const fs::directory_entry& E : fs::recursive_directory_iterator(Root / Folder)) {
+            const std::string Ext = E.path().extension().string();
+            if (!E.is_regular_file() || (Ext != ".cpp" && Ext != ".h" && Ext != ".inc" && Ext != ".inl"))
+                continue;
+            for (const TCall& C : CallsOutsideTheDoor(E.path(), Events)) {
+                Fired.insert(C.Event);
+                EXPECT_TRUE(Listed.count(C.Event))
+                    << C.File << ":" << C.Line << ": " << C.Event << " is fired outside the edit session's door";
+            }
+        }
+    // A listed event no longer fired outside the door leaves the list.
+    for (const std::string& Name : Listed)
+        EXPECT_TRUE(Fired.count(Name)) << Name << " is listed but fired only through the door";
+}
+
+// The scan itself: a call outside the door is found, one inside is not,
+// nor another class's event of the same name.
+TEST(GridEventDoor, TheScanTellsACallInsideTheDoorFromOneOutside)
+{
+    testsupport::TempDir Dir;
+    const fs::path File = Dir / "Sample.cpp";
+    std::ofstream(File) << "void TDedOzovedUrad::A()\n{\n    InEditHandler([&] { OnEditChange(this, 1, 2, T); });\n"
+                           "    if (OnEditChange)\n        OnEditChange(this, 1, 2, T);\n"
+                           "    Other->OnEditChange(this);\n    // OnEditChange(this);\n"
+                           "    Grid->InStoreHandler(C, R, [&] { Grid->OnImageSelected(Grid, C, R, I); });\n"
+                           "    FGrid->OnImageSelected(FGrid, C, R, I);\n}\n";
+    const auto Calls = CallsOutsideTheDoor(File, { "OnEditChange", "OnImageSelected" });
+    ASSERT_EQ(Calls.size(), 2u);
+    EXPECT_EQ(Calls[0].Line, 5);
+    EXPECT_EQ(Calls[0].Event, "OnEditChange");
+    EXPECT_EQ(Calls[1].Line, 9);
+    EXPECT_EQ(Calls[1].Event, "OnImageSelected");
+}
