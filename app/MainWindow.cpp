@@ -105,6 +105,7 @@ TfrmMyBrowser::TfrmMyBrowser(TComponent* AOwner) : TForm(AOwner)
     CreateResultsPanel();
     CreateBrowserPanel();
     BindHandlers();
+    NoteViewFilled();
     EmailBadge = SIemailNb;
     SetWindowState(wsMaximized);
 }
@@ -198,6 +199,9 @@ void TfrmMyBrowser::CreateMenus()
     SaveDialog1->SetFileName(m_csvSave.FileName);
     SaveDialog1->SetFilter(m_csvSave.Filter);
     SaveDialog1->SetTitle(m_csvSave.Title);
+    // The program's own chooser replaces a file only when the user agrees,
+    // as the desktop's does.
+    SaveDialog1->SetOptions(SaveDialog1->GetOptions() + ofOverwritePrompt);
 }
 
 void TfrmMyBrowser::CreateNavigationBar()
@@ -325,7 +329,7 @@ void TfrmMyBrowser::CreateResultsPanel()
     mmResults->SetReadOnly(true);
     mmResults->SetWordWrap(false);
     mmResults->SetScrollBars(ssBoth);
-    mmResults->GetLines()->SetText(u"Scraping results, one page at a time...");
+    mmResults->GetLines()->SetText(ResultsPlaceholder);
     Memo1 = Place<TMemo>(this, u"Memo1", tbResults, { 0, 0, 100, 50 });
     Memo1->SetVisible(false);
 
@@ -883,12 +887,16 @@ void TfrmMyBrowser::ButtonedEdit1Enter(TObject*)
 
 void TfrmMyBrowser::FormCloseQuery(TObject*, bool& CanClose)
 {
-    if (!IsCapturing())
+    if (!IsCapturing()) {
+        CanClose = MayCloseWithResults();
         return;
+    }
     // The browser may be inside a nested wait of the crawl: destroying it
     // now would pull it from under that wait. Stop the capture, and close
-    // once it has unwound to the message loop.
+    // once it has unwound to the message loop (asking then about results
+    // not saved).
     CanClose = false;
+    m_closeAfterCapture = true;
     StopPressed = true;
     IgnoringErrors([&] {
         if (Browser) {
@@ -904,5 +912,6 @@ void TfrmMyBrowser::ClosePendingTimer(TObject*)
     if (IsCapturing())
         return;
     tmClosePending->SetEnabled(false);
+    m_closeAfterCapture = false;
     Close();
 }

@@ -226,7 +226,8 @@ public:
     void FormCreate(TObject* Sender);
     // Frees the status pop-up.
     void FormDestroy(TObject* Sender);
-    // While a capture runs: stops it and closes once it has unwound.
+    // While a capture runs: stops it and closes once it has unwound. With
+    // results not saved: asks to save them, close without them or stay.
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void ReadInterfaceAndWidth();
     void SetInterfaceAndWidth();
@@ -251,11 +252,15 @@ public:
     static std::function<void(const String& url)> ShellOpen;
 
     // Capture command and results
+    // The line the results memo starts with; it is no result.
+    static constexpr const char16_t* ResultsPlaceholder = u"Scraping results, one page at a time...";
     // Either capture button: starts a capture, or, reading "STOP!", stops it.
     void btnCaptureClick(TObject* Sender);
-    // Stop: ends the crawl and the page load, and enables the buttons again.
+    // Stop: ends the crawl and the page load, and enables the buttons again
+    // (the capture buttons only once no capture runs).
     void ToolBtnStopClick(TObject* Sender);
-    // The results changed: the line counters follow.
+    // The results changed: the line counters follow, and the saves and the
+    // spreadsheet view no longer hold the results as they are.
     void Memo1Change(TObject* Sender);
     // Saves the results as CSV or text.
     void ToolButton2Click(TObject* Sender);
@@ -264,11 +269,14 @@ public:
     void ToolButton5Click(TObject* Sender);
     // Removes duplicate result lines (locale order, first spelling kept).
     void ToolButton6Click(TObject* Sender);
-    // Empties the results and the e-mail count.
+    // Empties the results and the e-mail count (asking first when the
+    // results have not been saved).
     void ToolButton7Click(TObject* Sender);
-    // Another results tab was chosen.
+    // Another results tab was chosen: the spreadsheet view is filled again
+    // when the results changed since its last fill.
     void PageControl1Change(TObject* Sender);
     void ProcessPageAUYP();
+    // The wait for the page before a capture; a STOP ends it.
     void WaitForPageToLoad();
     void PumpingDelay(unsigned ms);
     void WaitScrapeInterval();
@@ -288,6 +296,31 @@ private:
     // offering `offered`; true, with the file remembered for the kind, when
     // the user confirms.
     bool ChooseSaveFile(TSaveKind& kind, const String& offered);
+
+    // A capture from its first press on: waits for the page, offers to
+    // empty the old results and crawls; returns when the crawl has ended.
+    void RunCapture(TToolButton* button);
+    // Whether the running capture was asked to end (STOP!, the tool bar's
+    // Stop, closing the window).
+    bool CaptureStopRequested() const;
+    // Pumps messages for `ms`, or until the running capture is asked to end.
+    void PumpUntilCaptureStops(unsigned ms);
+    void ReportCaptureTotals();
+
+    // The memo holds only the line it starts with, which is no result.
+    bool ShowsPlaceholder() const;
+    int ResultLineCount() const;
+    // Lines the results hold that no save has written as they are now.
+    bool HasUnsavedResults() const;
+    // The CSV or text save; true when the file was written.
+    bool SaveResultsAsText();
+    // With unsaved results: asks to save them, close without them or stay;
+    // true when the window may close.
+    bool MayCloseWithResults();
+    // What the spreadsheet view's cells hold, to tell the user's edits.
+    std::size_t ViewDigest() const;
+    // The view now shows the results as they are.
+    void NoteViewFilled();
 
     void CreateMenus();
     void CreateNavigationBar();
@@ -311,4 +344,15 @@ private:
         u"Excel file|*.xls*|", u".xlsx", String() };
     TTimer* tmClosePending { nullptr };
     bool m_layingOut { false };
+    // The window closes once the running capture has unwound; that capture
+    // shows no totals.
+    bool m_closeAfterCapture { false };
+    // Each change of the results gets a new number; the last save and the
+    // spreadsheet view keep the number of the results they hold.
+    UInt64 m_resultsVersion { 0 };
+    UInt64 m_savedVersion { 0 };
+    UInt64 m_viewVersion { 0 };
+    // The view's cells when it was filled or saved: a view that differs
+    // holds the user's edits.
+    std::size_t m_viewDigest { 0 };
 };

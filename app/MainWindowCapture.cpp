@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <malloc.h>
 #include <vector>
 
@@ -84,26 +85,9 @@ void ResetEmailCount(TfrmMyBrowser& form)
     form.SIemailNb->SetCaption(u"0");
 }
 
-// A new capture: wait for the page, offer to empty the old results, crawl.
-// Returns when the crawl has ended.
-void RunCapture(TfrmMyBrowser& form, TToolButton* button)
-{
-    // A stop flag left from before belongs to no capture of this press.
-    StopPressed = false;
-    SetCaptureCaption(form, button, StopCaption);
-    form.PageControl1->SetActivePage(form.tbResults);
-    form.sgExcel->Clear();
-    form.WaitForPageToLoad();
-    if (form.mmResults->GetLines()->GetCount() > 0
-        && MessageDlg(u"Empty previous data results first?", mtInformation, mbYesNo, 0) == mrYes) {
-        form.mmResults->GetLines()->Clear();
-        ResetEmailCount(form);
-    }
-    form.ProcessPageAUYP();
-}
-
 // A press on "STOP!": runs nested inside the running capture's message
-// pumping and only raises the flags the crawl tests.
+// pumping and only raises the flags the crawl and the page wait test; the
+// capture it stops ends itself once it has unwound.
 void StopRunningCapture(TfrmMyBrowser& form)
 {
     try {
@@ -118,27 +102,6 @@ void StopRunningCapture(TfrmMyBrowser& form)
     }
 }
 
-// The totals; a crawl that stopped on its own says why on a line of its own,
-// and so does the status bar, so the box never reads as plain success.
-void ReportCaptureTotals(TfrmMyBrowser& form)
-{
-    const String count = LineCountText(form.mmResults->GetLines()->GetCount());
-    const String failure = form.Browser ? form.Browser->GetCrawlFailure() : String();
-    if (!failure.empty()) {
-        form.StatusBar1->SetSimpleText(failure);
-        form.StatusBar1->SetSimplePanel(true);
-    }
-    if (!StopPressed)
-        ShowMessage(u"A total of " + count + u" addresses have been scraped!\r"
-                    u"Don't forget to eliminate duplicates (small button)!\r"
-                    u"or empty the grid with the <- button! \r"
-            + (failure.empty() ? String() : failure + u"\r"));
-    form.SetCaption(u"QTX - A total of " + count + u" addresses have been scraped!");
-}
-
-// The STOP press runs nested inside the capture it stops and clears the
-// flag at its own end, after skipping its own totals: the interrupted
-// capture then reports its total once, when the crawl has unwound.
 void EndCapture(TfrmMyBrowser& form, TToolButton* button)
 {
     form.ToolbtnBack->SetEnabled(true);
@@ -153,10 +116,10 @@ void EndCapture(TfrmMyBrowser& form, TToolButton* button)
 // Every line followed by CR LF, in the system code page, without a
 // byte-order mark or header. The file is written beside the target and
 // renamed over it once complete, so a save that fails keeps the old file.
-void SaveResultLines(TStrings* lines, const String& fileName)
+void SaveResultLines(TStrings* lines, int count, const String& fileName)
 {
     String text;
-    for (int i = 0; i < lines->GetCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         text += lines->GetStrings(i);
         text += u"\r\n";
     }
@@ -172,11 +135,11 @@ void SaveResultLines(TStrings* lines, const String& fileName)
 // lines in their order, so each run of equals starts with its first
 // spelling (the same result as adding the lines to a sorted list that
 // ignores duplicates, without its cost of one insertion shift per line).
-std::vector<String> SortedUniqueLines(TStrings* lines)
+std::vector<String> SortedUniqueLines(TStrings* lines, int count)
 {
     std::vector<String> sorted;
-    sorted.reserve(std::size_t(lines->GetCount()));
-    for (int i = 0; i < lines->GetCount(); ++i)
+    sorted.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
         sorted.push_back(lines->GetStrings(i));
     std::stable_sort(sorted.begin(), sorted.end(), [](const String& a, const String& b) {
         const int order = CompareStringLocale(a, b, true);
@@ -238,23 +201,30 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     auto* button = dynamic_cast<TToolButton*>(Sender);
     if (!button)
         return;
+    // The press on "STOP!" only asks the capture it runs inside to end: the
+    // button reads "STOP!" and the other stays disabled until that capture
+    // has unwound and ends itself.
+    if (button->GetCaption() == StopCaption) {
+        StopRunningCapture(*this);
+        return;
+    }
+    // No capture starts inside another.
+    if (IsCapturing())
+        return;
     // An error inside the crawl must not leave the buttons as "STOP!" and
     // disabled, nor the stop flag set: the closing steps run on every path,
     // and the error is reported once the window is usable again.
     std::exception_ptr failure;
     try {
         BeginCapture(*this, button);
-        if (button->GetCaption() != StopCaption)
-            RunCapture(*this, button);
-        else
-            StopRunningCapture(*this);
+        RunCapture(button);
     } catch (...) {
         failure = std::current_exception();
     }
     try {
         SetCaptureCaption(*this, button, button == btnCaptEmails ? CaptureEmailsCaption : CaptureCaption);
         if (!failure)
-            ReportCaptureTotals(*this);
+            ReportCaptureTotals();
     } catch (...) {
         // The totals are a courtesy; losing them must not skip the next step.
     }
@@ -268,6 +238,54 @@ void TfrmMyBrowser::btnCaptureClick(TObject* Sender)
     }
 }
 
+void TfrmMyBrowser::RunCapture(TToolButton* button)
+{
+    // A stop flag left from before belongs to no capture of this press.
+    StopPressed = false;
+    SetCaptureCaption(*this, button, StopCaption);
+    PageControl1->SetActivePage(tbResults);
+    // The spreadsheet view keeps its cells (and the user's edits in them):
+    // it is filled again when it is next shown, if the capture changed the
+    // results.
+    WaitForPageToLoad();
+    // Stopped while it waited for the page: nothing to ask, nothing to read.
+    if (CaptureStopRequested())
+        return;
+    TStrings* lines = mmResults->GetLines();
+    if (lines->GetCount() > 0 && MessageDlg(u"Empty previous data results first?", mtInformation, mbYesNo, 0) == mrYes) {
+        lines->Clear();
+        ResetEmailCount(*this);
+    }
+    // The line the memo starts with is no result, whatever the answer.
+    if (ShowsPlaceholder())
+        lines->Clear();
+    ProcessPageAUYP();
+}
+
+bool TfrmMyBrowser::CaptureStopRequested() const
+{
+    return StopPressed || (Browser && Browser->GetbStop());
+}
+
+// The totals; a crawl that stopped on its own says why on a line of its own,
+// and so does the status bar, so the box never reads as plain success. A
+// capture stopped to close the window ends without them.
+void TfrmMyBrowser::ReportCaptureTotals()
+{
+    const String count = LineCountText(ResultLineCount());
+    const String failure = Browser ? Browser->GetCrawlFailure() : String();
+    if (!failure.empty()) {
+        StatusBar1->SetSimpleText(failure);
+        StatusBar1->SetSimplePanel(true);
+    }
+    if (!m_closeAfterCapture)
+        ShowMessage(u"A total of " + count + u" addresses have been scraped!\r"
+                    u"Don't forget to eliminate duplicates (small button)!\r"
+                    u"or empty the grid with the <- button! \r"
+            + (failure.empty() ? String() : failure + u"\r"));
+    SetCaption(u"QTX - A total of " + count + u" addresses have been scraped!");
+}
+
 void TfrmMyBrowser::ToolBtnStopClick(TObject*)
 {
     TSuperBrowser& browser = CrawlBrowser(*this);
@@ -275,17 +293,39 @@ void TfrmMyBrowser::ToolBtnStopClick(TObject*)
     browser.StopLoading();
     ToolbtnBack->SetEnabled(true);
     ToolBtnForward->SetEnabled(true);
+    // A running capture frees its buttons itself once it has ended; freed
+    // now, the other one would start a capture inside it.
+    if (IsCapturing())
+        return;
     btnCapture->SetEnabled(true);
     btnCaptEmails->SetEnabled(true);
 }
 
-void TfrmMyBrowser::Memo1Change(TObject*)
+void TfrmMyBrowser::Memo1Change(TObject* Sender)
 {
-    const String count = LineCountText(mmResults->GetLines()->GetCount());
+    if (Sender == mmResults)
+        ++m_resultsVersion;
+    const String count = LineCountText(ResultLineCount());
     const String text = count + u" Lines in Results";
     EdNumberofLeads->SetText(text);
     StatusBar1->GetPanels()->GetItem(2)->SetText(text);
     tbResults->SetCaption(u"Results (" + count + u" lines)");
+}
+
+bool TfrmMyBrowser::ShowsPlaceholder() const
+{
+    TStrings* lines = mmResults->GetLines();
+    return lines->GetCount() == 1 && lines->GetStrings(0) == ResultsPlaceholder;
+}
+
+int TfrmMyBrowser::ResultLineCount() const
+{
+    return ShowsPlaceholder() ? 0 : mmResults->GetLines()->GetCount();
+}
+
+bool TfrmMyBrowser::HasUnsavedResults() const
+{
+    return m_savedVersion != m_resultsVersion && ResultLineCount() > 0;
 }
 
 bool TfrmMyBrowser::ChooseSaveFile(TSaveKind& kind, const String& offered)
@@ -300,15 +340,23 @@ bool TfrmMyBrowser::ChooseSaveFile(TSaveKind& kind, const String& offered)
     return true;
 }
 
-void TfrmMyBrowser::ToolButton2Click(TObject*)
+bool TfrmMyBrowser::SaveResultsAsText()
 {
     if (!ChooseSaveFile(m_csvSave, m_csvSave.FileName))
-        return;
+        return false;
     try {
-        SaveResultLines(mmResults->GetLines(), m_csvSave.FileName);
+        SaveResultLines(mmResults->GetLines(), ResultLineCount(), m_csvSave.FileName);
     } catch (...) {
         ShowMessage(u"Data cannot be saved!\r");
+        return false;
     }
+    m_savedVersion = m_resultsVersion;
+    return true;
+}
+
+void TfrmMyBrowser::ToolButton2Click(TObject*)
+{
+    SaveResultsAsText();
 }
 
 void TfrmMyBrowser::ToolButton3Click(TObject*)
@@ -317,18 +365,38 @@ void TfrmMyBrowser::ToolButton3Click(TObject*)
     // first, cells right of a shorter line would keep an earlier fill's
     // fields.
     sgExcel->Clear();
-    // The commas between the quoted fields become character 164, which no
-    // field holds; the commas inside fields stay.
-    const String fieldBreak = String(u"\"") + ExcelViewDelimiter + u"\"";
-    TStrings* lines = mmResults->GetLines();
-    String text;
-    for (int i = 0; i < lines->GetCount(); ++i) {
-        text += StringReplace(lines->GetStrings(i), u"\",\"", fieldBreak, rfReplaceAll);
-        text += u"\r\n";
-    }
     sgExcel->SetDelimiter(ExcelViewDelimiter);
-    TStringStream stream(text, TEncoding::ANSI());
-    sgExcel->LoadFromCSVStream(stream, lines->GetCount(), -1);
+    const int count = ResultLineCount();
+    if (count > 0) {
+        // The commas between the quoted fields become character 164, which
+        // no field holds; the commas inside fields stay.
+        const String fieldBreak = String(u"\"") + ExcelViewDelimiter + u"\"";
+        TStrings* lines = mmResults->GetLines();
+        String text;
+        for (int i = 0; i < count; ++i) {
+            text += StringReplace(lines->GetStrings(i), u"\",\"", fieldBreak, rfReplaceAll);
+            text += u"\r\n";
+        }
+        TStringStream stream(text, TEncoding::ANSI());
+        sgExcel->LoadFromCSVStream(stream, count, -1);
+    }
+    NoteViewFilled();
+}
+
+std::size_t TfrmMyBrowser::ViewDigest() const
+{
+    std::size_t digest = std::hash<int> {}(sgExcel->GetRowCount()) * 31 + std::size_t(sgExcel->GetColCount());
+    const std::hash<String> hash;
+    for (int r = 0; r < sgExcel->GetRowCount(); ++r)
+        for (int c = 0; c < sgExcel->GetColCount(); ++c)
+            digest = (digest ^ hash(sgExcel->GetStoredCell(c, r))) * 0x100000001B3u;
+    return digest;
+}
+
+void TfrmMyBrowser::NoteViewFilled()
+{
+    m_viewVersion = m_resultsVersion;
+    m_viewDigest = ViewDigest();
 }
 
 void TfrmMyBrowser::ToolButton5Click(TObject*)
@@ -351,17 +419,31 @@ void TfrmMyBrowser::ToolButton5Click(TObject*)
         } delay { *this };
         sgExcel->SaveToXLS(fileName, false);
         shown.SetMessages(u"The data has been saved to file \r" + fileName + u".");
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The file and the system's reason on a line of their own, so the
+        // user learns which file and why; the name once, where the reason
+        // already gives it.
+        const auto* failure = dynamic_cast<const Exception*>(&e);
+        const String reason = failure ? failure->Message : Utf8ToString(e.what());
         ShowMessage(u"Data cannot be saved to XLS! Is EXCEL installed on your PC? Please make sure this folder is "
-                    u"writable first!"
-            + fileName);
+                    u"writable first!\r"
+            + (reason.find(fileName) != String::npos ? reason : fileName + u": " + reason));
+        return;
     }
+    // The edits in the view are saved with it; so are the results when the
+    // view shows them as they are.
+    m_viewDigest = ViewDigest();
+    if (m_viewVersion == m_resultsVersion)
+        m_savedVersion = m_resultsVersion;
 }
 
 void TfrmMyBrowser::ToolButton6Click(TObject*)
 {
+    // Removing duplicates writes nothing new: results that were saved still
+    // count as saved.
+    const bool saved = !HasUnsavedResults();
     TStrings* lines = mmResults->GetLines();
-    const std::vector<String> unique = SortedUniqueLines(lines);
+    const std::vector<String> unique = SortedUniqueLines(lines, ResultLineCount());
     String text;
     for (const String& line : unique) {
         if (&line != &unique.front())
@@ -372,12 +454,19 @@ void TfrmMyBrowser::ToolButton6Click(TObject*)
         TLinesUpdate update(lines);
         lines->SetText(text);
     }
-    tbResults->SetCaption(u"Results (" + LineCountText(lines->GetCount()) + u" lines)");
+    tbResults->SetCaption(u"Results (" + LineCountText(ResultLineCount()) + u" lines)");
     Memo1Change(mmResults);
+    if (saved)
+        m_savedVersion = m_resultsVersion;
 }
 
 void TfrmMyBrowser::ToolButton7Click(TObject*)
 {
+    if (HasUnsavedResults()
+        && MessageDlg(u"Delete the results (" + LineCountText(ResultLineCount()) + u" lines)? They have not been saved.",
+               mtConfirmation, mbOKCancel, 0, mbCancel)
+            != mrOk)
+        return;
     try {
         mmResults->GetLines()->Clear();
         sgExcel->Clear();
@@ -386,18 +475,40 @@ void TfrmMyBrowser::ToolButton7Click(TObject*)
         ResetEmailCount(*this);
     } catch (...) {
     }
+    NoteViewFilled();
 }
 
 void TfrmMyBrowser::PageControl1Change(TObject*)
 {
-    if (PageControl1->GetActivePage() == tbSaveToExcel) {
+    // The view keeps its cells while the results stay as they were when it
+    // was filled; edits made in it since are only thrown away when the user
+    // agrees.
+    if (PageControl1->GetActivePage() == tbSaveToExcel && m_viewVersion != m_resultsVersion
+        && (ViewDigest() == m_viewDigest
+            || MessageDlg(u"The results have changed since this view was filled. Fill it again and lose the edits "
+                          u"made in it?",
+                   mtConfirmation, mbYesNo, 0, mbNo)
+                == mrYes)) {
         try {
             ToolButton3Click(ToolButton3);
         } catch (...) {
-            // An empty memo has nothing to show.
+            // A fill that fails leaves the view empty; the results stay.
         }
     }
     sgExcel->AutoSizeColumns(false, 4);
+}
+
+bool TfrmMyBrowser::MayCloseWithResults()
+{
+    if (!HasUnsavedResults())
+        return true;
+    switch (MessageDlg(u"The results (" + LineCountText(ResultLineCount()) + u" lines) have not been saved. Save them "
+                       u"before closing?",
+        mtConfirmation, mbYesNoCancel, 0, mbYes)) {
+    case mrYes: return SaveResultsAsText();
+    case mrNo: return true;
+    default: return false;
+    }
 }
 
 void TfrmMyBrowser::ProcessPageAUYP()
@@ -418,23 +529,39 @@ void TfrmMyBrowser::WaitForPageToLoad()
     Application->ProcessMessages();
     Application->ProcessMessages();
     WaitScrapeInterval();
+    if (CaptureStopRequested())
+        return;
     shown.SetMessages(u"Fully loaded");
-    PumpingDelay(1000);
+    PumpUntilCaptureStops(1000);
 }
 
-void TfrmMyBrowser::PumpingDelay(unsigned ms)
+namespace {
+
+// Dispatches messages until `ms` have passed or `done` holds.
+void PumpFor(unsigned ms, const std::function<bool()>& done)
 {
     // A monotonic 64-bit clock: the wait neither ends early nor hangs when a
     // 32-bit tick counter wraps.
     const UInt64 start = GetTickCount64();
     for (UInt64 elapsed = 0; elapsed <= ms; elapsed = GetTickCount64() - start) {
         Application->ProcessMessages();
+        if (done && done())
+            return;
         // Steps of 10 ms, the last one only as long as the wait has left.
         Sleep(DWORD(std::min<UInt64>(10, ms - elapsed + 1)));
     }
 }
 
-void TfrmMyBrowser::WaitScrapeInterval() { PumpingDelay(unsigned(ScrapeInterval) * 1000u); }
+} // namespace
+
+void TfrmMyBrowser::PumpingDelay(unsigned ms) { PumpFor(ms, {}); }
+
+void TfrmMyBrowser::PumpUntilCaptureStops(unsigned ms)
+{
+    PumpFor(ms, [this] { return CaptureStopRequested(); });
+}
+
+void TfrmMyBrowser::WaitScrapeInterval() { PumpUntilCaptureStops(unsigned(ScrapeInterval) * 1000u); }
 
 void TfrmMyBrowser::TrimWorkingSet()
 {

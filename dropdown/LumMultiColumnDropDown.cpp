@@ -469,7 +469,11 @@ void TLumMultiColumnDropDown::KeyUp(WORD& Key, TShiftState Shift)
     // The typed part: the characters the incremental lookup gathered, or
     // the text before the caret.
     String Typed;
-    if (FLookupIncr && Key > 31) {
+    // A modifier's release (the Shift of a capital) types nothing: the
+    // word typed so far goes on.
+    const bool Modifier = Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU || Key == VK_CAPITAL
+        || (Key >= VK_LSHIFT && Key <= VK_RMENU) || Key == VK_LWIN || Key == VK_RWIN;
+    if (FLookupIncr && Key > 31 && !Modifier) {
         BYTE State[256] {};
         GetKeyboardState(State);
         char16_t Chars[4] {};
@@ -488,7 +492,8 @@ void TLumMultiColumnDropDown::KeyUp(WORD& Key, TShiftState Shift)
         }
         Typed = FLookupStr;
     } else {
-        FLookupStr.clear();
+        if (!Modifier)
+            FLookupStr.clear();
         const int Caret = std::clamp(GetSelStart(), 0, int(Text.size()));
         Typed = Text.substr(0, std::size_t(Caret));
     }

@@ -460,11 +460,14 @@ void TCustomRirEvozDropDown::Dispatch(TMessage& Message)
     // Whether a typed character goes on with the lookup word, also known
     // only before the edit takes it.
     const bool LooksUp = Message.Msg == WM_CHAR && Message.WParam != 8 && TypedWordGoesOn();
+    // An edit that takes no typing drops the character in its own step:
+    // its lookup, the way to choose, reads the character typed.
+    const Char Typed = Char(Message.WParam);
     TLumCustomDropDown::Dispatch(Message);
     if (GetComponentState().Contains(csDesigning))
         return;
     if (Message.Msg == WM_CHAR) {
-        const Char C = Char(Message.WParam);
+        const Char C = !GetEditorEnabled() && Typed >= 32 ? Typed : Char(Message.WParam);
         if (C == 8) {
             // The edit's own Backspace stands, whatever put the text there;
             // the lookup word follows it.

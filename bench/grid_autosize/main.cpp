@@ -250,6 +250,10 @@ void TabSwitch(double& Fill, double& Switch)
             Main.ToolButton3Click(Main.ToolButton3);
             Fill = std::min(Fill, Seconds(t));
             Main.PageControl1->SetActivePage(Main.tbResults);
+            // The results changed since the fill, as after a capture: the
+            // tab fills the view again.
+            Lines->Add(CapturedLine(0));
+            Lines->Delete(Lines->GetCount() - 1);
             Main.PageControl1->SetActivePage(Main.tbSaveToExcel);
             t = std::chrono::steady_clock::now();
             Main.PageControl1Change(Main.PageControl1);

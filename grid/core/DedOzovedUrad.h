@@ -3827,6 +3827,8 @@ public:
     bool IsCellTypeIn(TRealCol ACol, TDisplayRow ARow, TCellTypes Kinds);
     GRID_PUBLIC_INT bool HasCheckBox(int ACol, int ARow) { return HasCheckBox(StoredColOf(ACol), ShownRowOf(ARow)); }
     bool HasCheckBox(TRealCol ACol, TDisplayRow ARow);
+    // A check box in the cell's own slot, not its merged area's.
+    bool HasOwnCheckBox(TRealCol ACol, TDisplayRow ARow) const;
     GRID_PUBLIC_INT bool HasDataCheckBox(int ACol, int ARow)
     {
         return HasDataCheckBox(StoredColOf(ACol), ShownRowOf(ARow));
@@ -5972,6 +5974,9 @@ private:
     bool SearchPanelDialogChar(TMessage& Message);
     // The search panel's step of EndUpdate.
     void SearchPanelEndUpdate();
+    // Shows or hides the search panel; hidden with the keyboard focus
+    // inside, it leaves the focus with the grid.
+    void SetSearchPanelShown(bool Shown);
     TDropList* FDropList { nullptr };
     TDropCheckList* FDropCheckList { nullptr };
     TSearchPanel* FSearchPanel { nullptr };
@@ -6101,6 +6106,12 @@ private:
     bool FMouseResize { false };
     int FMoveRowInd { -1 };
     bool FSelectionClick { false };
+    // What a press into the selection found: the selection's corners
+    // (anchor first) and whether a cell edit was open. An editable grid's
+    // press goes on into the platform's, and a drag it begins takes back
+    // what that did (PressBecomesDrag).
+    TGridRect FPressSelection {};
+    bool FPressFoundCellEdit { false };
     TPoint FPushedCellButton { -1, -1 };
     TRect FPushedFixedCell {};
     bool FFixedCellPushed { false };
@@ -6187,6 +6198,13 @@ protected:
     }
 
 private:
+    // A press into the selection becomes a drag: the cell edit the press
+    // opened ends as it began, the selection is the one pressed into
+    // again, and the press ends (the drag loop takes its release).
+    void PressBecomesDrag();
+    // Whether the row holds a text or a check box in a hidden column: cells
+    // neither the dragged text nor the cell stream carries.
+    bool HoldsHiddenCells(TDisplayRow Row);
     // The steps of MouseMove, in their order.
     void MoveTouchScroll(int X, int Y);
     void MovePopupToolBar(int ACol, int ARow);

@@ -337,12 +337,12 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
                 Value.clear();
             if (G.OnFilterCheck)
                 G.OnFilterCheck(&G, Col, i, FriendlyName, Value, Check);
-            if (Value.empty() && FriendlyName == CheckAll && !CheckAll.empty())
-                continue;
             // A name that holds "|" itself is quoted, so the list can tell
-            // its parts apart when it opens again.
+            // its parts apart when it opens again. The check-all entry adds
+            // its name alone: the list opens again with it checked.
             const String Name = FriendlyName.find(u'|') != String::npos ? Enquoted(FriendlyName) : FriendlyName;
-            ConditionText = ConditionText.empty() ? Value : ConditionText + u"|" + Value;
+            if (!(Value.empty() && FriendlyName == CheckAll && !CheckAll.empty()))
+                ConditionText = ConditionText.empty() ? Value : ConditionText + u"|" + Value;
             NameText = NameText.empty() ? Name : NameText + u"|" + Name;
         }
     }

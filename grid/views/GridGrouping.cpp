@@ -343,12 +343,11 @@ void TGridDataViews::Group(int Colindex)
         }
     }
 
-    // The column leaves the grid, its texts standing on in the headers: an
-    // undo of one of its cells while grouped finds none and is spent, and
-    // UnGroup gives the row its group's value. Its entries end, as a merge
-    // of columns ends the entries of the column it writes.
+    // The column leaves the grid, its texts standing on in the headers
+    // until UnGroup gives every row its value back: its entries wait for
+    // the column (by its tag, which comes back with it).
     if (TRirEvozUndoRedo* Undo = G.GetUndoRedo())
-        Undo->EndEntriesOf(StoredColOf(Colindex), StoredRowOf(-1));
+        Undo->HoldEntriesOf(StoredColOf(Colindex), nullptr);
     FGroupUndoTag = G.UndoColTag(StoredColOf(Colindex));
     // The filter conditions follow their columns (a filter passed again
     // while grouped reads the columns as they are then); the grouped
@@ -453,6 +452,12 @@ void TGridDataViews::UnGroup()
         SubUnGroup(Sub);
         SubsDone.push_back(Sub);
     }
+    // A sub-grouping whose sub-headers all went, with their rows, is over:
+    // the entries it held wait no more.
+    if (TRirEvozUndoRedo* Undo = G.GetUndoRedo())
+        for (const auto& [Sub, ValueCol] : FSubGroupValueCols)
+            Undo->ReleaseEntriesOf(StoredColOf(Sub), {});
+    FSubGroupValueCols.clear();
     EndEditInHeaderValueCell(GroupValueCol(), [this](int Row) { return IsNode(Row); });
     // The rows a hide filter or the program keeps out of view are out
     // again afterwards; the walk needs every row in view.
@@ -485,6 +490,8 @@ void TGridDataViews::UnGroup()
     }
     ShiftFilterColumns(Column, 1);
     G.SetUndoColTag(StoredColOf(Column), FGroupUndoTag);
+    if (TRirEvozUndoRedo* Undo = G.GetUndoRedo())
+        Undo->ReleaseEntriesOf(StoredColOf(Column), {});
     G.SetColWidths(G.RealToDisplayCol(StoredColOf(Column)).Value, FGroupColWidth);
     TColumnSize& Sizes = *G.GetColumnSize();
     if (Column < Sizes.GetStretchColumn())
@@ -694,7 +701,7 @@ void TGridDataViews::SubGroup(int Colindex)
     const bool Groups = G.HasNodes() || G.GetGroupColumn() >= 0;
     // The rows whose value goes to a sub-header: undo would write a text
     // into the cell the sub-grouping emptied, which SubUnGroup then writes
-    // over. Their entries end, as Group ends those of its column.
+    // over. Their entries wait for SubUnGroup, as Group's column's wait.
     TRirEvozUndoRedo* Undo = G.GetUndoRedo();
     const bool Tagged = Undo && G.UndoColTagAt(StoredColOf(Colindex)) != 0;
     std::vector<TRealRow> Taken;
@@ -730,7 +737,7 @@ void TGridDataViews::SubGroup(int Colindex)
         G.SetGridCell(StoredColOf(Colindex), ShownRowOf(r), String());
     }
     if (!Taken.empty())
-        Undo->EndEntriesOf(StoredColOf(Colindex), Taken);
+        Undo->HoldEntriesOf(StoredColOf(Colindex), &Taken);
     const bool CloseWithSummary = Settings.GetSummary() && !IsSummary(End - 1);
 
     // A contracted group that takes sub-headers opens while they come in and
@@ -969,8 +976,9 @@ void TGridDataViews::SubUnGroup(int Colindex)
     // asked for some rows before the walk comes to them, the properties they
     // hold half as far ahead (their address has come with the cell by then).
     constexpr int kAhead = TStringGrid::kPrefetchRows;
-    // The rows that get their value back hold it anew: an entry of before
-    // (a text typed into the emptied cell) would write over it.
+    // The rows that get their value back hold it anew: the entries SubGroup
+    // held apply again, and one made since (a text typed into the emptied
+    // cell) would write over the value.
     TRirEvozUndoRedo* Undo = G.GetUndoRedo();
     const bool Tagged = Undo && G.UndoColTagAt(StoredColOf(Colindex)) != 0;
     std::vector<TRealRow> Written;
@@ -1016,8 +1024,8 @@ void TGridDataViews::SubUnGroup(int Colindex)
     }
     for (int r = End; r < DataEnd; ++r)
         Stays(r);
-    if (!Written.empty())
-        Undo->EndEntriesOf(StoredColOf(Colindex), Written);
+    if (Tagged)
+        Undo->ReleaseEntriesOf(StoredColOf(Colindex), Written);
     ResizeNodes(Shrunk);
     TIntList Gone;
     Gone.SetValues(std::move(Heads));
@@ -1110,7 +1118,14 @@ void TGridDataViews::GroupColumnsGoing(int From, int Count)
             if (const TCellGraphic* Node = NodeGraphic(NodePropsAtStored(R, NodeCol));
                 Node && !Node->GetCellVar().IsEmpty())
                 Headed.insert(Node->GetCellVar().AsInteger());
-        std::erase_if(FSubGroupValueCols, [&](const auto& Sub) { return !Headed.contains(Sub.first); });
+        std::erase_if(FSubGroupValueCols, [&](const auto& Sub) {
+            if (Headed.contains(Sub.first))
+                return false;
+            // Its cells are plain cells again: their entries wait no more.
+            if (TRirEvozUndoRedo* Undo = G.GetUndoRedo())
+                Undo->ReleaseEntriesOf(StoredColOf(Sub.first), {});
+            return true;
+        });
     }
     auto AnyStays = [&](int Except) {
         for (int c = 1; c < G.GetAllColCount(); ++c)

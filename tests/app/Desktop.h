@@ -55,6 +55,10 @@ public:
     void Chord(const std::vector<std::string>& keys);
     // The window manager's close request (WM_DELETE_WINDOW).
     void RequestClose(unsigned long window);
+    // Gives the keyboard to a window, as a window manager does when it is
+    // clicked (without one, the keys go nowhere once the window that had
+    // them is gone).
+    void GiveKeyboard(unsigned long window);
 
 private:
     _XDisplay* m_display { nullptr };

@@ -257,6 +257,14 @@ void TDesktop::RequestClose(unsigned long window)
     XFlush(m_display);
 }
 
+void TDesktop::GiveKeyboard(unsigned long window)
+{
+    if (!m_display)
+        return;
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    XFlush(m_display);
+}
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -37,8 +37,6 @@ namespace {
 
 using testsupport::TScopedEnv;
 
-const String Placeholder = u"Scraping results, one page at a time...";
-
 // The business name, the first field of a result line.
 String NameOf(const String& line)
 {
@@ -121,28 +119,28 @@ TEST_F(MainWindowCaptureE2E, CapturesThroughTheWindowKeepingOrEmptyingEarlierRes
     const std::vector<String> names { u"Wires R Us", u"Bright Spark Electrical", u"Voltage Works" };
     Open(u"/search/electricians/melbourne");
 
-    // E-mail capture; the start-up placeholder is kept.
+    // E-mail capture, the first question answered No: the line the memo
+    // starts with is no result and goes all the same.
     {
         TDialogAnswers answers;
         answers.Answer(mrNo);
         Press(form->btnCaptEmails);
 
         const std::vector<String> lines = crawltest::LinesOf(form->mmResults->GetLines());
-        ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[0], Placeholder);
+        ASSERT_EQ(lines.size(), 3u);
         for (std::size_t i = 0; i < names.size(); ++i)
-            EXPECT_EQ(NameOf(lines[i + 1]), names[i]);
-        EXPECT_NE(lines[1].find(u"admin@wires.example.com"), String::npos) << StringToUtf8(lines[1]);
+            EXPECT_EQ(NameOf(lines[i]), names[i]);
+        EXPECT_NE(lines[0].find(u"admin@wires.example.com"), String::npos) << StringToUtf8(lines[0]);
         EXPECT_EQ(TotalEmails, 5);
         EXPECT_EQ(form->SIemailNb->GetCaption(), u"Emails: 5");
         EXPECT_EQ(form->edURL->GetText(), DirectorySiteRoot() + u"/search/electricians/melbourne");
 
         ASSERT_EQ(answers.Count(), 2);
         EXPECT_EQ(answers.Shown()[0].Text, u"Empty previous data results first?");
-        EXPECT_TRUE(answers.Shown()[1].Text.starts_with(u"A total of 4 addresses have been scraped!\r"));
-        EXPECT_EQ(form->GetCaption(), u"QTX - A total of 4 addresses have been scraped!");
-        EXPECT_EQ(form->tbResults->GetCaption(), u"Results (4 lines)");
-        EXPECT_EQ(form->EdNumberofLeads->GetText(), u"4 Lines in Results");
+        EXPECT_TRUE(answers.Shown()[1].Text.starts_with(u"A total of 3 addresses have been scraped!\r"));
+        EXPECT_EQ(form->GetCaption(), u"QTX - A total of 3 addresses have been scraped!");
+        EXPECT_EQ(form->tbResults->GetCaption(), u"Results (3 lines)");
+        EXPECT_EQ(form->EdNumberofLeads->GetText(), u"3 Lines in Results");
         EXPECT_EQ(form->btnCaptEmails->GetCaption(), u"NEW! Capture Emails");
         EXPECT_TRUE(form->btnCapture->GetEnabled());
         EXPECT_FALSE(form->ToolBtnStop->GetEnabled());
@@ -252,7 +250,7 @@ TEST_F(MainWindowCaptureE2E, ExcelViewShowsTheResultsAndSavesThemAsAWorkbook)
 
     // A folder that cannot be written to (a read-only one; the superuser
     // writes anywhere but into the process file system): the window says
-    // the data was not saved.
+    // the data was not saved, and on a line of its own which file and why.
     const std::filesystem::path readOnly = dir / "read-only";
     std::filesystem::create_directories(readOnly);
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -263,10 +261,18 @@ TEST_F(MainWindowCaptureE2E, ExcelViewShowsTheResultsAndSavesThemAsAWorkbook)
         answers.Answer(mrOk, unwritable);
         Press(form->ToolButton5);
         ASSERT_EQ(answers.Count(), 2);
-        EXPECT_EQ(answers.Last().Text,
-            u"Data cannot be saved to XLS! Is EXCEL installed on your PC? Please make sure this folder is writable "
-            u"first!"
-                + unwritable);
+        const String sentence = u"Data cannot be saved to XLS! Is EXCEL installed on your PC? Please make sure this "
+                                u"folder is writable first!\r";
+        const String& text = answers.Last().Text;
+        ASSERT_TRUE(text.starts_with(sentence)) << StringToUtf8(text);
+        const String detail = text.substr(sentence.size());
+        const std::size_t named = detail.find(unwritable);
+        ASSERT_NE(named, String::npos) << StringToUtf8(detail);
+        // The system's reason follows the name.
+        const std::size_t reason = detail.find(u": ", named + unwritable.size());
+        ASSERT_NE(reason, String::npos) << StringToUtf8(detail);
+        EXPECT_GT(detail.size(), reason + 4) << StringToUtf8(detail);
+        EXPECT_EQ(detail.find(u'\r'), String::npos);
     }
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
 }

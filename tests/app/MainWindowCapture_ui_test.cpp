@@ -21,6 +21,7 @@
 #include "app/CaptureGlobals.h"
 #include "app/SplashScreen.h"
 #include "app/SuperBrowser.h"
+#include "grid/core/DedOzovedUrad.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
@@ -111,16 +112,22 @@ protected:
         Headless::MouseUp(at);
     }
 
-    // Presses `button` to start a capture, and presses it again (its STOP)
-    // while the capture waits for the page, the way a user stops it.
-    void CaptureAndStop(TToolButton* button)
+    // When a STOP lands: while the capture waits for the page (in the
+    // status pop-up's "Fully loaded" second, or in the scrape interval
+    // before it), beyond the double-click time.
+    static constexpr unsigned StopAfter = 600;
+
+    // Presses `button` to start a capture, and `stopper` (the same button,
+    // its STOP, when none is named) while the capture waits for the page,
+    // the way a user stops it.
+    void CaptureAndStop(TToolButton* button, TToolButton* stopper = nullptr)
     {
-        TTimer stopper(form);
-        stopper.SetInterval(600); // beyond the double-click time
-        stopper.OnTimer = [&](TObject*) {
-            stopper.SetEnabled(false);
+        TTimer stop(form);
+        stop.SetInterval(StopAfter);
+        stop.OnTimer = [&](TObject*) {
+            stop.SetEnabled(false);
             m_stopSeen = button->GetCaption();
-            ClickButton(button);
+            ClickButton(stopper ? stopper : button);
         };
         m_stopSeen.clear();
         ClickButton(button);
@@ -159,7 +166,12 @@ protected:
     std::function<void(unsigned)> m_pause;
 };
 
-TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
+// A STOP while the capture waits for the page ends it there: no question,
+// one totals box once the capture has unwound, every line kept; until then
+// the pressed button reads "STOP!" and the other stays disabled, so no
+// capture starts inside it. (A STOP during the crawl is walked end to end
+// against the test site.)
+TEST_F(MainWindowCaptureUi, StopWhileTheCaptureWaitsEndsItWithoutTheQuestion)
 {
     struct Case {
         const char* name;
@@ -167,19 +179,35 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
         TToolButton* TfrmMyBrowser::*other;
         String idleCaption;
         bool emailMode;
+        // The tool bar's Stop instead of the button's STOP.
+        bool toolbarStop;
+        // With 60 s the STOP lands in the scrape interval, with 0 in the
+        // "Fully loaded" second after it.
+        std::uint8_t interval;
     } const cases[] = {
-        { "plain", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails, u"Fast Capture", false },
-        { "e-mails", &TfrmMyBrowser::btnCaptEmails, &TfrmMyBrowser::btnCapture, u"NEW! Capture Emails", true },
+        { "plain", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails, u"Fast Capture", false, false, 60 },
+        { "e-mails", &TfrmMyBrowser::btnCaptEmails, &TfrmMyBrowser::btnCapture, u"NEW! Capture Emails", true, false,
+            60 },
+        { "the tool bar's Stop", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails, u"Fast Capture", false,
+            true, 60 },
+        { "plain, in the last second of the wait", &TfrmMyBrowser::btnCapture, &TfrmMyBrowser::btnCaptEmails,
+            u"Fast Capture", false, false, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TToolButton* button = form->*c.button;
+        ScrapeInterval = c.interval;
         SetLines(form->mmResults, { u"line one", u"line two", u"line three" });
-        // The other button is disabled and Stop enabled while the capture runs.
-        std::optional<bool> otherEnabled, stopEnabled, popupShown;
+        // The other button is disabled and Stop enabled while the capture
+        // runs, the totals box included.
+        std::optional<bool> otherEnabled, stopEnabled, popupShown, otherEnabledAtTotals;
         String popupText;
-        TDialogAnswers answers;
-        answers.Answer(mrNo); // keep the previous results
+        std::vector<TDialogRecord> shown;
+        TDialogHook previous = SetDialogHook([&](const TDialogRecord& r) {
+            shown.push_back(r);
+            otherEnabledAtTotals = (form->*c.other)->GetEnabled();
+            return TDialogAnswer { r.Buttons.size() > 1 ? mrNo : TModalResult(mrOk), String() };
+        });
         TTimer probe(form);
         probe.SetInterval(300);
         probe.OnTimer = [&](TObject*) {
@@ -192,7 +220,10 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
             // while the pressed button reads "STOP!".
             form->SIemailNb->SetCaption(u"Emails: 12");
         };
-        CaptureAndStop(button);
+        const UInt64 start = GetTickCount64();
+        CaptureAndStop(button, c.toolbarStop ? form->ToolBtnStop : nullptr);
+        const UInt64 took = GetTickCount64() - start;
+        SetDialogHook(std::move(previous));
 
         EXPECT_EQ(m_stopSeen, u"STOP!");
         ASSERT_TRUE(otherEnabled.has_value());
@@ -200,44 +231,53 @@ TEST_F(MainWindowCaptureUi, StopDuringACaptureShowsOneTotalsBoxAfterItUnwinds)
         EXPECT_TRUE(*stopEnabled);
         // The page wait shows the status pop-up; the STOP press hides it.
         EXPECT_TRUE(*popupShown);
-        EXPECT_EQ(popupText, u"Fully loaded");
+        EXPECT_EQ(popupText, c.interval > 0 ? u"The page is loading..." : u"Fully loaded");
         EXPECT_FALSE(form->StatusPopup->GetVisible());
         EXPECT_EQ(EmailMode, c.emailMode);
         EXPECT_TRUE(form->Browser->GetbStop());
-        // The question, then one totals box, nothing else.
-        ASSERT_EQ(answers.Count(), 2);
-        EXPECT_EQ(answers.Shown()[0].Text, u"Empty previous data results first?");
-        EXPECT_EQ(answers.Shown()[1].Text, u"A total of 3 addresses have been scraped!\r"
-                                           u"Don't forget to eliminate duplicates (small button)!\r"
-                                           u"or empty the grid with the <- button! \r");
+        // The capture ends where the STOP landed, not after the interval.
+        EXPECT_LT(took, StopAfter + 500u);
+        // No question: one totals box, shown before the capture has ended.
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Text, u"A total of 3 addresses have been scraped!\r"
+                                 u"Don't forget to eliminate duplicates (small button)!\r"
+                                 u"or empty the grid with the <- button! \r");
+        EXPECT_FALSE(*otherEnabledAtTotals) << "the STOP press inside the capture ended it";
         EXPECT_EQ(form->GetCaption(), u"QTX - A total of 3 addresses have been scraped!");
         EXPECT_EQ(Lines(form->mmResults->GetLines()), (std::vector<String> { u"line one", u"line two", u"line three" }));
         ExpectIdle(button, c.idleCaption);
     }
 }
 
+// The question is asked whenever the memo holds a line; the line it starts
+// with is no result and goes whatever the answer.
 TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
 {
+    const String placeholder = TfrmMyBrowser::ResultsPlaceholder;
     struct Case {
         const char* name;
+        std::vector<String> lines;
         TModalResult answer;
         std::vector<String> linesAfter;
         int emailsAfter;
     } const cases[] = {
-        { "yes empties the results and the e-mail count", mrYes, {}, 0 },
-        // The start-up placeholder stays the first line when kept.
-        { "no keeps them", mrNo, { u"Scraping results, one page at a time...", u"a line" }, 7 },
+        { "yes empties the results and the e-mail count", { u"a line", u"another" }, mrYes, {}, 0 },
+        { "no keeps them", { u"a line", u"another" }, mrNo, { u"a line", u"another" }, 7 },
+        { "yes at the start", { placeholder }, mrYes, {}, 0 },
+        { "no at the start", { placeholder }, mrNo, {}, 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetLines(form->mmResults, { u"Scraping results, one page at a time...", u"a line" });
+        SetLines(form->mmResults, c.lines);
         TotalEmails = 7;
         form->SIemailNb->SetCaption(u"7");
         TDialogAnswers answers;
         answers.Answer(c.answer);
-        CaptureAndStop(form->btnCapture);
+        // The page never answers: the capture ends at its totals.
+        ClickButton(form->btnCapture);
+        Pump();
 
-        ASSERT_GE(answers.Count(), 1);
+        ASSERT_EQ(answers.Count(), 2);
         const TDialogRecord& question = answers.Shown()[0];
         EXPECT_EQ(question.Kind, TDialogKind::MessageDlg);
         EXPECT_EQ(question.Text, u"Empty previous data results first?");
@@ -246,7 +286,9 @@ TEST_F(MainWindowCaptureUi, EmptyPreviousResultsQuestion)
         EXPECT_EQ(Lines(form->mmResults->GetLines()), c.linesAfter);
         EXPECT_EQ(TotalEmails, c.emailsAfter);
         EXPECT_EQ(form->SIemailNb->GetCaption(), IntToStr(c.emailsAfter));
-        EXPECT_EQ(CountTotalsBoxes(answers.Shown()), 1);
+        const String count = IntToStr(int(c.linesAfter.size()));
+        EXPECT_TRUE(answers.Last().Text.starts_with(u"A total of " + count + u" addresses")) << StringToUtf8(answers.Last().Text);
+        EXPECT_EQ(form->EdNumberofLeads->GetText(), count + u" Lines in Results");
     }
 }
 
@@ -327,6 +369,7 @@ TEST_F(MainWindowCaptureUi, LineCountersFollowTheMemo)
         { {}, u"0" },
         { { u"one" }, u"1" },
         { { u"one", u"two", u"three" }, u"3" },
+        { { TfrmMyBrowser::ResultsPlaceholder }, u"0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.count));
@@ -374,23 +417,60 @@ TEST_F(MainWindowCaptureUi, RemoveDuplicatesSortsAndKeepsTheFirstSpelling)
     EXPECT_EQ(Lines(form->mmResults->GetLines()), (std::vector<String> { u"x" }));
 }
 
-TEST_F(MainWindowCaptureUi, EmptyingClearsTheResultsAndTheEmailCount)
+// Emptying deletes the results at once when a save holds them (or there are
+// none); results not saved go only when the user agrees.
+TEST_F(MainWindowCaptureUi, EmptyingAsksBeforeDeletingResultsNotSaved)
 {
-    for (TComponent* trigger : { static_cast<TComponent*>(form->ToolButton7), static_cast<TComponent*>(form->Emptydatagrid1) }) {
-        SCOPED_TRACE(StringToUtf8(trigger->GetName()));
-        SetLines(form->mmResults, { u"one", u"two" });
-        TotalEmails = 12;
-        form->SIemailNb->SetCaption(u"12");
-        if (auto* b = dynamic_cast<TToolButton*>(trigger))
-            b->Click();
-        else
-            static_cast<TMenuItem*>(trigger)->Click();
-        EXPECT_EQ(form->mmResults->GetLines()->GetCount(), 0);
-        EXPECT_EQ(TotalEmails, 0);
-        EXPECT_EQ(form->SIemailNb->GetCaption(), u"0");
-        EXPECT_EQ(form->tbResults->GetCaption(), u"Results (0 lines)");
-        EXPECT_EQ(form->EdNumberofLeads->GetText(), u"0 Lines in Results");
-    }
+    testsupport::TempDir dir;
+    const std::filesystem::path saved = dir / "saved.csv";
+    struct Case {
+        const char* name;
+        std::vector<String> lines;
+        bool saveFirst;
+        std::optional<TModalResult> answer; // none: nothing is asked
+        bool emptied;
+    } const cases[] = {
+        { "not saved, OK", { u"one", u"two" }, false, mrOk, true },
+        { "not saved, Cancel", { u"one", u"two" }, false, mrCancel, false },
+        { "saved", { u"one", u"two" }, true, std::nullopt, true },
+        { "only the start-up line", { TfrmMyBrowser::ResultsPlaceholder }, false, std::nullopt, true },
+    };
+    for (TComponent* trigger : { static_cast<TComponent*>(form->ToolButton7), static_cast<TComponent*>(form->Emptydatagrid1) })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(StringToUtf8(trigger->GetName()) + ", " + c.name);
+            SetLines(form->mmResults, c.lines);
+            if (c.saveFirst) {
+                std::filesystem::remove(saved);
+                TDialogAnswers answers;
+                answers.Answer(mrOk, Utf8ToString(saved.string()));
+                form->ToolButton2->Click();
+                ASSERT_TRUE(std::filesystem::exists(saved));
+            }
+            TotalEmails = 12;
+            form->SIemailNb->SetCaption(u"12");
+            TDialogAnswers answers;
+            if (c.answer)
+                answers.Answer(*c.answer);
+            if (auto* b = dynamic_cast<TToolButton*>(trigger))
+                b->Click();
+            else
+                static_cast<TMenuItem*>(trigger)->Click();
+            if (c.answer) {
+                ASSERT_EQ(answers.Count(), 1);
+                EXPECT_EQ(answers.Last().Text, u"Delete the results (2 lines)? They have not been saved.");
+                EXPECT_EQ(answers.Last().Buttons, (std::vector<String> { u"OK", u"Cancel" }));
+                EXPECT_EQ(answers.Last().DefaultButton, u"Cancel");
+            } else {
+                EXPECT_EQ(answers.Count(), 0);
+            }
+            EXPECT_EQ(Lines(form->mmResults->GetLines()), c.emptied ? std::vector<String> {} : c.lines);
+            EXPECT_EQ(TotalEmails, c.emptied ? 0 : 12);
+            EXPECT_EQ(form->SIemailNb->GetCaption(), c.emptied ? u"0" : u"12");
+            if (c.emptied) {
+                EXPECT_EQ(form->tbResults->GetCaption(), u"Results (0 lines)");
+                EXPECT_EQ(form->EdNumberofLeads->GetText(), u"0 Lines in Results");
+            }
+        }
 }
 
 TEST_F(MainWindowCaptureUi, SaveWritesTheLinesWithCrLfInUtf8WithoutBom)
@@ -429,9 +509,9 @@ TEST_F(MainWindowCaptureUi, SaveCancelledOrFailing)
     {
         // A full disk: the file opens but the lines cannot be written.
         TDialogAnswers answers;
-        answers.Answer(mrOk, u"/dev/full");
+        answers.Answer(mrOk, u"/dev/full").Answer(mrYes); // it exists: replace it
         form->ToolButton2->Click();
-        ASSERT_EQ(answers.Count(), 2);
+        ASSERT_EQ(answers.Count(), 3);
         EXPECT_EQ(answers.Last().Kind, TDialogKind::MessageDlg);
         EXPECT_EQ(answers.Last().Text, u"Data cannot be saved!\r");
     }
@@ -483,6 +563,122 @@ TEST_F(MainWindowCaptureUi, EachSaveAsksForItsOwnKindOfFile)
     EXPECT_EQ(ReadBytes(dir / "results.csv"), "\"Acme\",\"2000\"\r\n");
 }
 
+// The spreadsheet view keeps its cells, the user's edits among them, while
+// the results stay as they were when it was filled. Changed results fill it
+// again when it is shown: at once where nothing was edited or the edits
+// were saved with the workbook, else only when the user agrees.
+TEST_F(MainWindowCaptureUi, TheSpreadsheetViewKeepsItsEditsUntilTheUserLetsThemGo)
+{
+    testsupport::TempDir dir;
+    TDedOzovedUrad* grid = form->sgExcel;
+    const auto show = [&](TTabSheet* tab) {
+        const TRect r = form->PageControl1->TabRect(tab->GetTabIndex());
+        Headless::Click(form->PageControl1->ClientToScreen({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 }));
+        Pump();
+        ASSERT_EQ(form->PageControl1->GetActivePage(), tab);
+    };
+    const auto showAgain = [&] {
+        show(form->tbResults);
+        show(form->tbSaveToExcel);
+    };
+    // Types over the first cell of a row, as a user does.
+    const auto edit = [&](int row, const String& text) {
+        const TRect r = grid->CellRect(0, row);
+        Headless::Click(grid->ClientToScreen({ (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 }));
+        Pump();
+        Headless::Type(text);
+        Headless::Key(VK_RETURN);
+        Pump();
+        ASSERT_EQ(grid->GetCells(0, row), text);
+    };
+    const String refill = u"The results have changed since this view was filled. Fill it again and lose the edits made "
+                          u"in it?";
+    SetLines(form->mmResults, { u"\"Acme\",\"2000\"", u"\"Bolt\",\"3000\"" });
+    TDialogAnswers answers;
+    show(form->tbSaveToExcel);
+    ASSERT_EQ(grid->GetCells(0, 1), u"Bolt");
+    edit(0, u"zed");
+
+    showAgain();
+    EXPECT_EQ(grid->GetCells(0, 0), u"zed") << "the results did not change";
+    EXPECT_EQ(answers.Count(), 0);
+
+    form->mmResults->GetLines()->Add(u"\"Crane\",\"4000\"");
+    answers.Answer(mrNo);
+    showAgain();
+    ASSERT_EQ(answers.Count(), 1);
+    EXPECT_EQ(answers.Last().Text, refill);
+    EXPECT_EQ(answers.Last().DefaultButton, u"&No");
+    EXPECT_EQ(grid->GetCells(0, 0), u"zed");
+    EXPECT_EQ(grid->GetRowCount(), 2);
+
+    answers.Answer(mrYes);
+    showAgain();
+    ASSERT_EQ(answers.Count(), 2) << "asked again while the view holds the edit";
+    EXPECT_EQ(grid->GetCells(0, 0), u"Acme");
+    EXPECT_EQ(grid->GetCells(0, 2), u"Crane");
+
+    // Nothing edited: filled again without a word.
+    form->mmResults->GetLines()->Add(u"\"Drill\",\"5000\"");
+    showAgain();
+    EXPECT_EQ(answers.Count(), 2);
+    EXPECT_EQ(grid->GetCells(0, 3), u"Drill");
+
+    // An edit saved with the workbook is not lost by a fill.
+    edit(1, u"yew");
+    answers.Answer(mrOk, Utf8ToString((dir / "edited.xlsx").string()));
+    form->ToolButton5->Click();
+    ASSERT_EQ(answers.Count(), 3);
+    form->mmResults->GetLines()->Add(u"\"Eel\",\"6000\"");
+    showAgain();
+    EXPECT_EQ(answers.Count(), 3);
+    EXPECT_EQ(grid->GetCells(0, 1), u"Bolt");
+    EXPECT_EQ(grid->GetCells(0, 4), u"Eel");
+}
+
+// Both saves ask before they replace a file: No keeps it byte for byte and
+// the dialog asks for another name; Yes replaces it.
+TEST_F(MainWindowCaptureUi, ASaveOverAnExistingFileAsksFirst)
+{
+    testsupport::TempDir dir;
+    SetLines(form->mmResults, { u"\"Acme\",\"2000\"" });
+    form->ToolButton3Click(form->ToolButton3);
+    struct Case {
+        const char* name;
+        TToolButton* TfrmMyBrowser::*button;
+        const char* file;
+    } const cases[] = {
+        { "text", &TfrmMyBrowser::ToolButton2, "older.csv" },
+        { "workbook", &TfrmMyBrowser::ToolButton5, "older.xlsx" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir / c.file;
+        const String name = Utf8ToString(file.string());
+        std::ofstream(file, std::ios::binary) << "older lines\r\n";
+        {
+            TDialogAnswers answers;
+            answers.Answer(mrOk, name).Answer(mrNo);
+            (form->*c.button)->Click();
+            ASSERT_EQ(answers.Count(), 3);
+            const TDialogRecord& asked = answers.Shown()[1];
+            EXPECT_EQ(asked.Kind, TDialogKind::MessageBox);
+            EXPECT_EQ(asked.Caption, u"Confirm Save As");
+            EXPECT_EQ(asked.Text, name + u" already exists.\nDo you want to replace it?");
+            EXPECT_EQ(asked.DefaultButton, u"&No");
+            EXPECT_EQ(answers.Shown()[2].Kind, TDialogKind::SaveFile) << "the dialog asks again";
+            EXPECT_EQ(ReadBytes(file), "older lines\r\n");
+        }
+        {
+            TDialogAnswers answers;
+            answers.Answer(mrOk, name).Answer(mrYes);
+            (form->*c.button)->Click();
+            EXPECT_EQ(answers.Count(), 2) << "no error";
+            EXPECT_NE(ReadBytes(file), "older lines\r\n");
+        }
+    }
+}
+
 // A save that fails part way (the disk fills) reports the failure and
 // leaves the file that was there as it was.
 TEST_F(MainWindowCaptureUi, AFailedSaveKeepsTheOldFile)
@@ -513,9 +709,9 @@ TEST_F(MainWindowCaptureUi, AFailedSaveKeepsTheOldFile)
     {
         TFileSizeLimit full;
         TDialogAnswers answers;
-        answers.Answer(mrOk, Utf8ToString(file.string()));
+        answers.Answer(mrOk, Utf8ToString(file.string())).Answer(mrYes); // replace it
         form->ToolButton2->Click();
-        ASSERT_EQ(answers.Count(), 2);
+        ASSERT_EQ(answers.Count(), 3);
         EXPECT_EQ(answers.Last().Text, u"Data cannot be saved!\r");
     }
     EXPECT_EQ(ReadBytes(file), "older lines\r\n");

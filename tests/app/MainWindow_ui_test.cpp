@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/MainThread.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Headless.h"
@@ -203,6 +205,7 @@ TEST_F(MainWindowUi, ControlsCarryTheirNamesCaptionsAndHints)
     EXPECT_EQ(form.SaveDialog1->GetFileName(), u"qtx1.csv");
     EXPECT_EQ(form.SaveDialog1->GetFilter(), u"CSV database or excel text file|*.csv|Text file|*.txt");
     EXPECT_EQ(form.SaveDialog1->GetTitle(), u"Save data as...");
+    EXPECT_TRUE(form.SaveDialog1->GetOptions().Contains(ofOverwritePrompt));
     EXPECT_EQ(form.GetFont()->GetName(), u"Arial");
     EXPECT_TRUE(form.GetKeyPreview());
     EXPECT_EQ(form.GetWindowState(), wsMaximized);
@@ -229,37 +232,47 @@ TEST_F(MainWindowUi, ExcelViewShowsExactlyTheMemoLines)
         return text + u"\"";
     };
     TStrings* memo = form.mmResults->GetLines();
-    memo->Add(line(u"Beta"));
-    memo->Add(line(u"Alpha"));
     const auto showExcelTab = [&] {
         form.PageControl1->SetActivePage(form.tbSaveToExcel);
         form.PageControl1Change(form.PageControl1);
     };
+    // A one-field line leaves the other cells of its row empty.
+    const String shortLine = u"Zed";
     const auto expectRows = [&](const std::vector<String>& names) {
         ASSERT_EQ(grid->GetRowCount(), int(names.size()));
         for (int r = 0; r < int(names.size()); ++r) {
             SCOPED_TRACE(r);
-            const bool placeholder = names[std::size_t(r)].size() > 20;
-            EXPECT_EQ(grid->GetCells(0, r), names[std::size_t(r)]);
+            const String& name = names[std::size_t(r)];
+            EXPECT_EQ(grid->GetCells(0, r), name);
             for (int c = 1; c < 25; ++c)
-                EXPECT_EQ(grid->GetCells(c, r),
-                    placeholder || c >= 15 ? String() : names[std::size_t(r)] + u" field, " + IntToStr(c))
+                EXPECT_EQ(grid->GetCells(c, r), name == shortLine || c >= 15 ? String() : name + u" field, " + IntToStr(c))
                     << c;
         }
     };
-    const String placeholder = u"Scraping results, one page at a time...";
+    // The line the memo starts with is no result: the view shows nothing.
     showExcelTab();
-    expectRows({ placeholder, u"Beta", u"Alpha" });
+    EXPECT_EQ(grid->GetCells(0, 0), u"");
+
+    memo->Clear();
+    memo->Add(u"\"" + shortLine + u"\"");
+    memo->Add(line(u"Beta"));
+    memo->Add(line(u"Alpha"));
+    showExcelTab();
+    expectRows({ shortLine, u"Beta", u"Alpha" });
     EXPECT_EQ(grid->GetDelimiter(), Char(0xA4));
 
     // Sorted by removing duplicates, the short line moves to the last row,
     // where the longest fill so far left fields.
     form.ToolButton6Click(form.ToolButton6);
     showExcelTab();
-    expectRows({ u"Alpha", u"Beta", placeholder });
+    expectRows({ u"Alpha", u"Beta", shortLine });
 
     // Emptying the results empties the grid; showing an empty memo is no error.
-    form.ToolButton7Click(form.ToolButton7);
+    {
+        TDialogAnswers emptying;
+        emptying.Answer(mrOk); // the results were never saved
+        form.ToolButton7Click(form.ToolButton7);
+    }
     EXPECT_EQ(grid->GetCells(0, 0), u"");
     EXPECT_NO_THROW(showExcelTab());
     EXPECT_EQ(grid->GetCells(0, 0), u"");
@@ -559,6 +572,82 @@ TEST_F(MainWindowUi, ClosingDuringACaptureStopsItAndClosesOnceItHasUnwound)
     form->Show();
     form->Exit1->Click();
     EXPECT_FALSE(form->GetVisible());
+
+    // Results not saved: the question waits until the capture has unwound;
+    // Cancel keeps the window and every line.
+    form->Show();
+    form->mmResults->GetLines()->SetText(u"one\r\ntwo");
+    form->btnCapture->SetCaption(u"STOP!");
+    TDialogAnswers asked;
+    asked.Answer(mrCancel);
+    form->Exit1->Click();
+    Pump();
+    EXPECT_EQ(asked.Count(), 0) << "asked while the capture runs";
+    form->btnCapture->SetCaption(u"Fast Capture");
+    StopPressed = false;
+    session.PassTime(300);
+    Pump();
+    ASSERT_EQ(asked.Count(), 1);
+    EXPECT_EQ(asked.Last().Text, u"The results (2 lines) have not been saved. Save them before closing?");
+    EXPECT_TRUE(form->GetVisible());
+    EXPECT_EQ(form->mmResults->GetLines()->GetCount(), 2);
+}
+
+// Closing with results no save holds asks: Yes saves them and closes (and
+// stays when no file was written), No closes without them, Cancel stays
+// with every line. Saved results and the start-up line ask nothing.
+TEST_F(MainWindowUi, ClosingAsksAboutResultsNotSaved)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir / "results.csv";
+    const String name = Utf8ToString(file.string());
+    auto form = Start();
+    struct Case {
+        const char* name;
+        bool captured;
+        bool savedFirst;
+        // The question's answer, then the save dialog's; none: nothing is asked.
+        std::vector<TDialogAnswer> answers;
+        bool closes;
+        bool written;
+    } const cases[] = {
+        { "nothing captured", false, false, {}, true, false },
+        { "saved", true, true, {}, true, false },
+        { "Cancel", true, false, { { mrCancel, {} } }, false, false },
+        { "No", true, false, { { mrNo, {} } }, true, false },
+        { "Yes", true, false, { { mrYes, {} }, { mrOk, name } }, true, true },
+        { "Yes, but no file chosen", true, false, { { mrYes, {} }, { mrCancel, {} } }, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Show();
+        std::filesystem::remove(file);
+        form->mmResults->GetLines()->Clear();
+        form->mmResults->GetLines()->SetText(c.captured ? u"one\r\ntwo" : TfrmMyBrowser::ResultsPlaceholder);
+        if (c.savedFirst) {
+            TDialogAnswers saving;
+            saving.Answer(mrOk, Utf8ToString((dir / "first.csv").string()));
+            form->ToolButton2->Click();
+        }
+        TDialogAnswers closing;
+        for (const TDialogAnswer& a : c.answers)
+            closing.Answer(a.Result, a.Value);
+        form->Exit1->Click();
+        EXPECT_EQ(!form->GetVisible(), c.closes);
+        ASSERT_EQ(closing.Count(), int(c.answers.size()));
+        if (!c.answers.empty()) {
+            const TDialogRecord& question = closing.Shown()[0];
+            EXPECT_EQ(question.Text, u"The results (2 lines) have not been saved. Save them before closing?");
+            EXPECT_EQ(question.Buttons, (std::vector<String> { u"&Yes", u"&No", u"Cancel" }));
+            EXPECT_EQ(question.DefaultButton, u"&Yes");
+        }
+        ASSERT_EQ(std::filesystem::exists(file), c.written);
+        if (c.written) {
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\r\ntwo\r\n");
+        }
+        EXPECT_EQ(form->mmResults->GetLines()->GetCount(), c.captured ? 2 : 1);
+    }
 }
 
 TEST_F(MainWindowUi, ViewMenuTogglesTheBarsAndBrowserTabChangeDisablesHistory)

@@ -289,9 +289,10 @@ protected:
         return box;
     }
 
-    // Answers the message box titled `title` with its default button, from
-    // the keyboard, as soon as it shows.
-    void AnswerBox(const std::string& title)
+    // Answers the message box titled `title` from the keyboard as soon as it
+    // shows: with its default button, or the button whose accelerator `key`
+    // is.
+    void AnswerBox(const std::string& title, const std::string& key = "Return")
     {
         ASSERT_TRUE(WaitUntil([&] { return Box(title) != 0; })) << "no \"" << title << "\" box";
         const unsigned long box = Box(title);
@@ -299,7 +300,7 @@ protected:
             << "the \"" << title << "\" box never took the keyboard; up: " << ShownTitles();
         const TRect r = m_desktop.Bounds(box);
         m_desktop.PointAt({ (r.Left + r.Right) / 2, r.Top + 4 });
-        m_desktop.Chord({ "Return" });
+        m_desktop.Chord({ key });
         ASSERT_TRUE(WaitUntil([&] { return Box(title) != box; })) << "the \"" << title << "\" box stayed";
     }
 
@@ -510,6 +511,7 @@ TEST_F(ProgramE2E, EndsCleanlyAfterACaptureShownInTheSpreadsheetView)
         << "; the windows shown: " << ShownTitles();
 
     m_desktop.RequestClose(m_window);
+    AnswerBox("Confirm", "n"); // the results were not saved: close without them
     ExpectCleanEnd(*program);
     EXPECT_EQ(StoredSetting(u"Width"), ScreenWidth / 4);
     EXPECT_EQ(StoredSetting(u"Timer"), 0);
@@ -517,7 +519,8 @@ TEST_F(ProgramE2E, EndsCleanlyAfterACaptureShownInTheSpreadsheetView)
 
 // A capture of three pages stopped by STOP! during the second page ends
 // with one totals box; closed while the next capture runs, the crawl stops
-// as STOP stops it, and then the program ends. Neither reaches the last page.
+// as STOP stops it, and once the close is answered the program ends.
+// Neither reaches the last page.
 TEST_F(ProgramE2E, StopOrClosingDuringACaptureEndsItBeforeTheLastPage)
 {
     StoreInterval(3);
@@ -545,9 +548,12 @@ TEST_F(ProgramE2E, StopOrClosingDuringACaptureEndsItBeforeTheLastPage)
         << "the capture did not end: " << m_desktop.Title(m_window);
     EXPECT_EQ(Box("Quarrytide"), 0u) << "a second totals box followed STOP!";
 
+    // The earlier lines are kept, so the close asks about them once the
+    // capture has unwound.
     m_desktop.Click(layout.Capture);
-    AnswerBox("Information");
+    AnswerBox("Information", "n");
     m_desktop.RequestClose(m_window);
+    AnswerBox("Confirm", "n");
     ExpectCleanEnd(*program);
     EXPECT_EQ(requests("page-3"), lastPages) << "the crawl went on to the last page";
 }

@@ -633,6 +633,8 @@ TEST_F(DropDownEscape, TypingAfterAValueOnlyTypesAndAFreshWordIsLookedUp)
         { "picked from the list", Picked, u" c", u"1 BANANA C", u"" },
         { "typed into the empty edit", Empty, u"c", u"3 CHERRY", u"herry" },
         { "typed into the empty edit", Empty, u"ch", u"3 CHERRY", u"erry" },
+        // Shift is released between the capital and the next letter.
+        { "typed into the empty edit", Empty, u"Ch", u"3 CHERRY", u"erry" },
         { "typed over the whole value", WhollySelected, u"c", u"3 CHERRY", u"herry" },
         { "typed over the whole value after an earlier word", AfterAnEarlierWord, u"c", u"3 CHERRY", u"herry" },
     };

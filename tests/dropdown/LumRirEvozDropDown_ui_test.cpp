@@ -53,6 +53,15 @@ struct RirEvozDropDown : ::testing::Test {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetPosition(poDesigned);
         Form->SetBounds(100, 100, 500, 400);
+        Make();
+        Form->Show();
+        D->SetFocus();
+        Pump();
+    }
+    // A fresh drop-down in place of the one there.
+    void Make()
+    {
+        delete D;
         D = new TNotingDropDown(Form.get());
         D->SetParent(Form.get());
         D->SetBounds(20, 20, 200, 22);
@@ -60,9 +69,6 @@ struct RirEvozDropDown : ::testing::Test {
         D->GetColumns()->Add()->SetHeader(u"Name");
         D->GetColumns()->Add()->SetHeader(u"Colour");
         Fill({ u"Apple", u"Banana", u"Cherry" });
-        Form->Show();
-        D->SetFocus();
-        Pump();
     }
     void Fill(std::initializer_list<String> Names)
     {
@@ -352,6 +358,40 @@ TEST_F(RirEvozDropDown, APrefixWithoutAMatchIsCutAtTheCaret)
     Type(u"bx");
     EXPECT_EQ(D->GetText(), u"Bx");
     EXPECT_EQ(D->GetSelStart(), 2);
+}
+
+// An edit that takes no typing chooses by the letters typed into it: the
+// word so far when an entry starts with it, else the last letter alone;
+// with AutoShowDropDown the first letter opens the list too.
+TEST_F(RirEvozDropDown, AClosedDropDownListChoosesByTheLettersTyped)
+{
+    struct Case {
+        const char16_t* Typed;
+        int Index; // afterwards, and the entry's text
+        const char16_t* Text;
+        bool AutoShow;
+    } const Cases[] = {
+        { u"c", 2, u"Cherry", false },
+        { u"ch", 2, u"Cherry", false },
+        { u"cb", 1, u"Banana", false }, // no entry starts with "cb"
+        { u"C", 2, u"Cherry", false },
+        { u"x", -1, u"", false },
+        { u"b", 1, u"Banana", true },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(StringToUtf8(C.Typed) + (C.AutoShow ? ", AutoShowDropDown" : ""));
+        Make();
+        D->SetStyle(dsDropDownList);
+        D->SetAutoShowDropDown(C.AutoShow);
+        D->SetFocus();
+        Pump();
+        Selects = 0;
+        Type(C.Typed);
+        EXPECT_EQ(D->GetItemIndex(), C.Index);
+        EXPECT_EQ(D->GetText(), C.Text);
+        EXPECT_EQ(Selects > 0, C.Index >= 0);
+        EXPECT_EQ(D->GetDroppedDown(), C.AutoShow);
+    }
 }
 
 TEST_F(RirEvozDropDown, SetItemIndexOutsideTheItems)

@@ -49,10 +49,26 @@ void TDedOzovedUrad::InitSearchPanel()
         return;
     const bool Shown = FSearchFooter->GetVisible();
     FSearchPanel->SetParent(this);
-    FSearchPanel->SetVisible(Shown);
+    SetSearchPanelShown(Shown);
     FSearchPanel->GetEditControl()->SetColor(FSearchFooter->GetSearchColor());
     FSearchPanel->GetEditControl()->GetFont()->SetColor(FSearchFooter->GetSearchTextColor());
     FSearchPanel->SetHeight(Shown ? SearchPanelHeight() : 0);
+}
+
+void TDedOzovedUrad::SetSearchPanelShown(bool Shown)
+{
+    auto InPanel = [this](HWND W) {
+        return W && FSearchPanel->HandleAllocated()
+            && (W == FSearchPanel->GetHandle() || IsChild(FSearchPanel->GetHandle(), W));
+    };
+    const bool HadKeys = !Shown && InPanel(::GetFocus());
+    FSearchPanel->SetVisible(Shown);
+    // The keys would go with the panel to no window: the user types on
+    // into the grid, at the focus cell the search left.
+    if (!HadKeys || !CanFocus() || TBaseGrid::IsDestroying())
+        return;
+    if (const HWND Now = ::GetFocus(); !Now || InPanel(Now))
+        SetFocus();
 }
 
 void TDedOzovedUrad::LayoutSearchPanel()
@@ -62,7 +78,7 @@ void TDedOzovedUrad::LayoutSearchPanel()
     TSearchFooter* F = FSearchFooter.get();
     TSearchPanel* P = FSearchPanel;
     const bool WasShown = P->GetVisible();
-    P->SetVisible(F->GetVisible());
+    SetSearchPanelShown(F->GetVisible());
     if (!P->HandleAllocated())
         return;
     auto S = [this](int v) { return int(RoundHalfEven(v * FDPIScale)); };

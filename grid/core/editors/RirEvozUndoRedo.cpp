@@ -1,6 +1,7 @@
 #include "grid/core/editors/RirEvozUndoRedo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -245,10 +246,37 @@ void TRirEvozUndoRedo::CellsExchanged(int ColTag1, int RowTag1, int ColTag2, int
     }
 }
 
+void TRirEvozUndoRedo::End(TUndoRedoItem& E)
+{
+    E.SetTags(-1, -1);
+    E.SetHeld(false);
+}
+
+std::unordered_set<int> TRirEvozUndoRedo::RowTagsOf(const std::vector<TRealRow>& Rows) const
+{
+    std::unordered_set<int> Tags;
+    for (const TRealRow Row : Rows)
+        if (const int Tag = FGrid->UndoRowTagAt(Row))
+            Tags.insert(Tag);
+    return Tags;
+}
+
+void TRirEvozUndoRedo::ForColumnEntries(
+    TRealCol ACol, const std::unordered_set<int>* RowTags, const std::function<void(TUndoRedoItem&)>& Visit)
+{
+    const int ColTag = FGrid ? FGrid->UndoColTagAt(ACol) : 0;
+    if (ColTag == 0)
+        return;
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (TUndoRedoItem* E = Entry(i);
+            !E->IsMarker() && E->GetColTag() == ColTag && (!RowTags || RowTags->contains(E->GetRowTag())))
+            Visit(*E);
+}
+
 void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, TRealRow ARow)
 {
     if (ARow.Value < 0)
-        EndColumnEntries(ACol, nullptr, false);
+        ForColumnEntries(ACol, nullptr, End);
     else
         EndEntriesOf(ACol, { ARow });
 }
@@ -257,26 +285,54 @@ void TRirEvozUndoRedo::EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& 
 {
     if (!FGrid || FItems->Count() == 0)
         return;
-    std::unordered_set<int> RowTags;
-    for (const TRealRow Row : Rows)
-        if (const int Tag = FGrid->UndoRowTagAt(Row))
-            RowTags.insert(Tag);
-    // An untagged row is named by no entry.
-    if (!RowTags.empty())
-        EndColumnEntries(ACol, &RowTags, BoxesOnly);
+    const std::unordered_set<int> Tags = RowTagsOf(Rows);
+    if (!Tags.empty())
+        ForColumnEntries(ACol, &Tags, [BoxesOnly](TUndoRedoItem& E) {
+            if (!BoxesOnly || E.GetKind() == ukCheckBox)
+                End(E);
+        });
 }
 
-void TRirEvozUndoRedo::EndColumnEntries(TRealCol ACol, const std::unordered_set<int>* RowTags, bool BoxesOnly)
+void TRirEvozUndoRedo::EndTextEntriesOf(const std::vector<TStoredRowCell>& Cells)
 {
-    const int ColTag = FGrid ? FGrid->UndoColTagAt(ACol) : 0;
-    if (ColTag == 0)
+    if (!FGrid || FItems->Count() == 0)
         return;
-    // An ended entry names lines no grid has: it is found nowhere and
-    // applies to nothing, as one of a removed row does.
-    for (int i = 0; i < FItems->Count(); ++i)
-        if (TUndoRedoItem* E = Entry(i); !E->IsMarker() && E->GetColTag() == ColTag
-            && (!RowTags || RowTags->contains(E->GetRowTag())) && (!BoxesOnly || E->GetKind() == ukCheckBox))
-            E->SetTags(-1, -1);
+    // The texts went from the cells' areas' bases, which the entries name.
+    auto Key = [](int ColTag, int RowTag) { return std::uint64_t(std::uint32_t(ColTag)) << 32 | std::uint32_t(RowTag); };
+    std::unordered_set<std::uint64_t> Emptied;
+    for (const TStoredRowCell& Cell : Cells) {
+        const TStoredRowCell Base = FGrid->StoredBaseOf(Cell.Col, Cell.Row);
+        const int ColTag = FGrid->UndoColTagAt(Base.Col), RowTag = FGrid->UndoRowTagAt(Base.Row);
+        if (ColTag != 0 && RowTag != 0)
+            Emptied.insert(Key(ColTag, RowTag));
+    }
+    for (int i = 0; i < FItems->Count() && !Emptied.empty(); ++i)
+        if (TUndoRedoItem* E = Entry(i); !E->IsMarker() && (E->GetKind() == ukText || E->GetKind() == ukAsCell)
+            && Emptied.contains(Key(E->GetColTag(), E->GetRowTag())))
+            End(*E);
+}
+
+void TRirEvozUndoRedo::HoldEntriesOf(TRealCol ACol, const std::vector<TRealRow>* Rows)
+{
+    if (!FGrid || FItems->Count() == 0)
+        return;
+    std::unordered_set<int> Tags;
+    if (Rows && (Tags = RowTagsOf(*Rows)).empty())
+        return;
+    ForColumnEntries(ACol, Rows ? &Tags : nullptr, [](TUndoRedoItem& E) { E.SetHeld(true); });
+}
+
+void TRirEvozUndoRedo::ReleaseEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Refilled)
+{
+    if (!FGrid || FItems->Count() == 0)
+        return;
+    const std::unordered_set<int> Tags = RowTagsOf(Refilled);
+    ForColumnEntries(ACol, nullptr, [&Tags](TUndoRedoItem& E) {
+        if (E.GetHeld())
+            E.SetHeld(false);
+        else if (Tags.contains(E.GetRowTag()))
+            End(E);
+    });
 }
 
 void TRirEvozUndoRedo::Reset()
@@ -371,38 +427,83 @@ int TRirEvozUndoRedo::Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPla
     return ShownRow;
 }
 
+TRirEvozUndoRedo::TSpan TRirEvozUndoRedo::UndoSpan() const
+{
+    // A marker whose partner is gone (or a start marker reached while its
+    // sequence is undone change by change) is stepped over.
+    int L = FLevel;
+    while (L > 0) {
+        const TUndoRedoItem* E = Entry(L - 1);
+        if (E->GetSequenceStart() || (E->GetSequenceStop() && StartOf(*FItems, L - 1) < 0))
+            --L;
+        else
+            break;
+    }
+    if (L == 0)
+        return {};
+    if (Entry(L - 1)->GetSequenceStop()) {
+        const int Start = StartOf(*FItems, L - 1);
+        return { Start + 1, L - 2, Start, true };
+    }
+    return { L - 1, L - 1, L - 1, false };
+}
+
+TRirEvozUndoRedo::TSpan TRirEvozUndoRedo::RedoSpan() const
+{
+    const int Count = FItems->Count();
+    int L = FLevel;
+    while (L < Count) {
+        const TUndoRedoItem* E = Entry(L);
+        if (E->GetSequenceStop() || (E->GetSequenceStart() && StopOf(*FItems, L) < 0))
+            ++L;
+        else
+            break;
+    }
+    if (L == Count)
+        return { 0, -1, Count, false };
+    if (Entry(L)->GetSequenceStart()) {
+        const int Stop = StopOf(*FItems, L);
+        return { L + 1, Stop - 1, Stop + 1, true };
+    }
+    return { L, L, L + 1, false };
+}
+
+bool TRirEvozUndoRedo::Held(const TSpan& S) const
+{
+    for (int i = S.First; i <= S.Last; ++i)
+        if (Entry(i)->GetHeld())
+            return true;
+    return false;
+}
+
+bool TRirEvozUndoRedo::CanUndo() const { return FLevel > 0 && FLevel <= FItems->Count() && !Held(UndoSpan()); }
+
+bool TRirEvozUndoRedo::CanRedo() const { return FLevel < FItems->Count() && !Held(RedoSpan()); }
+
 // An edit the user left open ends first: its text is the latest change,
-// and the cells undo writes must not be written over by it afterwards.
+// and the cells undo writes must not be written over by it afterwards. A
+// held step stays as it is, its level too.
 void TRirEvozUndoRedo::Undo()
 {
     if (FGrid)
         FGrid->EndOpenEdit();
     if (!FGrid || FLevel <= 0 || FLevel > FItems->Count())
         return;
-    // A marker whose partner is gone (or a start marker reached while its
-    // sequence is undone change by change) is stepped over.
-    while (FLevel > 0) {
-        const TUndoRedoItem* E = Entry(FLevel - 1);
-        if (E->GetSequenceStart() || (E->GetSequenceStop() && StartOf(*FItems, FLevel - 1) < 0))
-            --FLevel;
-        else
-            break;
-    }
-    if (FLevel == 0)
+    const TSpan S = UndoSpan();
+    if (Held(S))
         return;
     TPlaces Places(*FGrid);
-    TUndoRedoItem* E = Entry(FLevel - 1);
-    if (E->GetSequenceStop()) {
-        const int Start = StartOf(*FItems, FLevel - 1);
-        for (--FLevel; FLevel - 1 > Start; --FLevel)
+    if (S.Sequence) {
+        for (FLevel = S.Last + 1; FLevel > S.First; --FLevel)
             Apply(Entry(FLevel - 1), true, false, Places);
-        FLevel = Start; // past the start marker
+        FLevel = S.Level; // past the start marker
         FGrid->Invalidate();
         return;
     }
-    if (const int Shown = Apply(E, true, true, Places); Shown >= 0)
-        FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
-    --FLevel;
+    if (S.First <= S.Last)
+        if (const int Shown = Apply(Entry(S.First), true, true, Places); Shown >= 0)
+            FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
+    FLevel = S.Level;
 }
 
 void TRirEvozUndoRedo::Redo()
@@ -411,26 +512,19 @@ void TRirEvozUndoRedo::Redo()
         FGrid->EndOpenEdit();
     if (!FGrid || FLevel >= FItems->Count() || FLevel < 0)
         return;
-    while (FLevel < FItems->Count()) {
-        const TUndoRedoItem* E = Entry(FLevel);
-        if (E->GetSequenceStop() || (E->GetSequenceStart() && StopOf(*FItems, FLevel) < 0))
-            ++FLevel;
-        else
-            break;
-    }
-    if (FLevel == FItems->Count())
+    const TSpan S = RedoSpan();
+    if (Held(S))
         return;
     TPlaces Places(*FGrid);
-    TUndoRedoItem* E = Entry(FLevel);
-    if (E->GetSequenceStart()) {
-        const int Stop = StopOf(*FItems, FLevel);
-        for (++FLevel; FLevel < Stop; ++FLevel)
+    if (S.Sequence) {
+        for (FLevel = S.First; FLevel <= S.Last; ++FLevel)
             Apply(Entry(FLevel), false, false, Places);
-        FLevel = Stop + 1; // past the stop marker
+        FLevel = S.Level; // past the stop marker
         FGrid->Invalidate();
         return;
     }
-    if (const int Shown = Apply(E, false, true, Places); Shown >= 0)
-        FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
-    ++FLevel;
+    if (S.First <= S.Last)
+        if (const int Shown = Apply(Entry(S.First), false, true, Places); Shown >= 0)
+            FGrid->RepaintCell(ShownColOf(FGrid->GetCol()), ShownRowOf(Shown));
+    FLevel = S.Level;
 }

@@ -8,6 +8,7 @@
 // ones Redo can apply again. 0 <= Level <= Count holds after every
 // operation, even after MaxLevel trimming took a sequence's start marker.
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
     void SetKind(TUndoKind v) { FKind = v; }
     const TUndoBox& GetBox() const { return FBox; }
     void SetBox(const TUndoBox& v) { FBox = v; }
+    // Held while a grouping keeps the cell's text in its headers (the
+    // column out of the grid, or the cell emptied into a sub-header).
+    bool GetHeld() const { return FHeld; }
+    void SetHeld(bool v) { FHeld = v; }
 
 private:
     TRealRow FRow;
@@ -87,6 +92,7 @@ private:
     bool FSequenceStop { false };
     TUndoKind FKind { ukAsCell };
     TUndoBox FBox;
+    bool FHeld { false };
 };
 
 class TUndoRedoCollection : public TCollection {
@@ -142,10 +148,25 @@ public:
     // never writes the text of before over the one the member brought. A
     // row below 0 names every cell of the column.
     void EndEntriesOf(TRealCol ACol, TRealRow ARow);
-    // The same for the cells of a column in the rows named (a grouping that
-    // takes their texts into its headers); BoxesOnly: only the entries that
-    // set the cells' own boxes (ukCheckBox), whose boxes went.
+    // The same for the cells of a column in the rows named; BoxesOnly: only
+    // the entries that set the cells' own boxes (ukCheckBox), whose boxes
+    // went.
     void EndEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Rows, bool BoxesOnly = false);
+    // A program emptied these cells (a cut that registers nothing): the
+    // entries that write their texts end, as a merge of columns ends its
+    // column's; those of the cells' boxes stay.
+    void EndTextEntriesOf(const std::vector<TStoredRowCell>& Cells);
+    // A grouping takes the texts of a column's cells (in the rows named;
+    // every row's without Rows) into its headers and gives them back when
+    // it goes. Meanwhile their entries are held: a step holding one is
+    // neither undone nor redone, so no step comes back half, and CanUndo /
+    // CanRedo say no while it is next.
+    void HoldEntriesOf(TRealCol ACol, const std::vector<TRealRow>* Rows);
+    // The grouping gave the column's cells their texts back: its held
+    // entries apply again. The other entries of the cells in the rows
+    // Refilled end: what they wrote (a text typed into an emptied cell)
+    // was written over.
+    void ReleaseEntriesOf(TRealCol ACol, const std::vector<TRealRow>& Refilled);
     // The newest entry's id, -1 with none: a caller finds the entry it
     // registered by it while the change it stands for is still under way.
     int NewestEntryID() const { return FItems->Count() > 0 ? Entry(FItems->Count() - 1)->GetID() : -1; }
@@ -158,8 +179,9 @@ public:
     // effect: the change it was registered for turned out to change
     // nothing after all. An id no longer held does nothing.
     void WithdrawEntry(int ID);
-    bool CanUndo() const { return FLevel > 0; }
-    bool CanRedo() const { return FLevel < FItems->Count(); }
+    // False too while the step next in line is held.
+    bool CanUndo() const;
+    bool CanRedo() const;
 
     TUndoRedoCollection* GetItems() const { return FItems.get(); }
     TBaseGrid* GetGrid() const { return FGrid; }
@@ -181,9 +203,15 @@ protected:
 
 private:
     TUndoRedoItem* Entry(int i) const { return FItems->GetItems(i); }
-    // Ends the entries of the column's cells in the rows tagged RowTags
-    // (every row's without), or only those of kind ukCheckBox.
-    void EndColumnEntries(TRealCol ACol, const std::unordered_set<int>* RowTags, bool BoxesOnly);
+    // The tags of the rows (an untagged row is named by no entry).
+    std::unordered_set<int> RowTagsOf(const std::vector<TRealRow>& Rows) const;
+    // Each entry of the column's cells in the rows tagged RowTags (every
+    // row's without), none without the column's tag.
+    void ForColumnEntries(
+        TRealCol ACol, const std::unordered_set<int>* RowTags, const std::function<void(TUndoRedoItem&)>& Visit);
+    // An ended entry names lines no grid has: it is found nowhere and
+    // applies to nothing, as one of a removed row does.
+    static void End(TUndoRedoItem& E);
     // A new entry after the ones in effect (the redo path goes), and the
     // level and limit once it is filled in.
     TUndoRedoItem* Append(TRealCol ACol, TRealRow ARow);
@@ -197,6 +225,16 @@ private:
     // cell's box, when the cell holds one).
     struct TPlaces;
     int Apply(TUndoRedoItem* E, bool Back, bool CheckBoxStep, TPlaces& Places);
+    // The step the next undo (redo) takes: its entries First..Last (none
+    // for an empty sequence, or only markers left) and the level it
+    // leaves. Markers whose partner went are passed over.
+    struct TSpan {
+        int First { 0 }, Last { -1 }, Level { 0 };
+        bool Sequence { false };
+    };
+    TSpan UndoSpan() const;
+    TSpan RedoSpan() const;
+    bool Held(const TSpan& S) const;
 
     std::unique_ptr<TUndoRedoCollection> FItems;
     TBaseGrid* FGrid { nullptr };

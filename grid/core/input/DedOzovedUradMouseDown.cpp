@@ -819,6 +819,8 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
                     SetFocus();
                 FireMouseDown(mbLeft, Shift, X, Y);
                 FSelectionClick = true;
+                FPressSelection = TGridRect { m_anchor.X, m_anchor.Y, m_current.X, m_current.Y };
+                FPressFoundCellEdit = EditMode || GetEditorMode();
                 PrepareOleDrag();
                 if (!GetOptions().Contains(goEditing)) {
                     DoClickCell(ARow, ACol);

@@ -453,6 +453,7 @@ void TDedOzovedUrad::MoveOleDragStart(int ACol, int ARow, int X, int Y, bool OnH
             SetGridState(gsSelecting);
         return;
     }
+    PressBecomesDrag();
     // 2, 3.
     POINT Cursor;
     GetCursorPos(Cursor);

@@ -36,6 +36,36 @@ void TDedOzovedUrad::OleColumnDragStart(int ACol, int AIndex, TCustomListBox* AL
     FOleDragList = AList;
 }
 
+void TDedOzovedUrad::PressBecomesDrag()
+{
+    // An editable grid's press went on into the platform's, which opened
+    // the editor on the focus cell or made the pressed cell the selection,
+    // and began selecting with the button down. The edit it opened ends as
+    // it began, before the focus goes back: nothing was typed, and a move
+    // is about to empty its cell.
+    if (!FPressFoundCellEdit && (EditMode || GetEditorMode())) {
+        MarkEditCancelled();
+        HideInplaceEdit();
+    }
+    const TGridRect Now { m_anchor.X, m_anchor.Y, m_current.X, m_current.Y };
+    if (!(Now == FPressSelection))
+        SetSelection(FPressSelection);
+    // The drag loop takes the release: the press's selecting, its scroll
+    // timer and its flags end here, on every end of the drag.
+    EndPressDirectly();
+}
+
+bool TDedOzovedUrad::HoldsHiddenCells(TDisplayRow Row)
+{
+    if (NumHiddenColumns() == 0)
+        return false;
+    const TRealRow Real = RealRowIndex(Row);
+    for (const TRealCol c : StoredCols(*this))
+        if (IsHiddenColumn(c) && (!GetGridCellsEx(c, Real).empty() || HasOwnCheckBox(c, Row)))
+            return true;
+    return false;
+}
+
 void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool ColumnDrag)
 {
     TLinesChange Change(*this);
@@ -125,24 +155,53 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
                 if ((r < D.Top || r > D.Bottom) && IsCellRowSelected(SelRowOf(r)))
                     DisjunctSource.push_back(r);
         if (FDragDropSettings->GetOleRemoveRows() && GetOptions().Contains(goRowSelect)) {
+            // A row holding cells in a hidden column, which did not travel,
+            // is not taken out: it stays, its normal cells emptied (each
+            // run of such rows at once), as a move that removes no rows
+            // leaves it.
+            auto Extend = [](std::vector<TRun>& Runs, TDisplayRow r) {
+                if (!Runs.empty() && Runs.back().second == r - 1)
+                    Runs.back().second = r;
+                else
+                    Runs.emplace_back(r, r);
+            };
+            std::vector<TRun> Stay;
+            auto Goes = [&](TDisplayRow r) {
+                if (!HoldsHiddenCells(r))
+                    return true;
+                Extend(Stay, r);
+                return false;
+            };
+            auto EmptyStaying = [&] {
+                for (const auto& [T, B] : Stay)
+                    ClearRect(ShownColOf(GetFixedCols()), T, ShownColOf(GetColCount() - 1), B);
+            };
             if (Disjunct) {
                 std::vector<int> Rows;
                 for (const TDisplayRow r : DisjunctSource)
-                    Rows.push_back(r.Value);
+                    if (Goes(r))
+                        Rows.push_back(r.Value);
+                EmptyStaying();
                 TakeOutRows(Rows, true);
                 ResetRowSelectList();
             } else {
                 std::vector<TRun> Gone;
+                auto Go = [&](TDisplayRow T, TDisplayRow B) {
+                    for (const TDisplayRow r : IndexRange(T, B))
+                        if (Goes(r))
+                            Extend(Gone, r);
+                };
                 for (const auto& [T, B] : Source) {
                     if (D.Top > B || D.Bottom < T) {
-                        Gone.emplace_back(T, B);
+                        Go(T, B);
                         continue;
                     }
                     if (T < D.Top)
-                        Gone.emplace_back(T, D.Top - 1);
+                        Go(T, D.Top - 1);
                     if (D.Bottom < B)
-                        Gone.emplace_back(D.Bottom + 1, B);
+                        Go(D.Bottom + 1, B);
                 }
+                EmptyStaying();
                 if (FFilterActive && !Gone.empty()) {
                     // From the unfiltered grid, all at once and filtered once
                     // after: a filter running again between two parts of a

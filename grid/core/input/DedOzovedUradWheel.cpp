@@ -85,6 +85,17 @@ bool TDedOzovedUrad::WheelAndPanMessage(TMessage& Message)
         WheelTurn(Message);
         return true;
     }
+    // An edit link's control hands a turn it leaves up its parents. Under
+    // waScroll the grid's own hooks leave it too; the grid's turn takes
+    // the focus from the link's control (storing its edit) and scrolls.
+    if (Msg == CM_MOUSEWHEEL && !FPanning && !IsDesigning() && GetEnableWheel() && EditMode
+        && EditControl == edCustom && EditCtrl && EditCtrl->HandleAllocated()
+        && (GetFocus() == EditCtrl->GetHandle() || IsChild(EditCtrl->GetHandle(), GetFocus()))
+        && FMouseActions->GetWheelAction() == waScroll) {
+        WheelTurn(Message);
+        Message.Result = 1;
+        return true;
+    }
     return false;
 }
 

@@ -15,6 +15,8 @@ int ObjectKey(const void* Object)
     return Object ? int(std::hash<const void*> {}(Object) & 0x7FFFFFFF) : -1;
 }
 
+const TCellTypes CheckBoxKinds { ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox, ctTriStateCheckBox };
+
 } // namespace
 
 TCellGraphic* TDedOzovedUrad::SlotCellGraphic(TRealCol ACol, TDisplayRow ARow) const
@@ -153,9 +155,12 @@ bool TDedOzovedUrad::IsCellTypeIn(TRealCol ACol, TDisplayRow ARow, TCellTypes Ki
     return G && Kinds.Contains(G->GetCellType());
 }
 
-bool TDedOzovedUrad::HasCheckBox(TRealCol ACol, TDisplayRow ARow)
+bool TDedOzovedUrad::HasCheckBox(TRealCol ACol, TDisplayRow ARow) { return IsCellTypeIn(ACol, ARow, CheckBoxKinds); }
+
+bool TDedOzovedUrad::HasOwnCheckBox(TRealCol ACol, TDisplayRow ARow) const
 {
-    return IsCellTypeIn(ACol, ARow, { ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox, ctTriStateCheckBox });
+    const TCellGraphic* G = SlotCellGraphic(ACol, ARow);
+    return G && CheckBoxKinds.Contains(G->GetCellType());
 }
 
 bool TDedOzovedUrad::HasDataCheckBox(TRealCol ACol, TDisplayRow ARow)

@@ -656,12 +656,23 @@ void TDedOzovedUrad::CutToClipboard()
     for (int r = std::max(R.Top, 0); r <= Bottom; ++r)
         if (GetRowHeights(r) > 0)
             Cut.push_back(r);
+    // The cut registers no change: an undo of a change of before (an edit
+    // the cut ended first among them) would write its text back into the
+    // emptied cell, so those entries end.
+    TRirEvozUndoRedo* Undo = GetUndoRedo();
+    const bool Entries = Undo && Undo->GetItems()->Count() > 0;
+    std::vector<TStoredRowCell> Emptied;
     for (const int r : Cut)
         for (int c = R.Left; c <= R.Right; ++c) {
             const TRealCol RC = DisplayToRealCol(ShownColOf(c));
-            if (Always || IsEditable(RC, ShownRowOf(r)))
+            if (Always || IsEditable(RC, ShownRowOf(r))) {
                 SetCellEx(RC, ShownRowOf(r), String());
+                if (Entries)
+                    Emptied.push_back({ RC, RealRowIndex(ShownRowOf(r)) });
+            }
         }
+    if (Entries)
+        Undo->EndTextEntriesOf(Emptied);
     if (GetShowModified()->GetEnabled())
         for (const int r : Cut)
             SetRowModified(RealRowIndex(ShownRowOf(r)), true);

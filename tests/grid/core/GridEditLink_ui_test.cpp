@@ -337,6 +337,41 @@ TEST_F(LinkGrid, KeepFocusSendsTheFocusBackToTheControl)
     EXPECT_FALSE(Link->Edit->Focused());
 }
 
+// A wheel turn over the link's control would change nothing the control
+// shows: the grid takes the focus, which stores the edit, and then the
+// turn does what the grid's wheel action says (scroll the view, or move
+// the focus row).
+TEST_F(LinkGrid, AWheelTurnOverTheControlMovesTheFocusToTheGrid)
+{
+    struct Case {
+        const char* Name;
+        TWheelAction Action;
+        bool Scrolls; // the view moves, the focus row stays
+    } const Cases[] = {
+        { "scroll", waScroll, true },
+        { "move the selection", waMoveSelection, false },
+    };
+    Grid->SetRowCount(40);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->GetMouseActions()->SetWheelAction(C.Action);
+        Grid->SetTopRow(1);
+        Open(1, 3);
+        ASSERT_TRUE(EditShows());
+        Headless::Type(u"Lk");
+        Headless::PumpUntilIdle();
+        ASSERT_EQ(Link->Edit->GetText(), u"Lk");
+        const TRect R = Link->Edit->GetBoundsRect();
+        Headless::Wheel(-120, Grid->ClientToScreen(TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)));
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_TRUE(Grid->Focused());
+        EXPECT_EQ(Grid->GetCells(1, 3), u"Lk");
+        EXPECT_EQ(Grid->GetTopRow() > 1, C.Scrolls);
+        EXPECT_EQ(Grid->GetRow() == 3, C.Scrolls);
+    }
+}
+
 TEST(GridEditMask, StartsFromEditMaskAndTheEventMayChangeIt)
 {
     TDedOzovedUrad G(nullptr);

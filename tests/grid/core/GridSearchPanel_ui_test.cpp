@@ -14,6 +14,7 @@
 #include "grid/core/companions/SearchPanel.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Edits.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
@@ -345,4 +346,56 @@ TEST_F(SearchPanelGrid, CtrlFFocusesTheSearchBoxWhileTheBarShows)
     EXPECT_TRUE(Panel()->GetEditControl()->Focused());
     Press('A');
     EXPECT_EQ(Panel()->GetEditControl()->GetText(), u"a");
+}
+
+// The bar closed with the keys in its box, by its close button or by the
+// program, leaves them with the grid: what the user types on goes into the
+// focus cell. Closed while another control has the keys, it leaves them
+// there.
+TEST_F(SearchPanelGrid, ClosingTheBarWithTheKeysInsideGivesThemToTheGrid)
+{
+    auto* Other = new TEdit(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(10, 300, 200, 24);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(6);
+    Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+    struct TCase {
+        const char* What;
+        bool ByButton;
+        bool KeysInBar;
+    };
+    const TCase Cases[] = {
+        { "close button", true, true },
+        { "the program", false, true },
+        { "the program, keys elsewhere", false, false },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ShowBar();
+        Grid->SetCells(2, 3, String());
+        Grid->FocusCell(1, 1);
+        Session.PassTime(2000);
+        ClickAt(Grid->ClientToScreen(TPoint(Grid->CellRect(2, 3).Left + 5, Grid->CellRect(2, 3).Top + 5)));
+        Press('F', false, true);
+        Headless::Type(u"riga");
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Panel()->GetEditControl()->Focused());
+        if (!C.KeysInBar) {
+            Other->SetFocus();
+            Application->ProcessMessages();
+        }
+        if (C.ByButton)
+            ClickAt(Centre(Panel()->GetExitButton()));
+        else
+            Footer()->SetVisible(false);
+        Application->ProcessMessages();
+        ASSERT_FALSE(Panel()->GetVisible());
+        EXPECT_EQ(Grid->Focused(), C.KeysInBar);
+        EXPECT_EQ(Other->Focused(), !C.KeysInBar);
+        Headless::Type(u"Oslo");
+        Press(VK_RETURN);
+        EXPECT_EQ(Grid->GetCells(2, 3), C.KeysInBar ? u"Oslo" : u"");
+        Grid->HideInplaceEdit();
+    }
 }

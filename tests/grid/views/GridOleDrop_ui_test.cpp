@@ -713,14 +713,13 @@ TEST_F(GridOleDrop, AnEmptyLastDraggedRowDroppedOverItsOwnPlaceStays)
         for (int r = 1; r < 7; ++r) {
             A->SetCellEx(0, r, u"i" + IntToStr(r));
             A->SetCellEx(1, r, r == 5 ? String() : u"r" + IntToStr(r));
-            A->SetCellEx(2, r, u"k");
+            A->SetCellEx(2, r, r == 5 ? u"k" : String());
         }
         A->HideColumn(2);
         if (C.Filtered) {
             TFilterData* F = A->GetFilter()->Add();
-            F->SetColumn(2);
-            F->SetCondition(u"k");
-            F->SetMethod(fmLiteral);
+            F->SetColumn(0);
+            F->SetCondition(u"i*");
             A->SetFilterActive(true);
         }
         A->SetOptions(A->GetOptions() + TGridOptions { goEditing });
@@ -735,7 +734,10 @@ TEST_F(GridOleDrop, AnEmptyLastDraggedRowDroppedOverItsOwnPlaceStays)
         A->SetFilterActive(false);
         A->UnHideColumnsAll();
         EXPECT_EQ(Column(A, 0), C.Ids);
-        EXPECT_EQ(Column(A, 2), TCol(C.Ids.size(), u"k"));
+        TCol Hidden;
+        for (const String& Id : C.Ids)
+            Hidden.push_back(Id == u"i5" ? u"k" : u"");
+        EXPECT_EQ(Column(A, 2), Hidden);
     }
     S().SetOleRemoveRows(false);
 }

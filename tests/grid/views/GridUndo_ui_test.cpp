@@ -73,7 +73,7 @@ std::vector<String> Stored(TDedOzovedUrad& G, int c)
 // and grouping by another column in between (or before) move that cell in
 // view or in the store, and the undo still writes it, and only it; the
 // focus goes to the cell where it shows, and stays put while the cell is
-// out of view. (Grouping by the cell's own column ends its entry: see
+// out of view. (Grouping by the cell's own column holds its entry: see
 // GroupedUndo below.)
 TEST(GridUndo, AnEntryWritesItsOwnCellWhereverItStandsNow)
 {
@@ -857,11 +857,14 @@ TEST(GridUndo, AReadOnlyCellTakesUndoAndRedoAsTheProgramsWrites)
 
 // Grouping takes a column's texts into its headers (Group the whole
 // column, SubGroup the cells of the rows it sub-groups), and the way back
-// writes them again: the entries of those cells end, so an undo neither
-// writes a record's old value into a sub-grouped row's emptied cell nor is
-// spent while grouped only for ungrouping to write the group's value over
-// it. An entry of another column is undone while grouped as ever. The user
-// types; the application calls undo.
+// gives them to their rows again. Meanwhile an undo step that holds an
+// entry of such a cell waits: the application's undo button is off and
+// pressing it writes nothing and spends nothing (a paste over two fields
+// never comes back half); once the grid is ungrouped the step is undone
+// whole. An entry of another column is undone while grouped as ever; one
+// of a text typed into a cell the sub-grouping emptied ends when
+// SubUnGroup writes the value over it. The user types and pastes by the
+// keys.
 class GroupedUndo : public gridviewstest::TShownGrid {
 protected:
     TRirEvozUndoRedo* Undo = nullptr;
@@ -879,7 +882,8 @@ protected:
         Grid->SetUndoRedo(Undo);
         Grid->SetColCount(5);
         Grid->SetRowCount(5);
-        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing });
+        Grid->SetOptions(Grid->GetOptions() + TGridOptions { goEditing, goRangeSelect });
+        Grid->GetNavigation()->SetAllowClipboardShortCuts(true);
         Grid->GetSortSettings()->SetAutoSortForGrouping(false);
         const char16_t* Rows[][4] = { { u"A", u"p", u"t1", u"id1" }, { u"A", u"p", u"t2", u"id2" },
             { u"A", u"q", u"t3", u"id3" }, { u"B", u"r", u"t4", u"id4" } };
@@ -897,18 +901,33 @@ protected:
                     return r;
         return -1;
     }
-    // The user types Text into shown column Col of record id3 and presses
-    // Enter.
-    void TypeIntoRow3(int Col, const String& Text)
+    // The user clicks shown column Col of record id3.
+    void ClickRow3(int Col)
     {
         Grid->SetFocus();
-        Grid->FocusCell(Col, Row3());
-        Headless::PumpUntilIdle();
+        ClickCell(Col, Row3(), 5, 5);
+    }
+    // The user types Text there and presses Enter.
+    void TypeIntoRow3(int Col, const String& Text)
+    {
+        ClickRow3(Col);
         for (char16_t Ch : Text) {
             Headless::Type(String(1, Ch));
             Headless::PumpUntilIdle();
         }
         Headless::Key(VK_RETURN);
+        Headless::PumpUntilIdle();
+    }
+    // The user selects as many fields of record id3 from Col on as Text
+    // holds (by Shift+Right) and pastes Text there with Ctrl+V: one step.
+    void PasteIntoRow3(int Col, const String& Text)
+    {
+        SetClipText(Text);
+        ClickRow3(Col);
+        for (char16_t Ch : Text)
+            if (Ch == u'\t')
+                Headless::Key(VK_RIGHT, true);
+        Headless::Key('V', false, true);
         Headless::PumpUntilIdle();
     }
     // Every cell as the grid stands.
@@ -919,6 +938,14 @@ protected:
             for (int c = 0; c < Grid->GetColCount(); ++c)
                 Out.push_back(Grid->GetCells(c, r));
         return Out;
+    }
+    static int Differing(const std::vector<String>& A, const std::vector<String>& B)
+    {
+        EXPECT_EQ(A.size(), B.size());
+        int n = 0;
+        for (std::size_t i = 0; i < std::min(A.size(), B.size()); ++i)
+            n += A[i] != B[i];
+        return n;
     }
     // The records once the grid is ungrouped: key|sub|text|id.
     std::vector<String> Records() const
@@ -931,66 +958,171 @@ protected:
     }
 };
 
-TEST_F(GroupedUndo, TheGroupedColumnsEntriesEndTheOthersAreUndone)
+TEST_F(GroupedUndo, AStepWaitsWhileAGroupingHoldsOneOfItsCellsThenItIsUndoneWhole)
 {
-    using TStep = void (*)(TDedOzovedUrad&);
-    const TStep Nothing = [](TDedOzovedUrad&) { };
-    const TStep Group = [](TDedOzovedUrad& G) { G.Group(1); };
-    const TStep UnGroup = [](TDedOzovedUrad& G) { G.UnGroup(); };
-    const TStep GroupAndBack = [](TDedOzovedUrad& G) {
-        G.Group(1);
-        G.UnGroup();
+    using TStep = std::function<void()>;
+    const TStep Nothing = [] { };
+    const TStep Group = [this] { Grid->Group(1); };
+    const TStep UnGroup = [this] { Grid->UnGroup(); };
+    const TStep GroupAndBack = [this] {
+        Grid->Group(1);
+        Grid->UnGroup();
     };
-    // Grouped by the key, the sub-group key stands in column 1.
-    const TStep SubGroup = [](TDedOzovedUrad& G) {
-        G.Group(1);
-        G.SubGroup(1);
+    // Grouped by the key, the sub-group key stands in column 1, the text
+    // in column 2.
+    const TStep SubGroup = [this] {
+        Grid->Group(1);
+        Grid->SubGroup(1);
     };
-    const TStep SubUnGroup = [](TDedOzovedUrad& G) { G.SubUnGroup(1); };
-    const TStep AllBack = [](TDedOzovedUrad& G) {
-        G.SubUnGroup(1);
-        G.UnGroup();
+    const TStep SubGroupAndBack = [this] {
+        Grid->Group(1);
+        Grid->SubGroup(1);
+        Grid->SubUnGroup(1);
     };
+    const TStep SubUnGroup = [this] { Grid->SubUnGroup(1); };
+    const TStep AllBack = [this] {
+        Grid->SubUnGroup(1);
+        Grid->UnGroup();
+    };
+    auto Type = [this](int Col, const char16_t* Text) { return [=, this] { TypeIntoRow3(Col, Text); }; };
+    auto Paste = [this](int Col, const char16_t* Text) { return [=, this] { PasteIntoRow3(Col, Text); }; };
     const std::vector<String> Original { u"A|p|t1|id1", u"A|p|t2|id2", u"A|q|t3|id3", u"B|r|t4|id4" };
     struct Case {
         const char* Name;
-        TStep Before;       // before the user types
-        int Col;            // the shown column typed into, in record id3
-        const char16_t* Text;
-        TStep Then;         // before the undo
-        bool Written;       // the undo writes the record's old text
-        TStep Back;         // after it, back to the grid ungrouped
+        TStep Before; // before the user's change
+        TStep Change;
+        TStep Then;   // before the first undo
+        bool Held;    // that undo waits: nothing written, nothing spent
+        TStep Back;   // back to the grid ungrouped; a held step is undone after it
+        int Written;  // the cells the undo writes
         std::vector<String> Records;
     } const Cases[] = {
-        { "the grouped column, undone while grouped", Nothing, 1, u"B", Group, false, UnGroup,
-            { u"A|p|t1|id1", u"A|p|t2|id2", u"B|q|t3|id3", u"B|r|t4|id4" } },
-        { "the grouped column, undone after UnGroup", Nothing, 1, u"B", GroupAndBack, false, Nothing,
-            { u"A|p|t1|id1", u"A|p|t2|id2", u"B|q|t3|id3", u"B|r|t4|id4" } },
-        { "another column, undone while grouped", Nothing, 3, u"new", Group, true, UnGroup, Original },
-        { "the sub-grouped column, undone while sub-grouped", Nothing, 2, u"p", SubGroup, false, AllBack,
-            { u"A|p|t1|id1", u"A|p|t2|id2", u"A|p|t3|id3", u"B|r|t4|id4" } },
-        { "another column, undone while sub-grouped", Nothing, 3, u"new", SubGroup, true, AllBack, Original },
-        { "the sub-grouped column's emptied cell, undone after SubUnGroup", SubGroup, 1, u"x", SubUnGroup, false,
-            UnGroup, Original },
+        { "the grouped column, undone while grouped", Nothing, Type(1, u"B"), Group, true, UnGroup, 1, Original },
+        { "the grouped column, undone after UnGroup", Nothing, Type(1, u"B"), GroupAndBack, false, Nothing, 1,
+            Original },
+        { "a paste over the key and the sub-key, undone while grouped", Nothing, Paste(1, u"B\tz"), Group, true,
+            UnGroup, 2, Original },
+        { "the same paste, undone after UnGroup", Nothing, Paste(1, u"B\tz"), GroupAndBack, false, Nothing, 2,
+            Original },
+        { "another column, undone while grouped", Nothing, Type(3, u"new"), Group, false, UnGroup, 1, Original },
+        { "the sub-grouped column, undone while sub-grouped", Nothing, Type(2, u"p"), SubGroup, true, AllBack, 1,
+            Original },
+        { "a paste over the sub-key and the text, undone while sub-grouped", Nothing, Paste(2, u"p\tnew"), SubGroup,
+            true, AllBack, 2, Original },
+        { "the sub-grouped column, undone after SubUnGroup", Nothing, Type(2, u"p"), SubGroupAndBack, false, UnGroup,
+            1, Original },
+        { "another column, undone while sub-grouped", Nothing, Type(3, u"new"), SubGroup, false, AllBack, 1,
+            Original },
+        // SubUnGroup writes the sub-header's value over what was typed.
+        { "a text typed into an emptied cell, undone after SubUnGroup", SubGroup, Type(1, u"x"), SubUnGroup, false,
+            UnGroup, 0, Original },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         Build();
-        C.Before(*Grid);
-        TypeIntoRow3(C.Col, C.Text);
+        C.Before();
+        C.Change();
         ASSERT_TRUE(Undo->CanUndo());
-        C.Then(*Grid);
-        const std::vector<String> Before = Cells();
+        C.Then();
+        if (C.Held) {
+            EXPECT_FALSE(Undo->CanUndo());
+            const std::vector<String> Was = Cells();
+            const int Level = Undo->GetLevel();
+            Undo->Undo();
+            EXPECT_EQ(Cells(), Was);
+            EXPECT_EQ(Undo->GetLevel(), Level);
+            C.Back();
+        }
+        EXPECT_TRUE(Undo->CanUndo());
+        const std::vector<String> Was = Cells();
         Undo->Undo();
-        const std::vector<String> After = Cells();
-        ASSERT_EQ(After.size(), Before.size());
-        int Changed = 0;
-        for (std::size_t i = 0; i < After.size(); ++i)
-            Changed += After[i] != Before[i];
-        EXPECT_EQ(Changed, C.Written ? 1 : 0);
-        C.Back(*Grid);
+        EXPECT_EQ(Differing(Cells(), Was), C.Written);
+        if (!C.Held)
+            C.Back();
         EXPECT_EQ(Grid->GetGroupColumn(), -1);
         EXPECT_EQ(Records(), C.Records);
+    }
+}
+
+// Redo waits the same way: a pasted step undone, then the grid grouped by
+// one of its columns, comes back whole once the grid is ungrouped.
+TEST_F(GroupedUndo, AHeldStepIsRedoneWholeOrNotAtAll)
+{
+    Build();
+    PasteIntoRow3(1, u"B\tz");
+    const std::vector<String> Pasted = Records();
+    ASSERT_EQ(Pasted[2], u"B|z|t3|id3");
+    Undo->Undo();
+    Grid->Group(1);
+    EXPECT_FALSE(Undo->CanRedo());
+    const std::vector<String> Was = Cells();
+    Undo->Redo();
+    EXPECT_EQ(Cells(), Was);
+    Grid->UnGroup();
+    ASSERT_TRUE(Undo->CanRedo());
+    Undo->Redo();
+    EXPECT_EQ(Records(), Pasted);
+}
+
+// A program's cut of the whole grid registers no undo step: an undo after
+// it would write a text of before into a cell the cut emptied, the text of
+// an edit the cut ended first among them. The entries of the emptied cells'
+// texts end; a read-only cell, which the cut leaves, keeps its entry, and a
+// check box keeps its state and the entry that set it.
+using ProgramsCut = gridviewstest::TShownGrid;
+TEST_F(ProgramsCut, EndsTheUndoEntriesOfTheTextsItEmpties)
+{
+    struct Case {
+        const char* Name;
+        bool Box;        // the user's click toggles the box of cell (1,3)
+        bool Enter;      // the user ends the edit before the cut
+        bool ReadOnly;   // the program makes the cell read-only before the cut
+        const char16_t* Undone; // cell (1,3) after the undo
+        bool Checked;    // its box after the undo
+    } const Cases[] = {
+        { "an edit left open", false, false, false, u"", false },
+        { "an edit ended by Enter", false, true, false, u"", false },
+        { "an edit, the cell read-only since", false, true, true, u"c1r3", false },
+        { "a check box toggled", true, false, false, u"", false },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        delete Grid;
+        Grid = new TDedOzovedUrad(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(10, 10, 500, 400);
+        Grid->SetColCount(4);
+        Grid->SetRowCount(5);
+        Grid->SetOptions(Grid->GetOptions() + goEditing);
+        Grid->SetUndoRedo(new TRirEvozUndoRedo(Grid));
+        for (int r = 1; r < 5; ++r)
+            for (int c = 1; c < 4; ++c)
+                Grid->SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+        if (C.Box)
+            Grid->AddCheckBox(1, 3, false, false);
+        Headless::PumpUntilIdle();
+        Grid->SetFocus();
+        ClickCell(1, 3, 50, 5);
+        if (C.Box) {
+            ASSERT_TRUE(Grid->IsChecked(1, 3));
+        } else {
+            Headless::Type(u"typed");
+            if (C.Enter)
+                Headless::Key(VK_RETURN);
+            Headless::PumpUntilIdle();
+        }
+        if (C.ReadOnly)
+            Grid->SetReadOnly(1, 3, true);
+        Grid->CutToClipboard();
+        Headless::PumpUntilIdle();
+        TRirEvozUndoRedo& Undo = *Grid->GetUndoRedo();
+        ASSERT_TRUE(Undo.CanUndo());
+        Undo.Undo();
+        EXPECT_EQ(Grid->GetCells(1, 3), C.Undone);
+        EXPECT_EQ(Grid->IsChecked(1, 3), C.Checked);
+        for (int r = 1; r < 5; ++r)
+            for (int c = 2; c < 4; ++c)
+                EXPECT_EQ(Grid->GetCells(c, r), u"") << c << "," << r;
     }
 }
 

@@ -333,6 +333,49 @@ TEST_F(UserRoads, AFilterButtonListsTheColumnsValuesAndAppliesTheOneClicked)
     }
 }
 
+// The check-all entry clicked checks every value, and the condition's name
+// holds its text with theirs: the list opened again shows it checked as the
+// user left it, so one more click on it unchecks everything and the filter
+// goes.
+TEST_F(UserRoads, TheCheckAllEntryIsCheckedWhenTheListOpensAgain)
+{
+    const String All = u"(Select all)";
+    Build([&](TDedOzovedUrad& G) {
+        G.SetFilterDropDownCheck(true);
+        G.SetFilterDropDownCheckUnCheckAll(All);
+    });
+    const std::vector<String> Cities { u"Bern", u"Cairo", u"Doha", u"Lima", u"Oslo", u"Riga" };
+    auto Checked = [&] {
+        std::vector<bool> Out;
+        for (int i = 0; i < Grid->GetDropCheckList()->GetItems()->GetCount(); ++i)
+            Out.push_back(Grid->GetDropCheckList()->GetChecked(i));
+        return Out;
+    };
+    ClickFilterButton(1);
+    std::vector<String> Offered = Cities;
+    Offered.insert(Offered.begin(), All);
+    ASSERT_EQ(ListItems(), Offered);
+    ClickItem(u"Doha");
+    ASSERT_EQ(RowsShown(), RecordsWith(1, { u"Doha" }));
+    ClickItem(All);
+    EXPECT_EQ(Checked(), std::vector<bool>(Offered.size(), true));
+    EXPECT_EQ(RowsShown().size(), std::size_t(kRecords));
+    ASSERT_EQ(Grid->GetFilter()->GetCount(), 1);
+    EXPECT_EQ(Grid->GetFilter()->GetItem(0)->GetCondition(), u"Bern|Cairo|Doha|Lima|Oslo|Riga");
+    EXPECT_EQ(Grid->GetFilter()->GetItem(0)->GetFriendlyName(), All + u"|Bern|Cairo|Doha|Lima|Oslo|Riga");
+
+    ClickAt(CellPoint(1, 1, 10, 10));
+    ASSERT_EQ(OpenList(), nullptr);
+    ClickFilterButton(1);
+    ASSERT_EQ(ListItems(), Offered);
+    EXPECT_EQ(Checked(), std::vector<bool>(Offered.size(), true));
+    ClickItem(All);
+    EXPECT_EQ(Checked(), std::vector<bool>(Offered.size(), false));
+    EXPECT_EQ(Grid->GetFilter()->GetCount(), 0);
+    EXPECT_EQ(RowsShown().size(), std::size_t(kRecords));
+    EXPECT_EQ(Records(), Initial);
+}
+
 // Keys typed ahead do what the same keys typed one by one do: each reaches
 // the window that has the focus when the grid comes to it, and the
 // character that opens an editor is that editor's first, before the keys

@@ -910,6 +910,8 @@ private:
         // plain box) or a text (an edit, a cut, any other paste), inside a
         // sequence or alone; ukAsCell for a program's RegisterChange.
         TUndoKind Kind { ukAsCell };
+        // A grouping holds the cell's text in its headers: the step waits.
+        bool Held { false };
     };
     struct TUndoStep {
         std::vector<TUndoChange> Changes;
@@ -1068,6 +1070,12 @@ private:
     // of columns, a grouping), or took their boxes (BoxesOnly): the
     // changes that name them end.
     void EndChangesOf(int ColId, const std::set<int>* Uids = nullptr, bool BoxesOnly = false);
+    // A grouping takes the column's texts in these rows (all rows without)
+    // into its headers: the changes wait, and so does a step holding one.
+    // It gives them back: the waiting changes apply again, and the others
+    // of the rows Refilled end (the texts they wrote were written over).
+    void HoldChangesOf(int ColId, const std::set<int>* Uids);
+    void ReleaseChangesOf(int ColId, const std::set<int>& Refilled);
     void BoxesGone(int c, const std::function<bool(int)>& Boxed, bool Footer, bool Header);
     // A load wrote these rows (indexes into the model's rows).
     void LoadedRows(const std::vector<int>& Rows);
@@ -3482,6 +3490,8 @@ std::string TPlay::Group(const TStep& S)
     // it is then, and one it had before.
     const int Before = M.Cols();
     const TModel Saved = M;
+    // Ungrouping lets the undo steps that wait for the grid go.
+    const std::vector<TUndoStep> StepsSaved = UndoSteps;
     if (Grouped()) {
         ModelUnGroup();
         // The grouped column comes back between the lines of the areas
@@ -3496,6 +3506,7 @@ std::string TPlay::Group(const TStep& S)
     auto Boxed = [g](const TModelRow& R) { return R.Cells[std::size_t(g)].Box != 0; };
     if (g >= Before || std::any_of(M.Rows.begin(), M.Rows.end(), Boxed) || (M.Footer == 0 && Boxed(M.FooterRow))) {
         M = Saved;
+        UndoSteps = StepsSaved;
         return {};
     }
     if (Saved.GroupCol >= 0)
@@ -3627,8 +3638,8 @@ std::string TPlay::Group(const TStep& S)
     M.GroupCol = g;
     M.GroupHeaderText = M.Header[std::size_t(g)];
     M.GroupColId = M.ColId[std::size_t(g)];
-    // The column's texts go into the headers: its undo entries end.
-    EndChangesOf(M.GroupColId);
+    // The column's texts go into the headers: its undo entries wait.
+    HoldChangesOf(M.GroupColId, nullptr);
     // The footer cell keeps its calculation while its column is out of the
     // grid; UnGroup calculates it afresh with the others.
     M.GroupFooterSum = M.FooterSums.erase(M.GroupColId) > 0;
@@ -3721,6 +3732,11 @@ void TPlay::ModelUnGroup()
     M.Header.insert(M.Header.begin() + g, M.GroupHeaderText);
     M.ColHidden.insert(M.ColHidden.begin() + g, false);
     M.ColId.insert(M.ColId.begin() + g, M.GroupColId);
+    // Every cell is back: no change waits any more (a sub-grouping whose
+    // sub-headers all went with their rows is over too).
+    for (TUndoStep& U : UndoSteps)
+        for (TUndoChange& C : U.Changes)
+            C.Held = false;
     // The column comes back at the width it had when it was grouped.
     M.ColWidth.insert(M.ColWidth.begin() + g, M.GroupColWidth);
     M.SortCol = -2;
@@ -3841,8 +3857,8 @@ std::string TPlay::SubGroup(const TStep& S)
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
-    // The values taken into the sub-headers: their cells' undo entries end.
-    EndChangesOf(M.ColId[std::size_t(s)], &Taken);
+    // The values taken into the sub-headers: their cells' undo entries wait.
+    HoldChangesOf(M.ColId[std::size_t(s)], &Taken);
     M.UpdateClosed();
     G->FocusCell(1, kFixedRows);
     // With no row in view there is no cell for the focus to go to.
@@ -3902,9 +3918,9 @@ int TPlay::ModelSubUnGroup()
         Rows.push_back(std::move(Row));
     }
     M.Rows = std::move(Rows);
-    // The rows given their values back: an entry of the emptied cell's
-    // would write over it, and ends.
-    EndChangesOf(M.ColId[std::size_t(s)], &Given);
+    // The rows given their values back: the entries SubGroup held apply
+    // again, one of the emptied cell's would write over the value, and ends.
+    ReleaseChangesOf(M.ColId[std::size_t(s)], Given);
     M.UpdateClosed();
     return s;
 }
@@ -5952,9 +5968,6 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         G->GetSortSettings()->SetAutoSortForGrouping(false);
         G->Group(g);
         G->UnGroup();
-        // The column's texts went into the headers and back: its undo
-        // entries end with the way there.
-        EndChangesOf(M.ColId[std::size_t(g)]);
         G->GetSortSettings()->SetAutoSortForGrouping(M.AutoSortGroup);
         // Rows came and went: the order before the sorts is no more.
         M.SortBaseValid = false;
@@ -5971,21 +5984,6 @@ std::string TPlay::ThereAndBack(const TStep& S, TKind How)
         WantFocus = TPoint(1, kFixedRows);
         G->SubGroup(s);
         G->SubUnGroup(s);
-        // The rows whose values went into the sub-headers and back (see
-        // SubGroup): their undo entries of the column end.
-        std::set<int> Taken;
-        bool InGroup = false;
-        int GroupEnd = 0;
-        for (int i = 0; i < int(M.Rows.size()); ++i) {
-            const TModelRow& Row = M.Rows[std::size_t(i)];
-            if (Row.Span > 0) {
-                GroupEnd = i + Row.Span;
-                InGroup = !Row.Closed || M.Suppress;
-            } else if (InGroup && i < GroupEnd) {
-                Taken.insert(Row.Uid);
-            }
-        }
-        EndChangesOf(M.ColId[std::size_t(s)], &Taken);
         What = "SubGroup(" + std::to_string(s) + ") and SubUnGroup(" + std::to_string(s) + ")";
     }
     // Merged areas the way there takes apart or cuts stay so.
@@ -6288,7 +6286,32 @@ void TPlay::EndChangesOf(int ColId, const std::set<int>* Uids, bool BoxesOnly)
 {
     for (TUndoStep& U : UndoSteps)
         for (TUndoChange& C : U.Changes)
-            if (C.ColId == ColId && C.Box != 'r' && (!Uids || Uids->contains(C.Uid)) && (!BoxesOnly || C.Kind == ukCheckBox))
+            if (C.ColId == ColId && C.Box != 'r' && (!Uids || Uids->contains(C.Uid)) && (!BoxesOnly || C.Kind == ukCheckBox)) {
+                // The grid finds the entries of rows by their rows: one
+                // whose row a load wrote since names that row no more.
+                if (!Uids || !Ended(C))
+                    C.Held = false;
+                C.Uid = kEndedUid;
+            }
+}
+
+void TPlay::HoldChangesOf(int ColId, const std::set<int>* Uids)
+{
+    for (TUndoStep& U : UndoSteps)
+        for (TUndoChange& C : U.Changes)
+            if (C.ColId == ColId && C.Box != 'r' && C.Uid != kEndedUid && (!Uids || (Uids->contains(C.Uid) && !Ended(C))))
+                C.Held = true;
+}
+
+void TPlay::ReleaseChangesOf(int ColId, const std::set<int>& Refilled)
+{
+    for (TUndoStep& U : UndoSteps)
+        for (TUndoChange& C : U.Changes)
+            if (C.ColId != ColId || C.Box == 'r')
+                continue;
+            else if (C.Held)
+                C.Held = false;
+            else if (Refilled.contains(C.Uid))
                 C.Uid = kEndedUid;
 }
 
@@ -6325,6 +6348,18 @@ std::string TPlay::UndoStep(const TStep& S)
     if (Back ? UndoLevel == 0 : UndoLevel == UndoSteps.size())
         return {};
     const TUndoStep& U = UndoSteps[Back ? UndoLevel - 1 : UndoLevel];
+    // A step holding a change whose cell a grouping keeps in its headers
+    // waits: nothing is written, the level stays, and the buttons say so.
+    if (std::any_of(U.Changes.begin(), U.Changes.end(), [](const TUndoChange& C) { return C.Held; })) {
+        if (Back ? Undo->CanUndo() : Undo->CanRedo())
+            Errors += std::string(Back ? "CanUndo" : "CanRedo") + " says yes before a step that waits\n";
+        if (Back)
+            Undo->Undo();
+        else
+            Undo->Redo();
+        Pump();
+        return std::string(Back ? "Undo" : "Redo") + " of a step that waits";
+    }
     std::vector<TUndoChange> Changes = U.Changes;
     if (Back)
         std::reverse(Changes.begin(), Changes.end());
@@ -7649,7 +7684,9 @@ std::string TPlay::Nodes(const TStep& S)
 // heights, and ends the undo of the rows it writes; each cell lands with
 // its looks whole, none where it had none. A move then takes out
 // (OleRemoveRows) or empties exactly the dragged rows, wherever the insertion
-// moved them, but for those the drop wrote; a copy leaves them. Rows out of
+// moved them, but for those the drop wrote (one holding a text or a box in a
+// hidden column, which did not travel, is emptied, not taken out); a copy
+// leaves them. Rows out of
 // view keep their places; a range taken out under a filter goes from the
 // unfiltered grid, which is filtered again.
 std::string TPlay::DropRows(const TStep& S)
@@ -7852,9 +7889,32 @@ std::string TPlay::DropRows(const TStep& S)
             }
         }
         if (Remove) {
+            // A row holding a text or a box in a hidden column, which did
+            // not travel, stays: its normal cells are emptied, each run of
+            // such rows as one block.
+            auto HoldsHidden = [&](const TModelRow& Row) {
+                for (int c = 0; c < M.Cols(); ++c)
+                    if (const TModelCell& Cell = Row.Cells[std::size_t(c)];
+                        M.ColHidden[std::size_t(c)] && (!Cell.Text.empty() || Cell.Box))
+                        return true;
+                return false;
+            };
             std::vector<int> Uids;
-            for (int d : Source)
-                Uids.push_back(RowOfView(d).Uid);
+            std::set<std::pair<int, int>> Block;
+            for (std::size_t x = 0; x < Source.size(); ++x) {
+                const int d = Source[x];
+                if (!HoldsHidden(RowOfView(d))) {
+                    Uids.push_back(RowOfView(d).Uid);
+                    continue;
+                }
+                for (int k = 1; k < int(Cols.size()); ++k)
+                    if (!M.ReadOnlyAt(View[std::size_t(d)], Cols[std::size_t(k)]))
+                        Block.insert({ View[std::size_t(d)], Cols[std::size_t(k)] });
+                if (x + 1 == Source.size() || Source[x + 1] != d + 1 || !HoldsHidden(RowOfView(d + 1))) {
+                    ClearCells(Block);
+                    Block.clear();
+                }
+            }
             // The spans holding them shrink (no node row is dragged).
             std::vector<int> Gone;
             for (int Uid : Uids)
