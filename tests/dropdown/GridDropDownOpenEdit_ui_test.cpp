@@ -29,6 +29,8 @@
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
+#include "platform/rtl/Streams.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -432,4 +434,55 @@ TEST_F(DropDownOpenEdit, APickersSelectHandlerMovesTheEditWithItsRecord)
         Grid->OnColorSelect = nullptr;
         Grid->OnImageSelect = nullptr;
     }
+}
+
+// A save that opens the rows out of view for its walk and closes them again
+// changes nothing the user sees, an open edit and its list included: on a
+// grid with nodes, hiding a row again sent the focus to the first normal
+// column, which ended the edit in another column as a focus move ends it.
+TEST_F(DropDownOpenEdit, ASaveLeavesTheEditItsListAndTheFocusAsTheyWere)
+{
+    const testsupport::TempDir Dir;
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, const String&)> Save;
+    } Saves[] = {
+        { "SaveToCSV", [](TDedOzovedUrad& G, const String& F) { G.SaveToCSV(F); } },
+        { "SaveToBinFile", [](TDedOzovedUrad& G, const String& F) { G.SaveToBinFile(F); } },
+        { "SaveToBinStream",
+            [](TDedOzovedUrad& G, const String&) {
+                TMemoryStream Stream;
+                G.SaveToBinStream(Stream);
+            } },
+    };
+    for (TEditorType Kind : ListKinds)
+        for (const auto& S : Saves) {
+            SCOPED_TRACE("editor kind " + std::to_string(int(Kind)) + ", " + S.Name);
+            Build(Kind);
+            FillEntries(Kind);
+            Grid->SetSaveHiddenCells(true);
+            // An open node over id3 and id4, the row above it hidden; the
+            // user edits id4's column 2, not the first normal column.
+            Grid->AddNode(3, 2);
+            Grid->HideRow(1);
+            Grid->SetFocus();
+            Grid->MoveColRow(2, 3, true, true);
+            Headless::PumpUntilIdle();
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            auto* Editor = dynamic_cast<IGridDropDownControl*>(Grid->EditCtrl);
+            ASSERT_NE(Editor, nullptr);
+            Editor->OpenDropDown();
+            Headless::PumpUntilIdle();
+            const HWND Focus = GetFocus();
+            S.Save(*Grid, Utf8ToString((Dir / "saved").string()));
+            Headless::PumpUntilIdle();
+            EXPECT_TRUE(Grid->EditMode);
+            EXPECT_TRUE(Editor->DroppedDown());
+            EXPECT_EQ(GetFocus(), Focus);
+            EXPECT_EQ(Grid->GetCol(), 2);
+            EXPECT_EQ(Grid->GetRow(), 3);
+            EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(2, 4)), "");
+            EXPECT_FALSE(Grid->GetRowModified(4));
+        }
 }
