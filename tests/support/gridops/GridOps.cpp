@@ -1003,6 +1003,8 @@ private:
     struct TEditAtStep {
         TOpenEdit Edit;
         String TextWas;
+        // The colour a colour picker's store gave the cell took its place.
+        int ColorWas { -1 };
         bool ModifiedSet { false };
         std::vector<TUndoStep> UndoWas;
         std::size_t UndoLevelWas { 0 };
@@ -2416,8 +2418,10 @@ void TPlay::EndOpenEditHere(bool Reads)
     const auto [b, c] = OpenEditCell();
     if (E.Edit.Editor == TEditor::Header)
         E.TextWas = c >= 0 ? M.Header[std::size_t(c)] : String();
-    else if (b >= 0)
+    else if (b >= 0) {
         E.TextWas = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text;
+        E.ColorWas = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Color;
+    }
     const int f = M.RowOf(E.Edit.FocusUid);
     E.ModifiedSet = f >= 0 && !M.Rows[std::size_t(f)].Modified && E.Edit.Editor != TEditor::Header
         && !E.Edit.Untouched && E.Edit.Typed != E.Edit.Old;
@@ -2446,6 +2450,7 @@ void TPlay::EditStaysOpen()
             M.Header[std::size_t(c)] = E.TextWas;
     } else if (b >= 0) {
         M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.TextWas;
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Color = E.ColorWas;
     }
     if (const int f = M.RowOf(E.Edit.FocusUid); E.ModifiedSet && f >= 0)
         M.Rows[std::size_t(f)].Modified = false;
