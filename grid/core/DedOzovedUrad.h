@@ -4803,6 +4803,12 @@ private:
         bool Open { false };
     } FPasteUndoStep;
     int FFilterLevel { 0 };
+    // Set while the active filter passes again over the rows it let through
+    // with the conditions it had (rows or a condition's column went): the
+    // pass is the grid's own, not a filter the program asked for, so an
+    // open edit goes on; a row the pass takes out of view ends it as a row
+    // hidden does.
+    bool FFilterPassesAgain { false };
     bool FBlockCellChanging { false };
     bool FBlockFilterUpdate { false };
     bool ccuCall { true };

@@ -251,7 +251,7 @@ bool TGridDataViews::FilterRow(int ARow)
 
 void TGridDataViews::EndEditReadByFilter()
 {
-    if (!G.AnyEditOpen())
+    if (!G.AnyEditOpen() || G.FFilterPassesAgain)
         return;
     const TFilter& Filter = *G.GetFilter();
     for (int k = 0; k < Filter.Count(); ++k) {

@@ -398,6 +398,7 @@ void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
     std::sort(Real.begin(), Real.end());
     const int FocusCol = GetCol(), FocusRow = GetRow(), FocusTop = GetTopRow();
     TBulkUpdate Update(*this);
+    const TValueGuard Again(FFilterPassesAgain, true);
     FDataViews->SetFilterActive(false);
     for (auto It = Real.rbegin(); It != Real.rend(); ++It)
         if (const int Shown = RealToDisplayRow(*It).Value; Shown < GetRowCount())

@@ -412,12 +412,12 @@ struct OpenEdit : TShownGrid {
     }
 };
 
-TCall FilterOn(const String& Condition, TGridFilterType Type, bool Active)
+TCall FilterOn(const String& Condition, TGridFilterType Type, bool Active, int Col = 0)
 {
     return [=](TDedOzovedUrad& G) {
         G.SetFilterType(Type);
         G.GetFilter()->Clear();
-        G.GetFilter()->Add(0, Condition, foNONE);
+        G.GetFilter()->Add(Col, Condition, foNONE);
         if (Active)
             G.SetFilterActive(true);
     };
@@ -552,6 +552,18 @@ TEST_F(OpenEdit, ChangesThatLeaveTheCellWhereItStandsLeaveTheEditOpen)
         { "MoveColumn right", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 2); } },
         { "a filter keeping the record in place", FilterOn(u"!id6", ftHide, false),
             [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+        // The active filter passes again after the removal with the
+        // conditions it had, over the column typed in too: no filter the
+        // program asked for.
+        { "RemoveRows below under a filter on the column typed in", FilterOn(u"!c1r6", ftHide, true, 1),
+            [](TDedOzovedUrad& G) { G.RemoveRows(5, 1); } },
+        { "RemoveCols right taking a condition of a filter on the column typed in",
+            [](TDedOzovedUrad& G) {
+                FilterOn(u"!c1r6", ftHide, false, 1)(G);
+                G.GetFilter()->Add(3, u"!c3r5", foAND);
+                G.SetFilterActive(true);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCols(3, 1); } },
         { "SortLine of rows below", None, [](TDedOzovedUrad& G) { G.SortLine(2, 4, 5); } },
         { "UnSuppressAllRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllRows(); } },
         { "UnSuppressAllOpenRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllOpenRows(); } },
