@@ -2198,6 +2198,19 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // edited column: Enter commits the colour's name into the cell
         // before the handler runs, and the filter tests that.
         { "seed 2356", 0x934, { { 0x6, 0xde, 0xba, 0xe }, { 0x71, 0x78, 0x6a, 0x25 } } },
+        // The text editor opened over a cell whose OnGetEditorPropInt
+        // writes it, then Esc: the text editor asks that handler once it
+        // holds the cell's text, so the write is the edit's own and Esc
+        // gives back the text from before; the model took it for the text
+        // the edit began with.
+        { "seed 45312", 0xb100,
+            { { 0x42, 0xc1, 0x78, 0x3a }, { 0x58, 0xd4, 0xf2, 0x52 }, { 0x4, 0x8e, 0x20, 0x39 }, { 0x4, 0x3a, 0xc4, 0x5 },
+              { 0x6e, 0xbe, 0xd6, 0x7a }, { 0x1e, 0x3e, 0x53, 0xa7 } } },
+        // A header's edit opened over a cell's edit (which it ends), then
+        // its column swapped into a hidden column's place: the header's
+        // edit ends storing into its header, which the model missed while
+        // it still held the cell's edit as the one the step ended.
+        { "seed 46849", 0xb701, { { 0x51, 0x30, 0x32, 0xa0 }, { 0x6c, 0x92, 0x65, 0x89 }, { 0x70, 0x5f, 0xeb, 0xb8 } } },
         // A group header's cell typed into and left open, then the row
         // below it (the group's only record) removed: the edit ended and the
         // header row was marked modified, where the cell stood where it was.
