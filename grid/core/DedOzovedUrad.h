@@ -5525,6 +5525,13 @@ private:
         if (!FValidateOutOfView && (EditMode || GetEditorMode()))
             EndCellEditOutOfView(Cell, true);
     }
+    // The text editor's store is validated by the cell query that follows
+    // it, on the focus cell. Where the store's handler (OnSetEditText) moved
+    // the record typed in (Edited) away from that place, the validation
+    // goes to the record where it stands (by stored row out of view), and
+    // nowhere where it went: true then. A cell query there would validate
+    // the focus cell's text, another record's, as the edit's.
+    bool ValidateStoreOfMovedRecord(std::optional<TGridEditSession>& Edited);
     // The fixed cell's and the form control's edit whose cell left the view
     // (Cell, its record) or went (none): the fixed cell's text validated
     // (or as its stop's validation left it: Validated, Valid) and stored by

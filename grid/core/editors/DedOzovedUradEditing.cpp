@@ -314,18 +314,46 @@ void TDedOzovedUrad::HideInplaceEdit()
             return;
     }
     {
+        // The store's handler (OnSetEditText) may move the record typed in.
+        std::optional<TGridEditSession> Edited = FCellSession;
         TValueGuard Hiding(FIsEditHiding, true);
         HideEditor();
         StoreEditorValue(Col, Row);
         EditMode = false;
         // The cell follows the typed text only during the text edit that set it.
         FShowEditProcess = false;
-        if (!FDoneEditing)
+        if (!FDoneEditing && !ValidateStoreOfMovedRecord(Edited))
             SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
         EndSessionsThatEnded();
     }
     if (HadFocus)
         TakeFocusFromHiddenEditor();
+}
+
+bool TDedOzovedUrad::ValidateStoreOfMovedRecord(std::optional<TGridEditSession>& Edited)
+{
+    if (!FEditing || FValidating || !Edited)
+        return false;
+    const std::optional<TStoredRowCell> Cell = Edited->Place();
+    const int Shown = ShownRowOfPlace(Cell);
+    if (!Cell) {
+        // The record or its field went: there is nothing to validate.
+        FEditing = false;
+        return true;
+    }
+    if (Shown < 0) {
+        const TValueGuard<std::optional<TStoredRowCell>> OutOfView(FValidateOutOfView, Cell);
+        ValidateCell(GetStoredRowCell(Cell->Col, Cell->Row));
+        return true;
+    }
+    const int ShownCol = RealToDisplayCol(Cell->Col).Value;
+    if (ShownCol == FOldCol && Shown == FOldRow && GetCol() == FOldCol && GetRow() == FOldRow)
+        return false;
+    const TStoredCell Base = BaseCell(Cell->Col, ShownRowOf(Shown));
+    FOldCol = ShownCol;
+    FOldRow = Shown;
+    ValidateCell(FVirtualEdit ? GetCellEx(Base.Col, Base.Row) : String(GetBaseGridCell(Base.Col, Base.Row)));
+    return true;
 }
 
 void TDedOzovedUrad::HideCellEdit()

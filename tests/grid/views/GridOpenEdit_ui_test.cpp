@@ -2642,6 +2642,82 @@ TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
     Kind = edNormal;
 }
 
+// An end by a handler of the typing (HideInplaceEdit at the second key) or
+// by the program, whose store's OnSetEditText groups by another column:
+// the text typed goes into its record, validated there (the key press
+// handler runs before its key reaches the editor), and no other record
+// gets anything: the cell query after the store validated the focus cell,
+// a group header by then, as the edit's text and wrote its caption into
+// the record standing at the edit's old place.
+TEST_F(OpenEdit, AnEndWhoseStoreGroupsWritesAndValidatesOnlyTheRecordTypedIn)
+{
+    enum class TEnd { EditChange, KeyPress, Program };
+    const struct {
+        const char* Name;
+        TEnd End;
+        TEditorType Kind;
+        const char* Stored;
+    } Ends[] = {
+        { "OnEditChange of the text editor", TEnd::EditChange, edNormal, "ty" },
+        { "OnKeyPress of the edit-button editor", TEnd::KeyPress, edEditBtn, "t" },
+        { "the program, the text editor", TEnd::Program, edNormal, "ty" },
+        { "the program, the edit-button editor", TEnd::Program, edEditBtn, "ty" },
+    };
+    for (const auto& E : Ends) {
+        SCOPED_TRACE(E.Name);
+        Kind = E.Kind;
+        Build();
+        // Two groups of three records: id3's old place holds id2 after.
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetCells(2, r, r <= 3 ? u"A" : u"B");
+        std::vector<std::string> Validated;
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+            Validated.push_back(StringToUtf8(Value));
+        };
+        int Calls = 0;
+        const auto EndGrouping = [&] {
+            if (++Calls != 2)
+                return;
+            bool StoreOnce = true;
+            Grid->OnSetEditText = [&, StoreOnce](TObject*, int, int, const String&) mutable {
+                if (std::exchange(StoreOnce, false))
+                    Grid->Group(2);
+            };
+            Grid->HideInplaceEdit();
+        };
+        if (E.End == TEnd::EditChange)
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { EndGrouping(); };
+        else if (E.End == TEnd::KeyPress)
+            Grid->OnKeyPress = [&](TObject*, Char&) { EndGrouping(); };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        if (Kind != edNormal) {
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            Grid->GetEditBtnEditor()->SetText(String());
+        }
+        TypeKeys(u"ty");
+        if (E.End == TEnd::Program) {
+            ++Calls;
+            EndGrouping();
+            Headless::PumpUntilIdle();
+        }
+        Grid->OnEditChange = nullptr;
+        Grid->OnKeyPress = nullptr;
+        Grid->OnSetEditText = nullptr;
+        EXPECT_GE(Calls, 2);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(Grid->GetGroupColumn(), 2);
+        ExpectFields(*Grid, u"H1", { { "id3", E.Stored } });
+        EXPECT_EQ(Validated, std::vector<std::string> { E.Stored });
+        for (int r = 1; r < Grid->TotalRowCount(); ++r)
+            if (Grid->GetCellsEx(0, r).rfind(u"id", 0) == 0) {
+                EXPECT_EQ(Grid->GetRowModified(r), Grid->GetCellsEx(0, r) == u"id3") << StringToUtf8(Grid->GetCellsEx(0, r));
+            }
+    }
+    Kind = edNormal;
+}
+
 // A handler of the edit that writes the cell typed in (its change
 // notification, its validation) is the edit's own doing, not a program's
 // text: the edit still began with the cell's text from before. Esc gives
