@@ -2,7 +2,7 @@
 // does, whatever ends the edit: the text byte for byte, no undo entry, no
 // modified mark, nothing the editor made of the text (a spin's 0, a list's
 // first entry, today's date). An editor the user changed stores its value.
-// (The drop-down editors' rows are in tests/dropdown.)
+// (The drop-down editors' rows are in tests/dropdown/GridDropDownOpenEdit_ui_test.cpp.)
 
 #include <gtest/gtest.h>
 
