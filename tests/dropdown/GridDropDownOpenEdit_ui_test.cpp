@@ -420,6 +420,56 @@ TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
     }
 }
 
+// A calculator left with an operation pending ("+3" typed over "2") stores
+// the computed "5.00" on every end, as Enter does: not the last operand.
+TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad*)> End;
+        // Where the record typed in stands afterwards.
+        int Row;
+    } Roads[] = {
+        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, 3 },
+        { "a click on another record",
+            [](TDedOzovedUrad* G) {
+                const TRect R = G->CellRect(1, 1);
+                Headless::Click(G->ClientToScreen(TPoint(R.Left + 5, R.Top + 5)));
+            },
+            3 },
+        // A press low on the vertical scroll bar's track pages down.
+        { "a click on the scroll bar",
+            [this](TDedOzovedUrad* G) {
+                const TPoint P = G->ClientToScreen(TPoint(G->GetClientWidth() + 4, G->GetClientHeight() - 24));
+                Session.PassTime(2000);
+                Headless::Click(P);
+                Headless::PumpUntilIdle();
+                EXPECT_GT(G->GetTopRow(), 1);
+            },
+            3 },
+        { "a program's row inserted above", [](TDedOzovedUrad* G) { G->InsertRows(1, 1); }, 4 },
+        { "a program's HideInplaceEdit", [](TDedOzovedUrad* G) { G->HideInplaceEdit(); }, 3 },
+    };
+    for (const auto& R : Roads) {
+        SCOPED_TRACE(R.Name);
+        Build(edCalculatorDropDown);
+        Grid->SetRowCount(40);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        Grid->SetCells(1, 3, u"2");
+        ASSERT_NE(OpenOnRow3(), nullptr);
+        Headless::Type(u"+3");
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        R.End(Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(0, R.Row)), "id3");
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, R.Row)), "5.00");
+        EXPECT_EQ(Undo->GetLevel(), 1);
+    }
+}
+
 // The colour and image pickers' select handlers run inside the edit: one
 // that inserts a row above leaves the edit open and moves it with its
 // record, and the pick the user then makes and stores with Return goes to
