@@ -25,6 +25,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
@@ -267,11 +268,10 @@ void FillThreeFruits(TDedOzovedUrad* G, TEditorType Kind)
     }
 }
 
-} // namespace
-
-TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
+// Every drop-down kind, with the date-and-time editor.
+const std::vector<TDropDownEscCase>& DropDownCases()
 {
-    const TDropDownEscCase Cases[] = {
+    static const std::vector<TDropDownEscCase> Cases {
         { "track bar", edTrackbarDropDown, nullptr, u"5",
             [](TWinControl* C) {
                 EscAs<TGridTrackbarDropDown>(C)->SelectAll();
@@ -304,7 +304,14 @@ TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
                 dynamic_cast<IGridDateTimePicker*>(C)->PickerSetDateTime(EncodeDateTime(2030, 2, 3, 8, 0, 0, 0));
             } },
     };
-    for (const TDropDownEscCase& C : Cases)
+    return Cases;
+}
+
+} // namespace
+
+TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
+{
+    for (const TDropDownEscCase& C : DropDownCases())
         for (const String& Text : { String(), String(u"n3"), C.Valid })
             for (int Way = 0; Way < 3; ++Way) {
                 SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", Esc "
@@ -344,6 +351,123 @@ TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
                 Undo->Undo();
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Kept));
             }
+}
+
+// Opened and left untouched, every drop-down kind ends on every road
+// leaving its cell as Esc does: its text byte for byte (a track bar's value
+// out of its range, a text no colour, time or number is), no undo entry,
+// no modified mark, no validation; nothing the editor made of the text (a
+// track bar's 0, "White", a time, a calculator's "0") reaches the cell. A
+// list that dropped down as the editor opened counts as no change.
+TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
+{
+    auto* Elsewhere = new TEdit(Form.get());
+    Elsewhere->SetParent(Form.get());
+    Elsewhere->SetBounds(580, 10, 50, 24);
+    const auto ClickAt = [](TWinControl* C, const TPoint& P) {
+        Headless::Click(C->ClientToScreen(P));
+        Headless::PumpUntilIdle();
+    };
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad*)> End;
+    } Roads[] = {
+        // Above the cell: a list that dropped down below it covers the rows
+        // there.
+        { "a click on another record",
+            [&](TDedOzovedUrad* G) {
+                const TRect R = G->CellRect(1, 1);
+                ClickAt(G, TPoint(R.Left + 5, R.Top + 5));
+            } },
+        { "Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB); } },
+        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); } },
+        { "a click on another control", [&](TDedOzovedUrad*) { ClickAt(Elsewhere, TPoint(5, 5)); } },
+        { "a program's focus to another control", [&](TDedOzovedUrad*) { Elsewhere->SetFocus(); } },
+    };
+    for (const TDropDownEscCase& C : DropDownCases()) {
+        std::vector<String> Texts { String(), u"n3", C.Valid };
+        if (C.Kind == edTrackbarDropDown)
+            Texts.push_back(u"250");
+        for (const String& Text : Texts)
+            for (const auto& R : Roads) {
+                // Tab takes the date-and-time editor to its time part.
+                if (C.Kind == edDateTimeEdit && std::string(R.Name) == "Tab")
+                    continue;
+                SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", ended by " + R.Name);
+                Build(C.Kind);
+                int Validations = 0;
+                Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++Validations; };
+                auto* Undo = new TRirEvozUndoRedo(Form.get());
+                Grid->SetUndoRedo(Undo);
+                if (C.Fill)
+                    C.Fill(Grid);
+                Grid->SetCells(1, 3, Text);
+                ASSERT_NE(OpenOnRow3(), nullptr);
+                ASSERT_TRUE(Grid->EditMode);
+                R.End(Grid);
+                Headless::PumpUntilIdle();
+                EXPECT_FALSE(Grid->EditMode);
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Text));
+                EXPECT_FALSE(Grid->GetRowModified(3));
+                EXPECT_EQ(Validations, 0);
+                EXPECT_EQ(Undo->GetLevel(), 0);
+                for (int r = 1; r <= 6; ++r)
+                    if (r != 3) {
+                        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "n" + std::to_string(r));
+                    }
+                Grid->OnCellValidate = nullptr;
+            }
+    }
+}
+
+// A calculator left with an operation pending ("+3" typed over "2") stores
+// the computed "5.00" on every end, as Enter does: not the last operand.
+TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad*)> End;
+        // Where the record typed in stands afterwards.
+        int Row;
+    } Roads[] = {
+        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, 3 },
+        { "a click on another record",
+            [](TDedOzovedUrad* G) {
+                const TRect R = G->CellRect(1, 1);
+                Headless::Click(G->ClientToScreen(TPoint(R.Left + 5, R.Top + 5)));
+            },
+            3 },
+        // A press low on the vertical scroll bar's track pages down.
+        { "a click on the scroll bar",
+            [this](TDedOzovedUrad* G) {
+                const TPoint P = G->ClientToScreen(TPoint(G->GetClientWidth() + 4, G->GetClientHeight() - 24));
+                Session.PassTime(2000);
+                Headless::Click(P);
+                Headless::PumpUntilIdle();
+                EXPECT_GT(G->GetTopRow(), 1);
+            },
+            3 },
+        { "a program's row inserted above", [](TDedOzovedUrad* G) { G->InsertRows(1, 1); }, 4 },
+        { "a program's HideInplaceEdit", [](TDedOzovedUrad* G) { G->HideInplaceEdit(); }, 3 },
+    };
+    for (const auto& R : Roads) {
+        SCOPED_TRACE(R.Name);
+        Build(edCalculatorDropDown);
+        Grid->SetRowCount(40);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        Grid->SetCells(1, 3, u"2");
+        ASSERT_NE(OpenOnRow3(), nullptr);
+        Headless::Type(u"+3");
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        R.End(Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(0, R.Row)), "id3");
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, R.Row)), "5.00");
+        EXPECT_EQ(Undo->GetLevel(), 1);
+    }
 }
 
 // The colour and image pickers' select handlers run inside the edit: one

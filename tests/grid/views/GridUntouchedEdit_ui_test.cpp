@@ -2,7 +2,7 @@
 // does, whatever ends the edit: the text byte for byte, no undo entry, no
 // modified mark, nothing the editor made of the text (a spin's 0, a list's
 // first entry, today's date). An editor the user changed stores its value.
-// (The drop-down editors' rows are in tests/dropdown.)
+// (The drop-down editors' rows are in tests/dropdown/GridDropDownOpenEdit_ui_test.cpp.)
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,12 @@ const TRoad kRoads[] = {
             Headless::PumpUntilIdle();
         },
         2 },
+    { "a wheel turn over the grid",
+        [](UntouchedEdit& T) {
+            Headless::Wheel(-120, T.Grid->ClientToScreen(T.Grid->CellRect(1, 4).CenterPoint()));
+            Headless::PumpUntilIdle();
+        },
+        2 },
     { "a program's row inserted above",
         [](UntouchedEdit& T) {
             T.Grid->InsertRows(1, 1);
@@ -131,15 +137,24 @@ struct TKind {
     WORD Key;
     // Tab ends its edit (the check box keeps it).
     bool Tab;
+    // A wheel turn is a pick of the next entry, no end.
+    bool WheelPicks;
 };
 
 const TKind kKinds[] = {
-    { "spin", edSpinEdit, VK_PRIOR, true },
-    { "combo list", edComboList, VK_DOWN, true },
-    { "check box", edCheckBox, VK_SPACE, false },
-    { "date", edDateEdit, VK_UP, true },
-    { "time", edTimeEdit, VK_UP, true },
+    { "spin", edSpinEdit, VK_PRIOR, true, false },
+    { "combo list", edComboList, VK_DOWN, true, true },
+    { "check box", edCheckBox, VK_SPACE, false, false },
+    { "date", edDateEdit, VK_UP, true, false },
+    { "time", edTimeEdit, VK_UP, true, false },
 };
+
+// The roads a kind takes as its own: no end.
+bool KeepsTheEdit(const TKind& K, const TRoad& R)
+{
+    const std::string Name = R.Name;
+    return (!K.Tab && Name == "Tab") || (K.WheelPicks && Name == "a wheel turn over the grid");
+}
 
 // What the open editor holds, as the cell would take it.
 std::string EditorValue(TDedOzovedUrad& G, TEditorType Kind)
@@ -163,7 +178,7 @@ TEST_F(UntouchedEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
         for (const TRoad& R : kRoads)
             for (const String& Text : { String(), String(u"n3") })
                 for (const bool Change : { false, true }) {
-                    if ((Change && !Text.empty()) || (!K.Tab && std::string(R.Name) == "Tab"))
+                    if ((Change && !Text.empty()) || KeepsTheEdit(K, R))
                         continue;
                     SCOPED_TRACE(std::string(K.Name) + " over \"" + StringToUtf8(Text) + "\", "
                         + (Change ? "changed" : "untouched") + ", ended by " + R.Name);
@@ -204,7 +219,7 @@ TEST_F(UntouchedEdit, AlwaysValidateHearsTheKeptText)
 {
     for (const TKind& K : kKinds)
         for (const TRoad& R : kRoads) {
-            if (R.Row != 2 || std::string(R.Name) == "a program's Undo" || (!K.Tab && std::string(R.Name) == "Tab"))
+            if (R.Row != 2 || std::string(R.Name) == "a program's Undo" || KeepsTheEdit(K, R))
                 continue;
             SCOPED_TRACE(std::string(K.Name) + ", ended by " + R.Name);
             Build(K.Kind, u"n3");
@@ -222,17 +237,83 @@ TEST_F(UntouchedEdit, AlwaysValidateHearsTheKeptText)
 
 // A pick of the entry the list showed is the user's choice: over an empty
 // cell the list opens on its first entry, and Enter in the open list
-// stores it.
+// stores it. A wheel turn over the list is a pick of the next entry: the
+// edit stays open, and a click elsewhere stores it.
 TEST_F(UntouchedEdit, APickOfTheEntryShownIsAChange)
 {
-    Build(edComboList, String());
-    OpenByClicks();
-    ASSERT_TRUE(EditorOpen());
-    Headless::Key(VK_DOWN, false, false, true);
-    Headless::PumpUntilIdle();
-    ASSERT_TRUE(static_cast<TCustomComboBox*>(Grid->GetCombobox())->GetDroppedDown());
-    Press(VK_RETURN);
-    EXPECT_FALSE(EditorOpen());
-    EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 2)), "red");
-    EXPECT_TRUE(Grid->GetRowModified(2));
+    const struct {
+        const char* Name;
+        std::function<void(UntouchedEdit&)> Pick;
+        std::function<void(UntouchedEdit&)> End;
+        const char* Stored;
+    } Picks[] = {
+        { "Enter in the open list",
+            [](UntouchedEdit&) {
+                Headless::Key(VK_DOWN, false, false, true);
+                Headless::PumpUntilIdle();
+            },
+            [](UntouchedEdit&) { Press(VK_RETURN); }, "red" },
+        { "a wheel turn",
+            [](UntouchedEdit& T) {
+                Headless::Wheel(-120, T.Grid->ClientToScreen(T.Grid->CellRect(1, 4).CenterPoint()));
+                Headless::PumpUntilIdle();
+                EXPECT_TRUE(T.EditorOpen());
+            },
+            [](UntouchedEdit& T) { T.ClickCell(1, 4, 20, 5); }, "green" },
+    };
+    for (const auto& P : Picks) {
+        SCOPED_TRACE(P.Name);
+        Build(edComboList, String());
+        OpenByClicks();
+        ASSERT_TRUE(EditorOpen());
+        P.Pick(*this);
+        P.End(*this);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 2)), P.Stored);
+        EXPECT_TRUE(Grid->GetRowModified(2));
+    }
+}
+
+// The rich editor's edit ends as the focus leaves it for another control,
+// by the user's click or the program's call: what was typed is stored
+// (validated, the row marked), an untouched editor leaves the cell as it
+// was.
+TEST_F(UntouchedEdit, TheRichEditorsEditEndsAsTheFocusLeavesIt)
+{
+    const struct {
+        const char* Name;
+        std::function<void(UntouchedEdit&)> Leave;
+    } Leaves[] = {
+        { "a click on another control",
+            [](UntouchedEdit& T) {
+                T.Session.PassTime(2000);
+                Headless::Click(T.Elsewhere->ClientToScreen(TPoint(5, 5)));
+            } },
+        { "the program's focus to another control", [](UntouchedEdit& T) { T.Elsewhere->SetFocus(); } },
+    };
+    for (const auto& L : Leaves)
+        for (const bool Typed : { false, true }) {
+            SCOPED_TRACE(std::string(Typed ? "typed, " : "untouched, ") + L.Name);
+            Build(edRichEdit, u"n3");
+            OpenByClicks();
+            ASSERT_TRUE(EditorOpen());
+            if (Typed) {
+                Headless::Type(u"typed");
+                Headless::PumpUntilIdle();
+            }
+            L.Leave(*this);
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(GetFocus(), Elsewhere->GetHandle());
+            const std::string Cell = StringToUtf8(Grid->GetCells(1, 2));
+            if (Typed) {
+                EXPECT_NE(Cell.find("typed"), std::string::npos) << Cell;
+                EXPECT_EQ(Validations, 1);
+                EXPECT_TRUE(Grid->GetRowModified(2));
+            } else {
+                EXPECT_EQ(Cell, "n3");
+                EXPECT_EQ(Validations, 0);
+                EXPECT_FALSE(Grid->GetRowModified(2));
+            }
+        }
 }
