@@ -5159,10 +5159,12 @@ public:
     bool EditorHasFocus();
     void TakeFocusFromHiddenEditor();
     // Runs a handler an edit fires (every event the grid or an editor fires
-    // while an edit is open, grid/README.md lists them): what it changes
-    // ends nothing while it runs; afterwards each open edit follows its
-    // record to where it stands, or ends into it where it left the view,
-    // or where the handler itself moved the focus elsewhere.
+    // while an edit may be open, grid/README.md says which are left out):
+    // what it changes ends nothing while it runs; afterwards each open edit
+    // follows its record to where it stands, or ends into it where it left
+    // the view, or where the handler itself moved the focus elsewhere. A
+    // handler a member's change fires is part of that change: the change
+    // settles the edit once it is done.
     template<class Handler>
     void InEditHandler(Handler&& Call)
     {
@@ -5176,7 +5178,7 @@ public:
             } Count { FEditHandlers };
             Call();
         }
-        if (FEditHandlers == 0)
+        if (FEditHandlers == 0 && FEditsChangeDepth == 0)
             SettleEditSessions(true);
     }
     // Runs a handler the store of an editor's value fires before it writes
