@@ -5627,9 +5627,14 @@ private:
     // that follows leaves the cell, whatever the editor shows by then.
     bool FEditKeepsCell { false };
 public:
-    // Whether the user changed the open editor control's value; true for
-    // the text editor's kinds, whose text is the value.
+    // Whether the user changed the open editor's value (true while no
+    // editor is open).
     bool EditorChanged();
+    // Whether the open cell edit ends leaving its cell as it is: the user
+    // changed nothing in its editor. Its end stores nothing, and its
+    // validation (where AlwaysValidate asks for one) hears the kept text
+    // and compares with it.
+    bool EditLeavesCell();
     // The user changed the open editor's value (a pick, a step, a toggle):
     // noted for the edit's end.
     void NoteEditorChanged();
