@@ -368,7 +368,9 @@ bool TLumInplaceEdit::CharFilter(TMessage& Message)
         Message.WParam = Ch;
         const TUserChange From = UserChangeFrom();
         TInplaceEdit::Dispatch(Message);
-        if (Kind == edMixedCase) {
+        // Only a character that changed the text is converted: Enter, an
+        // arrow's or a refused character leaves the text as it stands.
+        if (Kind == edMixedCase && From.Edit == G->FCellSessionCount && GetText() != From.Before) {
             const String Text = GetText();
             const String Named = VuzEraz::CapitalizeNames(Text);
             if (Named != Text) {

@@ -151,6 +151,8 @@ const TKind kKinds[] = {
     { "date", edDateEdit, VK_UP, nullptr, true, false },
     { "time", edTimeEdit, VK_UP, nullptr, true, false },
     { "text", edNormal, 0, u"x", true, false },
+    // Its conversion runs on a character that changed the text only.
+    { "mixed case", edMixedCase, 0, u"x", true, false },
     { "numbers", edNumeric, 0, u"7", true, false },
 };
 
