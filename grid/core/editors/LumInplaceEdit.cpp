@@ -151,16 +151,18 @@ void TLumInplaceEdit::LoadCellLook()
     // edit of the user's.
     // The handlers the load asks (the mask's, the text's) are the edit's
     // own: what they change moves the edit with its cell.
-    const int Col = G->GetCol(), Row = G->GetRow();
     String Mask, Text;
     {
         // Not loaded yet, the editor holds no value of the cell's: an end
         // the handlers bring stores the text the edit kept.
         TValueGuard<bool> Opening(G->FEditorOpening, true);
-        G->InEditHandler([&] {
-            Mask = G->GetEditMask(Col, Row);
-            Text = G->GetEditText(ShownColOf(Col), ShownRowOf(Row));
-        });
+        G->InEditHandler([&] { Mask = G->GetEditMask(G->GetCol(), G->GetRow()); });
+        // The mask's handler may have moved the record: the edit (and the
+        // focus) went with it, and the text is the record's, where it
+        // stands now.
+        if (!G->GetEditorMode())
+            return;
+        G->InEditHandler([&] { Text = G->GetEditText(ShownColOf(G->GetCol()), ShownRowOf(G->GetRow())); });
     }
     if (!G->GetEditorMode())
         return;

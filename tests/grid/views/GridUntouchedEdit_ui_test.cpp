@@ -380,6 +380,14 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
             },
             nullptr, "10" },
         { "a program writes the cell", nullptr, [](UntouchedEdit& T) { T.Grid->SetCells(1, 2, u"10"); }, "10" },
+        { "OnGetEditMask inserts a row above the record",
+            [](UntouchedEdit& T) {
+                T.Grid->OnGetEditMask = [&T, Once = true](TObject*, int, int ARow, String&) mutable {
+                    if (std::exchange(Once, false))
+                        T.Grid->InsertRows(ARow, 1);
+                };
+            },
+            nullptr, "n3" },
     };
     const struct {
         const char* Name;
