@@ -5159,10 +5159,12 @@ public:
     bool EditorHasFocus();
     void TakeFocusFromHiddenEditor();
     // Runs a handler an edit fires (every event the grid or an editor fires
-    // while an edit is open, grid/README.md lists them): what it changes
-    // ends nothing while it runs; afterwards each open edit follows its
-    // record to where it stands, or ends into it where it left the view,
-    // or where the handler itself moved the focus elsewhere.
+    // while an edit may be open, grid/README.md says which are left out):
+    // what it changes ends nothing while it runs; afterwards each open edit
+    // follows its record to where it stands, or ends into it where it left
+    // the view, or where the handler itself moved the focus elsewhere. A
+    // handler a member's change fires is part of that change: the change
+    // settles the edit once it is done.
     template<class Handler>
     void InEditHandler(Handler&& Call)
     {
@@ -5176,7 +5178,7 @@ public:
             } Count { FEditHandlers };
             Call();
         }
-        if (FEditHandlers == 0)
+        if (FEditHandlers == 0 && FEditsChangeDepth == 0)
             SettleEditSessions(true);
     }
     // Runs a handler the store of an editor's value fires before it writes
@@ -5625,9 +5627,14 @@ private:
     // that follows leaves the cell, whatever the editor shows by then.
     bool FEditKeepsCell { false };
 public:
-    // Whether the user changed the open editor control's value; true for
-    // the text editor's kinds, whose text is the value.
+    // Whether the user changed the open editor's value (true while no
+    // editor is open).
     bool EditorChanged();
+    // Whether the open cell edit ends leaving its cell as it is: the user
+    // changed nothing in its editor. Its end stores nothing, and its
+    // validation (where AlwaysValidate asks for one) hears the kept text
+    // and compares with it.
+    bool EditLeavesCell();
     // The user changed the open editor's value (a pick, a step, a toggle):
     // noted for the edit's end.
     void NoteEditorChanged();

@@ -37,6 +37,9 @@ void TDedOzovedUrad::BeginCellSession()
         RealRowIndex(ShownRowOf(GetRow())));
     NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
     FEditCancelled = false;
+    // Nothing changed yet: an editor control notes its own start; the text
+    // editor's typed start reaches it as a key.
+    FEditorChanged = FEditKeepsCell = false;
     FEditUndoEntry = FSessionUndoEntry = -1;
     FEditMarkedRow = 0;
     ++FCellSessionCount;
@@ -64,6 +67,7 @@ void TDedOzovedUrad::DropCellSession()
     const bool Gone = FCellSession && !FCellSession->Place();
     FCellSession.reset();
     FStartEditChar = 0;
+    FEditKeepsCell = false;
     // An entry registered and never stored is the ending edit's own; one
     // its store kept may since have been ended by anything the user or a
     // program did after it, and stays.
@@ -810,7 +814,8 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     // Cancelled, or an editor whose value the user did not change, the
     // cell gets back the text the edit kept, not the editor's.
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled || (!Edit && HasText && !EditorChanged())) {
+    const bool Untouched = !Cancelled && HasText && EditLeavesCell();
+    if (Cancelled || Untouched) {
         Text = FCellCache;
         HasText = true;
     }

@@ -317,6 +317,10 @@ void TDedOzovedUrad::HideInplaceEdit()
         // The store's handler (OnSetEditText) may move the record typed in.
         std::optional<TGridEditSession> Edited = FCellSession;
         TValueGuard Hiding(FIsEditHiding, true);
+        // Decided once, while the editor is still there to ask: the store
+        // and the validation that follow leave an untouched cell alone.
+        if (!FEditCancelled && !EditorChanged())
+            FEditKeepsCell = true;
         HideEditor();
         StoreEditorValue(Col, Row);
         EditMode = false;

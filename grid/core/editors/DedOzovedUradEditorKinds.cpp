@@ -65,7 +65,10 @@ public:
     bool Value(TDedOzovedUrad&, String&) const override { return false; }
     // Its text is stored by the platform grid as it ends.
     void Store(TDedOzovedUrad& G, int, int) const override { PutAway(G); }
-    bool Changed(TDedOzovedUrad&) const override { return true; }
+    // Changed by the user's keys, paste, cut or undo that changed its text
+    // (TLumInplaceEdit notes them); a text put into it by the grid or a
+    // program (the load, a restore, a validated text) is no change.
+    bool Changed(TDedOzovedUrad& G) const override { return G.FEditorChanged; }
     void PutAway(TDedOzovedUrad& G) const override
     {
         if (G.EditControl != edPassword)
@@ -400,10 +403,12 @@ const TDedOzovedUrad::TEditorKind& TDedOzovedUrad::EditorKindOf(TEditorType Kind
 
 bool TDedOzovedUrad::EditorChanged()
 {
-    if (IsTextEditorKind(EditControl) || !EditMode)
+    if (!EditMode)
         return true;
     return !FEditKeepsCell && EditorKindOf(EditControl).Changed(*this);
 }
+
+bool TDedOzovedUrad::EditLeavesCell() { return FEditKeepsCell || (EditMode && FCellSession && !EditorChanged()); }
 
 void TDedOzovedUrad::NoteEditorChanged()
 {

@@ -1172,9 +1172,9 @@ bool TDedOzovedUrad::ValidatePressedEditor()
     // write theirs into the cell first.
     TInplaceEdit* Edit = GetInplaceEditor();
     if (!Custom && !FSpecialEditor && Edit && Edit->GetVisible())
-        return ValidateCell(Edit->GetText());
+        return ValidateCell(EditorCommitText(Edit->GetText()));
     if (Custom && GetEditLink())
-        return ValidateCell(GetEditLink()->GetEditorValue());
+        return ValidateCell(EditorCommitText(GetEditLink()->GetEditorValue()));
     if (!Custom && FMouseActions->GetDirectEdit())
         StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     return ValidateCell(GetCellEx(RealColIndex(ShownColOf(GetCol())), ShownRowOf(GetRow())));

@@ -81,6 +81,10 @@ void TDedOzovedUrad::SetEditText(int ACol, int ARow, const String& Value)
     // place it was put on: its cell edit's cell is wherever that went.
     TEditStep Step(*this);
     if (FCellSession && ACol == m_editCol && ARow == m_editRow) {
+        // An editor the user did not change stores nothing: what it holds
+        // is a load from before any program's write of the cell since.
+        if (IsTextEditorKind(EditControl) && EditLeavesCell())
+            return;
         TDisplayCol Col;
         TDisplayRow Row;
         if (EditedShownCell(Col, Row)) {

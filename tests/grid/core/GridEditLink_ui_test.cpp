@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -480,4 +481,56 @@ TEST_F(LinkGrid, ALinkWhoseEditEndedStoresNothingAsItsControlIsLeft)
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(2, r)), "typed");
             }
     }
+}
+
+// A link the user did not change writes nothing as its edit ends, on every
+// road: a text a program wrote into the cell since the link loaded stays,
+// the row unmarked. A value the user typed is stored on every road.
+TEST_F(LinkGrid, AnUntouchedLinkLeavesAProgramsTextWrittenSinceItsLoad)
+{
+    const struct {
+        const char* Name;
+        std::function<void(LinkGrid&)> End;
+    } Roads[] = {
+        { "the grid takes the focus",
+            [](LinkGrid& T) {
+                T.Grid->SetFocus();
+                Headless::PumpUntilIdle();
+            } },
+        { "Return",
+            [](LinkGrid&) {
+                Headless::Key(VK_RETURN);
+                Headless::PumpUntilIdle();
+            } },
+        { "Tab",
+            [](LinkGrid&) {
+                Headless::Key(VK_TAB);
+                Headless::PumpUntilIdle();
+            } },
+        { "a program's HideInplaceEdit",
+            [](LinkGrid& T) {
+                T.Grid->HideInplaceEdit();
+                Headless::PumpUntilIdle();
+            } },
+    };
+    for (const auto& R : Roads)
+        for (const bool Typed : { false, true }) {
+            SCOPED_TRACE(std::string(R.Name) + (Typed ? ", typed" : ", untouched"));
+            Link = std::make_unique<TEditBoxLink>(nullptr);
+            delete Grid;
+            Grid = MakeGrid(10);
+            Open(2, 3);
+            ASSERT_TRUE(EditShows());
+            Link->Edit->OnExit = [this](TObject* Sender) { Link->EditExit(Sender); };
+            Grid->SetCells(2, 3, u"prog");
+            if (Typed) {
+                Headless::Type(u"typed");
+                Headless::PumpUntilIdle();
+            }
+            const String Value = Link->Edit->GetText();
+            R.End(*this);
+            EXPECT_FALSE(Grid->EditMode);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 3)), Typed ? StringToUtf8(Value) : "prog");
+            EXPECT_EQ(Grid->GetRowModified(3), Typed);
+        }
 }

@@ -735,6 +735,43 @@ TEST_F(OpenEdit, WritesReadsAndLooksLeaveTheEditOpen)
     }
 }
 
+// The highlight and mark walks over an open edit pass the cell typed in,
+// which holds the unfinished typing, and tag every other cell: Esc then
+// gives back the text from before the edit, not the typing tagged, and
+// Enter stores the typing.
+TEST_F(OpenEdit, HighlightsOverAnOpenEditLeaveItsTextAlone)
+{
+    const struct {
+        const char* Name;
+        TCall Walk;
+        // What another record's cell (id2's sort key, "e") holds afterwards.
+        const char* Other;
+    } Walks[] = {
+        { "HilightInGrid", [](TDedOzovedUrad& G) { G.HilightInGrid(false, false, u"e", false); }, "<HI>e</HI>" },
+        { "MarkInGrid", [](TDedOzovedUrad& G) { G.MarkInGrid(false, false, u"e"); }, "<E>e</E>" },
+        { "UnHilightInGrid", [](TDedOzovedUrad& G) { G.UnHilightInGrid(false); }, "e" },
+    };
+    for (const TEditorType K : { edNormal, edComboEdit })
+        for (const auto& W : Walks)
+            for (const WORD Key : { WORD(VK_ESCAPE), WORD(VK_RETURN) }) {
+                SCOPED_TRACE(std::string(W.Name) + (K == edNormal ? ", text editor" : ", combo")
+                    + (Key == VK_ESCAPE ? ", Esc" : ", Enter"));
+                Kind = K;
+                Build();
+                EditRow3();
+                ASSERT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed");
+                W.Walk(*Grid);
+                EXPECT_TRUE(EditorOpen());
+                Press(Key);
+                if (EditorOpen())
+                    Press(VK_ESCAPE);
+                EXPECT_FALSE(EditorOpen());
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Key == VK_ESCAPE ? "c1r3" : "typed");
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 2)), W.Other);
+            }
+    Kind = edNormal;
+}
+
 // A copy reads the cells: the edit stays open, and the copy holds what is
 // typed in the editors whose value is a text.
 TEST_F(OpenEdit, ACopyLeavesTheEditOpenAndHoldsWhatIsTyped)
@@ -3297,6 +3334,61 @@ TEST_F(ScrolledEdit, AScrollEndsTheEditorControlThatIsOpen)
     EXPECT_FALSE(Grid->GetSpinEdit()->GetVisible());
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "42");
     EXPECT_EQ(GetFocus(), Grid->GetHandle());
+}
+
+// A program's change that scrolls the view (a removal below the cell on a
+// grid scrolled to its end lowers the top row) takes an editor control's
+// cell out of view: the edit ends into its cell, as a user's scroll ends
+// it, and the grid holds the keys; no control stays over the grid.
+TEST_F(ScrolledEdit, AProgramsScrollEndsAnEditorControlIntoItsCell)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        std::function<void(TDedOzovedUrad&)> Change;
+        const char* Stored;
+    } Cases[] = {
+        { "spin", edSpinEdit, [](TDedOzovedUrad& G) { static_cast<TGridSpin*>(G.GetSpinEdit())->SetValue(42); }, "42" },
+        { "combo list", edComboList,
+            [](TDedOzovedUrad& G) { static_cast<TCustomComboBox*>(G.GetCombobox())->SetItemIndex(1); }, "green" },
+        { "date", edDateEdit,
+            [](TDedOzovedUrad& G) {
+                static_cast<TDateTimePicker*>(G.GetDateTimePicker())->SetDate(EncodeDate(2031, 9, 7));
+            },
+            nullptr },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Kind = C.Kind;
+        BuildTall();
+        for (const char16_t* Item : { u"red", u"green", u"blue" })
+            Grid->AddComboString(Item);
+        const int Last = Grid->GetRowCount() - 1;
+        Grid->SetCells(0, Last - 1, u"idL");
+        Grid->SetFocus();
+        Grid->SetTopRow(Last);
+        Grid->FocusCell(1, Last - 1);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        TWinControl* Control = Grid->EditCtrl;
+        ASSERT_NE(Control, nullptr);
+        C.Change(*Grid);
+        Grid->NoteEditorChanged();
+        Headless::PumpUntilIdle();
+        const std::string Stored = C.Stored ? C.Stored : StringToUtf8(DateToStr(EncodeDate(2031, 9, 7)));
+        Grid->RemoveRows(Last, 1);
+        Headless::PumpUntilIdle();
+        // The cell is out of view.
+        const TRect R = Grid->CellRect(1, Last - 1);
+        ASSERT_TRUE(R.Right <= R.Left || R.Bottom <= R.Top) << Grid->GetTopRow();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_FALSE(Control->GetVisible());
+        EXPECT_EQ(GetFocus(), Grid->GetHandle());
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, Last - 1)), Stored);
+        EXPECT_TRUE(Grid->GetRowModified(Last - 1));
+    }
+    Kind = edNormal;
 }
 
 // A validation handler that moves the focus off the cell typed in while

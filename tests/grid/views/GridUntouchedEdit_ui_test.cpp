@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "grid/core/editors/GridTypedEditors.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
@@ -133,8 +135,9 @@ const TRoad kRoads[] = {
 struct TKind {
     const char* Name;
     TEditorType Kind;
-    // The user's change of the value.
+    // The user's change of the value: a key, or characters typed.
     WORD Key;
+    const char16_t* Typed;
     // Tab ends its edit (the check box keeps it).
     bool Tab;
     // A wheel turn is a pick of the next entry, no end.
@@ -142,12 +145,28 @@ struct TKind {
 };
 
 const TKind kKinds[] = {
-    { "spin", edSpinEdit, VK_PRIOR, true, false },
-    { "combo list", edComboList, VK_DOWN, true, true },
-    { "check box", edCheckBox, VK_SPACE, false, false },
-    { "date", edDateEdit, VK_UP, true, false },
-    { "time", edTimeEdit, VK_UP, true, false },
+    { "spin", edSpinEdit, VK_PRIOR, nullptr, true, false },
+    { "combo list", edComboList, VK_DOWN, nullptr, true, true },
+    { "check box", edCheckBox, VK_SPACE, nullptr, false, false },
+    { "date", edDateEdit, VK_UP, nullptr, true, false },
+    { "time", edTimeEdit, VK_UP, nullptr, true, false },
+    { "text", edNormal, 0, u"x", true, false },
+    // Its conversion runs on a character that changed the text only.
+    { "mixed case", edMixedCase, 0, u"x", true, false },
+    { "numbers", edNumeric, 0, u"7", true, false },
 };
+
+bool IsText(const TKind& K) { return K.Typed != nullptr; }
+
+void ChangeValue(const TKind& K)
+{
+    if (IsText(K)) {
+        Headless::Type(K.Typed);
+        Headless::PumpUntilIdle();
+    } else {
+        UntouchedEdit::Press(K.Key);
+    }
+}
 
 // The roads a kind takes as its own: no end.
 bool KeepsTheEdit(const TKind& K, const TRoad& R)
@@ -155,6 +174,10 @@ bool KeepsTheEdit(const TKind& K, const TRoad& R)
     const std::string Name = R.Name;
     return (!K.Tab && Name == "Tab") || (K.WheelPicks && Name == "a wheel turn over the grid");
 }
+
+// Enter in the text editor stores its edit and leaves the editor open on
+// its cell.
+bool StaysOpen(const TKind& K, const TRoad& R) { return IsText(K) && std::string(R.Name) == "Enter"; }
 
 // What the open editor holds, as the cell would take it.
 std::string EditorValue(TDedOzovedUrad& G, TEditorType Kind)
@@ -164,7 +187,8 @@ std::string EditorValue(TDedOzovedUrad& G, TEditorType Kind)
     case edTimeEdit: return StringToUtf8(DatePickerCellText(*static_cast<TDateTimePicker*>(G.GetDateTimePicker())));
     case edCheckBox: return static_cast<TCustomCheckBox*>(G.GetCheckEditor())->GetChecked() ? "Y" : "N";
     case edComboList: return StringToUtf8(static_cast<TCustomComboBox*>(G.GetCombobox())->GetText());
-    default: return StringToUtf8(G.GetSpinEdit()->GetText());
+    case edSpinEdit: return StringToUtf8(G.GetSpinEdit()->GetText());
+    default: return StringToUtf8(G.GetInplaceEditor()->GetText());
     }
 }
 
@@ -187,13 +211,13 @@ TEST_F(UntouchedEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
                     ASSERT_TRUE(EditorOpen());
                     std::string Stored = StringToUtf8(Text);
                     if (Change) {
-                        Press(K.Key);
+                        ChangeValue(K);
                         Stored = EditorValue(*Grid, K.Kind);
                         ASSERT_NE(Stored, StringToUtf8(Text));
                     }
                     const bool Undone = std::string(R.Name) == "a program's Undo";
                     R.End(*this);
-                    EXPECT_FALSE(EditorOpen());
+                    EXPECT_EQ(EditorOpen(), StaysOpen(K, R));
                     EXPECT_EQ(StringToUtf8(Grid->GetCells(0, R.Row)), "id2");
                     // A program's Undo ends the edit, then takes back what
                     // it stored, if anything.
@@ -227,7 +251,7 @@ TEST_F(UntouchedEdit, AlwaysValidateHearsTheKeptText)
             OpenByClicks();
             ASSERT_TRUE(EditorOpen());
             R.End(*this);
-            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(EditorOpen(), StaysOpen(K, R));
             EXPECT_GE(Validations, 1);
             EXPECT_EQ(Validated, "n3");
             EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 2)), "n3");
@@ -316,4 +340,90 @@ TEST_F(UntouchedEdit, TheRichEditorsEditEndsAsTheFocusLeavesIt)
                 EXPECT_FALSE(Grid->GetRowModified(2));
             }
         }
+}
+
+namespace {
+
+// The row record idN stands at now.
+int RowOfRecord(TDedOzovedUrad& G, const char16_t* Id)
+{
+    for (int r = 1; r < G.GetRowCount(); ++r)
+        if (G.GetCells(0, r) == Id)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+// The text editor counts as changed by the user's keys that changed its
+// text, and by nothing else: the text it loaded is no value of anybody's.
+// Untouched, its end stores nothing, so a text a program wrote into the
+// cell since the load (an opening handler's, a write while it is open)
+// stays, and an opening handler that moves the record loads the record's
+// own text. A text typed and typed back is still the user's: it is stored
+// like any typed text (over a program's text written meanwhile, too).
+TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad)
+{
+    const struct {
+        const char* Name;
+        // Set before the editor opens, or run once it is open.
+        std::function<void(UntouchedEdit&)> Before, After;
+        // The text the record holds once the editor is open.
+        const char* Kept;
+    } Writers[] = {
+        { "OnGetEditText writes the cell",
+            [](UntouchedEdit& T) {
+                T.Grid->OnGetEditText = [&T, Once = true](TObject*, int, int ARow, String&) mutable {
+                    if (std::exchange(Once, false))
+                        T.Grid->SetCells(1, ARow, u"10");
+                };
+            },
+            nullptr, "10" },
+        { "a program writes the cell", nullptr, [](UntouchedEdit& T) { T.Grid->SetCells(1, 2, u"10"); }, "10" },
+        { "OnGetEditMask inserts a row above the record",
+            [](UntouchedEdit& T) {
+                T.Grid->OnGetEditMask = [&T, Once = true](TObject*, int, int ARow, String&) mutable {
+                    if (std::exchange(Once, false))
+                        T.Grid->InsertRows(ARow, 1);
+                };
+            },
+            nullptr, "n3" },
+    };
+    const struct {
+        const char* Name;
+        std::vector<WORD> Keys;
+    } Users[] = {
+        { "untouched", {} },
+        { "typed", { VK_END, 'X' } },
+        { "typed and typed back", { VK_END, 'X', VK_BACK } },
+    };
+    for (const auto& W : Writers)
+        for (const auto& U : Users)
+            for (const TRoad& R : kRoads) {
+                if (std::string(R.Name) == "a program's Undo")
+                    continue;
+                SCOPED_TRACE(std::string(W.Name) + ", " + U.Name + ", ended by " + R.Name);
+                Build(edNormal, u"n3");
+                if (W.Before)
+                    W.Before(*this);
+                OpenByClicks();
+                ASSERT_TRUE(EditorOpen());
+                if (W.After)
+                    W.After(*this);
+                const int Row = RowOfRecord(*Grid, u"id2");
+                ASSERT_EQ(StringToUtf8(Grid->GetCells(1, Row)), W.Kept);
+                // The editor shows the record's text as it was loaded.
+                EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "n3");
+                for (const WORD Key : U.Keys)
+                    Press(Key);
+                const std::string Typed = StringToUtf8(Grid->GetInplaceEditor()->GetText());
+                R.End(*this);
+                const std::string Stored = U.Keys.empty() ? W.Kept : Typed;
+                const int EndRow = RowOfRecord(*Grid, u"id2");
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, EndRow)), Stored);
+                EXPECT_EQ(Grid->GetRowModified(EndRow), Stored != W.Kept);
+                EXPECT_EQ(Undo->GetLevel(), Stored != W.Kept ? 1 : 0);
+                if (U.Keys.empty())
+                    EXPECT_EQ(Validations, 0);
+            }
 }
