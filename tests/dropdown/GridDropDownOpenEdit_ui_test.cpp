@@ -422,6 +422,8 @@ TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
 
 // A calculator left with an operation pending ("+3" typed over "2") stores
 // the computed "5.00" on every end, as Enter does: not the last operand.
+// Every end marks the record's row modified alike, and a key that commits
+// validates the result, not the operand the display showed.
 TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
 {
     const struct {
@@ -429,14 +431,18 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
         std::function<void(TDedOzovedUrad*)> End;
         // Where the record typed in stands afterwards.
         int Row;
+        // The key validates as it commits.
+        bool Validates;
     } Roads[] = {
-        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, 3 },
+        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, 3, true },
+        { "Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB); }, 3, true },
+        { "Shift+Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB, true); }, 3, true },
         { "a click on another record",
             [](TDedOzovedUrad* G) {
                 const TRect R = G->CellRect(1, 1);
                 Headless::Click(G->ClientToScreen(TPoint(R.Left + 5, R.Top + 5)));
             },
-            3 },
+            3, false },
         // A press low on the vertical scroll bar's track pages down.
         { "a click on the scroll bar",
             [this](TDedOzovedUrad* G) {
@@ -446,9 +452,9 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
                 Headless::PumpUntilIdle();
                 EXPECT_GT(G->GetTopRow(), 1);
             },
-            3 },
-        { "a program's row inserted above", [](TDedOzovedUrad* G) { G->InsertRows(1, 1); }, 4 },
-        { "a program's HideInplaceEdit", [](TDedOzovedUrad* G) { G->HideInplaceEdit(); }, 3 },
+            3, false },
+        { "a program's row inserted above", [](TDedOzovedUrad* G) { G->InsertRows(1, 1); }, 4, false },
+        { "a program's HideInplaceEdit", [](TDedOzovedUrad* G) { G->HideInplaceEdit(); }, 3, false },
     };
     for (const auto& R : Roads) {
         SCOPED_TRACE(R.Name);
@@ -456,6 +462,10 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
         Grid->SetRowCount(40);
         auto* Undo = new TRirEvozUndoRedo(Form.get());
         Grid->SetUndoRedo(Undo);
+        std::vector<std::string> Validated;
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+            Validated.push_back(StringToUtf8(Value));
+        };
         Grid->SetCells(1, 3, u"2");
         ASSERT_NE(OpenOnRow3(), nullptr);
         Headless::Type(u"+3");
@@ -467,6 +477,13 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
         EXPECT_EQ(StringToUtf8(Grid->GetCells(0, R.Row)), "id3");
         EXPECT_EQ(StringToUtf8(Grid->GetCells(1, R.Row)), "5.00");
         EXPECT_EQ(Undo->GetLevel(), 1);
+        EXPECT_TRUE(Grid->GetRowModified(R.Row));
+        if (R.Validates) {
+            EXPECT_EQ(Validated, std::vector<std::string> { "5.00" });
+        }
+        for (const std::string& V : Validated)
+            EXPECT_EQ(V, "5.00");
+        Grid->OnCellValidate = nullptr;
     }
 }
 

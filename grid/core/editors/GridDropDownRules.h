@@ -130,9 +130,9 @@ public:
 
 private:
     void Restore(const String& Value);
-    // Writes the text into the cell and validates it; false when refused
-    // (the grid then does not advance).
-    bool Commit(const String& Text);
+    // Writes the editor's text into the cell and validates it; false when
+    // refused (the grid then does not advance).
+    bool Commit();
 
     IGridDropDownControl& FControl;
     TDedOzovedUrad* FGrid { nullptr };
