@@ -324,8 +324,8 @@ void TDedOzovedUrad::HideInplaceEdit()
         FShowEditProcess = false;
         if (!FDoneEditing && !ValidateStoreOfMovedRecord(Edited))
             SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
-        EndSessionsThatEnded();
     }
+    EndSessionsThatEnded();
     if (HadFocus)
         TakeFocusFromHiddenEditor();
 }
@@ -423,13 +423,16 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     // user did not change leaves the cell as it is: what it made of the
     // cell's text (a spin's 0, a list's first entry, today's date) is no
     // value anybody chose. Either way the edit is off before the editor
-    // goes, so nothing its hiding reports writes.
+    // goes, so nothing its hiding reports writes. The kept text goes back
+    // while the edit still names its record: a handler the hiding fires (a
+    // list's close-up) may move the record or take it away, and nothing
+    // is written after it.
     const TEditorKind& Kind = EditorKindOf(EditControl);
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
     if (Cancelled || !EditorChanged()) {
-        Kind.PutAway(*this);
         if (Cancelled && GetEditedCell() != FCellCache)
             SetEditedCell(FCellCache);
+        Kind.PutAway(*this);
     } else {
         Kind.Store(*this, RCol, ARow);
     }
