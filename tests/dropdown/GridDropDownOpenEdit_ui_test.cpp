@@ -627,3 +627,71 @@ TEST_F(DropDownOpenEdit, ASaveLeavesTheEditItsListAndTheFocusAsTheyWere)
             EXPECT_FALSE(Grid->GetRowModified(4));
         }
 }
+
+// A colour picked stores its name and its colour into the record picked
+// in; nowhere where the store's handler takes the record away, which
+// leaves no undo entry (an undo would spend its step on a cell that is
+// nowhere) and no row marked. No other record changes.
+TEST_F(DropDownOpenEdit, AColourPickStoresItsTextAndColourWhereverTheEditEnds)
+{
+    const auto RemoveRecord = [](TDedOzovedUrad* G) { G->RemoveRows(3, 1); };
+    const struct {
+        const char* Name;
+        // Hooked before the editor opens.
+        std::function<void(TDedOzovedUrad*, const std::function<void()>& Change)> Hook;
+        std::function<void(TDedOzovedUrad*)> Change;
+        // After the pick: the user's Enter, or a program's change.
+        std::function<void(TDedOzovedUrad*)> End;
+        bool Gone;
+    } Cases[] = {
+        { "Enter in view", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, false },
+        { "OnColorSelected removing the record",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                G->OnColorSelected = [Change](TObject*, int, int, TColor&, String&) { Change(); };
+            },
+            RemoveRecord, [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, true },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build(edColorPickerDropDown);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetColors(1, r, TColor(0x0000FF));
+        int Changes = 0;
+        C.Hook(Grid, [&] {
+            if (Changes++ == 0)
+                C.Change(Grid);
+        });
+        TWinControl* Editor = OpenOnRow3();
+        ASSERT_NE(Editor, nullptr);
+        ASSERT_TRUE(Grid->EditMode);
+        EscAs<TGridColorDropDown>(Editor)->SetSelectedColor(TColor(0x00FF00));
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->EditMode, Changes == 0);
+        C.End(Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(Changes, C.Change ? 1 : 0);
+        Grid->UnHideRowsAll();
+        bool Found = false;
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const std::string Id = StringToUtf8(Grid->GetCells(0, r));
+            const std::string Cell
+                = StringToUtf8(Grid->GetCells(1, r)) + " " + StringToUtf8(IntToHex(int(Grid->GetColors(1, r)), 6));
+            if (Id == "id3") {
+                Found = true;
+                EXPECT_EQ(Cell, "Lime 00FF00");
+                EXPECT_TRUE(Grid->GetRowModified(r));
+            } else {
+                EXPECT_EQ(Cell, "n" + Id.substr(2) + " 0000FF") << Id;
+                EXPECT_FALSE(Grid->GetRowModified(r)) << Id;
+            }
+        }
+        EXPECT_EQ(Found, !C.Gone);
+        EXPECT_EQ(Undo->GetItems()->Count(), C.Gone ? 0 : 1);
+        Grid->OnColorSelected = nullptr;
+        Grid->OnColorSelect = nullptr;
+    }
+}

@@ -79,7 +79,10 @@ void TDedOzovedUrad::DropCellSession()
 
 void TDedOzovedUrad::EndSessionsThatEnded()
 {
-    if (FCellSession && !EditMode && !GetEditorMode())
+    // While the end stores, its session holds (the editor is off by then):
+    // a handler the store fires may yet take the record away, and what the
+    // edit registered goes with it once that is known.
+    if (FCellSession && !EditMode && !GetEditorMode() && !FIsEditHiding)
         DropCellSession();
     if (FFixedSession && !(EditTrans && EditTrans->GetVisible()) && !(ComboTrans && ComboTrans->GetVisible()))
         FFixedSession.reset();
