@@ -629,11 +629,15 @@ TEST_F(DropDownOpenEdit, ASaveLeavesTheEditItsListAndTheFocusAsTheyWere)
 }
 
 // A colour picked stores its name and its colour into the record picked
-// in; nowhere where the store's handler takes the record away, which
-// leaves no undo entry (an undo would spend its step on a cell that is
-// nowhere) and no row marked. No other record changes.
+// in, wherever the edit ends: in view; out of view, where a handler of the
+// pick (OnColorSelect), of the store (OnColorSelected) or a program hides
+// the record's row, or a program its column; nowhere where the store's
+// handler takes the record away, which leaves no undo entry (an undo would
+// spend its step on a cell that is nowhere) and no row marked. No other
+// record changes.
 TEST_F(DropDownOpenEdit, AColourPickStoresItsTextAndColourWhereverTheEditEnds)
 {
+    const auto HideRecord = [](TDedOzovedUrad* G) { G->HideRow(3); };
     const auto RemoveRecord = [](TDedOzovedUrad* G) { G->RemoveRows(3, 1); };
     const struct {
         const char* Name;
@@ -651,6 +655,24 @@ TEST_F(DropDownOpenEdit, AColourPickStoresItsTextAndColourWhereverTheEditEnds)
                 G->OnColorSelected = [Change](TObject*, int, int, TColor&, String&) { Change(); };
             },
             RemoveRecord, [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, true },
+        { "OnColorSelected hiding the record's row",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                G->OnColorSelected = [Change](TObject*, int, int, TColor&, String&) { Change(); };
+            },
+            HideRecord, [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, false },
+        { "OnColorSelect hiding the record's row",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                // The pick's, not the load's.
+                G->OnColorSelect = [Change](TObject*, int, int, TColor Color, const String&) {
+                    if (Color == TColor(0x00FF00))
+                        Change();
+                };
+            },
+            HideRecord, [](TDedOzovedUrad*) { }, false },
+        { "a program's HideRow after the pick", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            HideRecord, false },
+        { "a program's HideColumn after the pick", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            [](TDedOzovedUrad* G) { G->HideColumn(1); }, false },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -675,6 +697,7 @@ TEST_F(DropDownOpenEdit, AColourPickStoresItsTextAndColourWhereverTheEditEnds)
         EXPECT_FALSE(Grid->EditMode);
         EXPECT_EQ(Changes, C.Change ? 1 : 0);
         Grid->UnHideRowsAll();
+        Grid->UnHideColumnsAll();
         bool Found = false;
         for (int r = 1; r < Grid->GetRowCount(); ++r) {
             const std::string Id = StringToUtf8(Grid->GetCells(0, r));

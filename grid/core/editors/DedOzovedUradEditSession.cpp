@@ -811,12 +811,15 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
         HasText = Control && EditorKindOf(EditControl).Value(*this, Text);
     }
     // Cancelled, or an editor whose value the user did not change, the
-    // cell gets back the text the edit kept, not the editor's.
+    // cell gets back the text the edit kept, not the editor's. A drop-down
+    // the user changed stores as it stores in view (a colour with its name).
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled || (!Edit && HasText && !EditorChanged())) {
+    const bool Changed = !Cancelled && (Edit || EditorChanged());
+    if (Cancelled || (!Edit && HasText && !Changed)) {
         Text = FCellCache;
         HasText = true;
     }
+    IGridDropDownControl* DropDown = Changed ? dynamic_cast<IGridDropDownControl*>(Control) : nullptr;
     // The edit is over before any of its windows hides: the editor's own
     // focus loss then finds no edit to end, and the platform's hide writes
     // nothing where the cell showed (another record stands there now).
@@ -848,12 +851,15 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     if (FFocusHelper->GetEnabled())
         HideFocusWindow();
     // Where the record went, nothing is written and no other record changes.
-    if (Cell && HasText && Kind != edButton && !Stored) {
+    if (Cell && (HasText || DropDown) && Kind != edButton && !Stored) {
         // Stored into the record as the editor stores it, then validated as
         // every end validates: accepted, the validated value stays there;
         // refused, the record gets its old text back.
-        SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
-        if (Validate) {
+        if (DropDown)
+            DropDown->StoreCell(this, *Cell);
+        else
+            SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
+        if (Validate && HasText) {
             TValueGuard<std::optional<TStoredRowCell>> OutOfView(FValidateOutOfView, Cell);
             FEditing = true;
             ValidateCell(Text);

@@ -375,6 +375,22 @@ void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
     WriteIntoEditedCell(Edited, Value);
 }
 
+void TDedOzovedUrad::WriteEditorRecordText(TStoredRowCell Cell, const String& Value)
+{
+    if (const int Shown = ShownRowOfPlace(Cell); Shown >= 0)
+        WriteEditorText(Cell.Col, ShownRowOf(Shown), Value);
+    else
+        SetStoredRowCell(Cell.Col, Cell.Row, Value, false);
+}
+
+void TDedOzovedUrad::SetRecordColors(TStoredRowCell Cell, TColor Value)
+{
+    if (const int Shown = ShownRowOfPlace(Cell); Shown >= 0)
+        SetColors(Cell.Col, ShownRowOf(Shown), Value);
+    else if (TCellProperties* Properties = StoredPropertiesFor(Cell.Col, Cell.Row))
+        Properties->SetBrushColor(Value);
+}
+
 void TDedOzovedUrad::WriteIntoEditedCell(TGridEditSession& Edited, const String& Value)
 {
     const std::optional<TStoredRowCell> Cell = Edited.Place();
