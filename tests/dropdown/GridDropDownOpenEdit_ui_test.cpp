@@ -402,11 +402,17 @@ TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
                 if (C.Fill)
                     C.Fill(Grid);
                 Grid->SetCells(1, 3, Text);
-                ASSERT_NE(OpenOnRow3(), nullptr);
+                TWinControl* Editor = OpenOnRow3();
+                ASSERT_NE(Editor, nullptr);
                 ASSERT_TRUE(Grid->EditMode);
                 R.End(Grid);
                 Headless::PumpUntilIdle();
                 EXPECT_FALSE(Grid->EditMode);
+                // The editor and a list it opened go with the edit.
+                EXPECT_FALSE(Editor->GetVisible());
+                if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Editor)) {
+                    EXPECT_FALSE(DropDown->DroppedDown());
+                }
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Text));
                 EXPECT_FALSE(Grid->GetRowModified(3));
                 EXPECT_EQ(Validations, 0);
