@@ -439,15 +439,23 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     // user did not change leaves the cell as it is: what it made of the
     // cell's text (a spin's 0, a list's first entry, today's date) is no
     // value anybody chose. Either way the edit is off before the editor
-    // goes, so nothing its hiding reports writes. The kept text goes back
-    // while the edit still names its record: a handler the hiding fires (a
-    // list's close-up) may move the record or take it away, and nothing
-    // is written after it.
+    // goes, so nothing its hiding reports writes. The kept text goes to
+    // the record typed in as the editor is away: a handler its hiding fires
+    // (a list's close-up) may have moved, hidden or removed the record, or
+    // written its cell, and the cancel is the last word where the record
+    // still is.
     const TEditorKind& Kind = EditorKindOf(EditControl);
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled || !EditorChanged()) {
-        if (Cancelled && GetEditedCell() != FCellCache)
-            SetEditedCell(FCellCache);
+    if (Cancelled) {
+        const String Kept = FCellCache;
+        TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(RCol), DisplayToRealRow(ShownRowOf(ARow)));
+        Kind.PutAway(*this);
+        if (const std::optional<TStoredRowCell> Cell = Edited.Place()) {
+            const TStoredRowCell Base = StoredBaseOf(Cell->Col, Cell->Row);
+            if (GetStoredRowCell(Base.Col, Base.Row) != Kept)
+                WriteIntoEditedCell(Edited, Kept);
+        }
+    } else if (!EditorChanged()) {
         Kind.PutAway(*this);
     } else {
         Kind.Store(*this, RCol, ARow);

@@ -1989,34 +1989,37 @@ TEST_F(OpenEdit, EnterOrEscOverACombosListEndsIntoTheRecordItsCloseUpHandlerMove
 // The close-up handler of the combo's list Enter closes runs after the
 // validation registered the edit's undo entry: a text it writes into the
 // cell typed in is the edit's handler's, and the accepted text goes over
-// it. Undo takes the cell back to the text before the edit.
+// it. Undo takes the cell back to the text before the edit. Esc has the
+// last word the same way: the cell gets its kept text back over the
+// handler's write, and nothing is left to undo.
 TEST_F(OpenEdit, ACombosCloseUpHandlersWriteLeavesUndoTheTextBeforeTheEdit)
 {
     Kind = edComboEdit;
-    const struct {
-        const char16_t* Written;
-        const char* AfterUndo;
-    } Cases[] = { { u"program", "c1r3" }, { u"typed", "c1r3" } };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(StringToUtf8(Case.Written));
-        Build();
-        EditRow3();
-        Press(VK_F4);
-        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
-        bool Once = true;
-        Grid->OnComboCloseUp = [&](TObject*, int, int) {
-            if (std::exchange(Once, false))
-                Grid->SetCells(1, 3, Case.Written);
-        };
-        Press(VK_RETURN);
-        Grid->OnComboCloseUp = nullptr;
-        EXPECT_FALSE(Once);
-        EXPECT_FALSE(EditorOpen());
-        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
-        Undo->Undo();
-        Headless::PumpUntilIdle();
-        ExpectFields(*Grid, u"H1", { { "id3", Case.AfterUndo } });
-    }
+    for (const char16_t* Written : { u"program", u"typed" })
+        for (const WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            SCOPED_TRACE(StringToUtf8(Written) + (Key == VK_RETURN ? ", Enter" : ", Esc"));
+            Build();
+            EditRow3();
+            Press(VK_F4);
+            ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+            bool Once = true;
+            Grid->OnComboCloseUp = [&](TObject*, int, int) {
+                if (std::exchange(Once, false))
+                    Grid->SetCells(1, 3, Written);
+            };
+            Press(Key);
+            Grid->OnComboCloseUp = nullptr;
+            EXPECT_FALSE(Once);
+            EXPECT_FALSE(EditorOpen());
+            if (Key == VK_RETURN)
+                ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+            else
+                ExpectFields(*Grid, u"H1", {});
+            EXPECT_EQ(Undo->GetItems()->Count(), Key == VK_RETURN ? 1 : 0);
+            Undo->Undo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", {});
+        }
     Kind = edNormal;
 }
 
