@@ -5182,21 +5182,18 @@ public:
             SettleEditSessions(true);
     }
     // Runs a handler the store of an editor's value fires before it writes
-    // (a colour's or an image's pick) inside the edit: Col (stored column)
-    // and Row (shown row) then name the cell where the record typed in
-    // stands. False where the handler took the record away or out of view:
-    // the store writes nothing at a place in view.
+    // (a colour's or an image's pick) inside the edit: Cell then names the
+    // record typed in where it stands, in view or out of it. False where
+    // the handler took the record away: the store writes nothing.
     template<class Handler>
-    bool InStoreHandler(int& Col, int& Row, Handler&& Call)
+    bool InStoreHandler(TStoredRowCell& Cell, Handler&& Call)
     {
-        TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(Col), DisplayToRealRow(ShownRowOf(Row)));
+        TGridEditSession Edited(*this, TEditSessionKind::Cell, Cell.Col, Cell.Row);
         InEditHandler(std::forward<Handler>(Call));
-        const std::optional<TStoredRowCell> Cell = Edited.Place();
-        const int Shown = ShownRowOfPlace(Cell);
-        if (Shown < 0)
+        const std::optional<TStoredRowCell> Place = Edited.Place();
+        if (!Place)
             return false;
-        Col = Cell->Col.Value;
-        Row = Shown;
+        Cell = *Place;
         return true;
     }
     // Whether an edit of any kind is open.
@@ -5230,6 +5227,10 @@ public:
     // Value written into the cell Edited was begun in, wherever it stands
     // (by stored row out of view), nowhere once it went.
     void WriteIntoEditedCell(TGridEditSession& Edited, const String& Value);
+    // An editor's store into the record's cell: in view as WriteEditorText
+    // writes it, out of view by stored row. The cell colour likewise.
+    void WriteEditorRecordText(TStoredRowCell Cell, const String& Value);
+    void SetRecordColors(TStoredRowCell Cell, TColor Value);
     // The cell edit ended, then Value written into the cell typed in: a
     // list-like combo's accepted text. A handler the end runs (the list's
     // close-up) may move or remove the record, so the focus cell may be

@@ -402,11 +402,17 @@ TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
                 if (C.Fill)
                     C.Fill(Grid);
                 Grid->SetCells(1, 3, Text);
-                ASSERT_NE(OpenOnRow3(), nullptr);
+                TWinControl* Editor = OpenOnRow3();
+                ASSERT_NE(Editor, nullptr);
                 ASSERT_TRUE(Grid->EditMode);
                 R.End(Grid);
                 Headless::PumpUntilIdle();
                 EXPECT_FALSE(Grid->EditMode);
+                // The editor and a list it opened go with the edit.
+                EXPECT_FALSE(Editor->GetVisible());
+                if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Editor)) {
+                    EXPECT_FALSE(DropDown->DroppedDown());
+                }
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Text));
                 EXPECT_FALSE(Grid->GetRowModified(3));
                 EXPECT_EQ(Validations, 0);
@@ -422,6 +428,8 @@ TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
 
 // A calculator left with an operation pending ("+3" typed over "2") stores
 // the computed "5.00" on every end, as Enter does: not the last operand.
+// Every end marks the record's row modified alike, and a key that commits
+// validates the result, not the operand the display showed.
 TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
 {
     const struct {
@@ -429,14 +437,18 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
         std::function<void(TDedOzovedUrad*)> End;
         // Where the record typed in stands afterwards.
         int Row;
+        // The key validates as it commits.
+        bool Validates;
     } Roads[] = {
-        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, 3 },
+        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, 3, true },
+        { "Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB); }, 3, true },
+        { "Shift+Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB, true); }, 3, true },
         { "a click on another record",
             [](TDedOzovedUrad* G) {
                 const TRect R = G->CellRect(1, 1);
                 Headless::Click(G->ClientToScreen(TPoint(R.Left + 5, R.Top + 5)));
             },
-            3 },
+            3, false },
         // A press low on the vertical scroll bar's track pages down.
         { "a click on the scroll bar",
             [this](TDedOzovedUrad* G) {
@@ -446,9 +458,9 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
                 Headless::PumpUntilIdle();
                 EXPECT_GT(G->GetTopRow(), 1);
             },
-            3 },
-        { "a program's row inserted above", [](TDedOzovedUrad* G) { G->InsertRows(1, 1); }, 4 },
-        { "a program's HideInplaceEdit", [](TDedOzovedUrad* G) { G->HideInplaceEdit(); }, 3 },
+            3, false },
+        { "a program's row inserted above", [](TDedOzovedUrad* G) { G->InsertRows(1, 1); }, 4, false },
+        { "a program's HideInplaceEdit", [](TDedOzovedUrad* G) { G->HideInplaceEdit(); }, 3, false },
     };
     for (const auto& R : Roads) {
         SCOPED_TRACE(R.Name);
@@ -456,6 +468,10 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
         Grid->SetRowCount(40);
         auto* Undo = new TRirEvozUndoRedo(Form.get());
         Grid->SetUndoRedo(Undo);
+        std::vector<std::string> Validated;
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+            Validated.push_back(StringToUtf8(Value));
+        };
         Grid->SetCells(1, 3, u"2");
         ASSERT_NE(OpenOnRow3(), nullptr);
         Headless::Type(u"+3");
@@ -467,6 +483,13 @@ TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
         EXPECT_EQ(StringToUtf8(Grid->GetCells(0, R.Row)), "id3");
         EXPECT_EQ(StringToUtf8(Grid->GetCells(1, R.Row)), "5.00");
         EXPECT_EQ(Undo->GetLevel(), 1);
+        EXPECT_TRUE(Grid->GetRowModified(R.Row));
+        if (R.Validates) {
+            EXPECT_EQ(Validated, std::vector<std::string> { "5.00" });
+        }
+        for (const std::string& V : Validated)
+            EXPECT_EQ(V, "5.00");
+        Grid->OnCellValidate = nullptr;
     }
 }
 
@@ -609,4 +632,95 @@ TEST_F(DropDownOpenEdit, ASaveLeavesTheEditItsListAndTheFocusAsTheyWere)
             EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(2, 4)), "");
             EXPECT_FALSE(Grid->GetRowModified(4));
         }
+}
+
+// A colour picked stores its name and its colour into the record picked
+// in, wherever the edit ends: in view; out of view, where a handler of the
+// pick (OnColorSelect), of the store (OnColorSelected) or a program hides
+// the record's row, or a program its column; nowhere where the store's
+// handler takes the record away, which leaves no undo entry (an undo would
+// spend its step on a cell that is nowhere) and no row marked. No other
+// record changes.
+TEST_F(DropDownOpenEdit, AColourPickStoresItsTextAndColourWhereverTheEditEnds)
+{
+    const auto HideRecord = [](TDedOzovedUrad* G) { G->HideRow(3); };
+    const auto RemoveRecord = [](TDedOzovedUrad* G) { G->RemoveRows(3, 1); };
+    const struct {
+        const char* Name;
+        // Hooked before the editor opens.
+        std::function<void(TDedOzovedUrad*, const std::function<void()>& Change)> Hook;
+        std::function<void(TDedOzovedUrad*)> Change;
+        // After the pick: the user's Enter, or a program's change.
+        std::function<void(TDedOzovedUrad*)> End;
+        bool Gone;
+    } Cases[] = {
+        { "Enter in view", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, false },
+        { "OnColorSelected removing the record",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                G->OnColorSelected = [Change](TObject*, int, int, TColor&, String&) { Change(); };
+            },
+            RemoveRecord, [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, true },
+        { "OnColorSelected hiding the record's row",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                G->OnColorSelected = [Change](TObject*, int, int, TColor&, String&) { Change(); };
+            },
+            HideRecord, [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, false },
+        { "OnColorSelect hiding the record's row",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                // The pick's, not the load's.
+                G->OnColorSelect = [Change](TObject*, int, int, TColor Color, const String&) {
+                    if (Color == TColor(0x00FF00))
+                        Change();
+                };
+            },
+            HideRecord, [](TDedOzovedUrad*) { }, false },
+        { "a program's HideRow after the pick", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            HideRecord, false },
+        { "a program's HideColumn after the pick", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            [](TDedOzovedUrad* G) { G->HideColumn(1); }, false },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build(edColorPickerDropDown);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetColors(1, r, TColor(0x0000FF));
+        int Changes = 0;
+        C.Hook(Grid, [&] {
+            if (Changes++ == 0)
+                C.Change(Grid);
+        });
+        TWinControl* Editor = OpenOnRow3();
+        ASSERT_NE(Editor, nullptr);
+        ASSERT_TRUE(Grid->EditMode);
+        EscAs<TGridColorDropDown>(Editor)->SetSelectedColor(TColor(0x00FF00));
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->EditMode, Changes == 0);
+        C.End(Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(Changes, C.Change ? 1 : 0);
+        Grid->UnHideRowsAll();
+        Grid->UnHideColumnsAll();
+        bool Found = false;
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const std::string Id = StringToUtf8(Grid->GetCells(0, r));
+            const std::string Cell
+                = StringToUtf8(Grid->GetCells(1, r)) + " " + StringToUtf8(IntToHex(int(Grid->GetColors(1, r)), 6));
+            if (Id == "id3") {
+                Found = true;
+                EXPECT_EQ(Cell, "Lime 00FF00");
+                EXPECT_TRUE(Grid->GetRowModified(r));
+            } else {
+                EXPECT_EQ(Cell, "n" + Id.substr(2) + " 0000FF") << Id;
+                EXPECT_FALSE(Grid->GetRowModified(r)) << Id;
+            }
+        }
+        EXPECT_EQ(Found, !C.Gone);
+        EXPECT_EQ(Undo->GetItems()->Count(), C.Gone ? 0 : 1);
+        Grid->OnColorSelected = nullptr;
+        Grid->OnColorSelect = nullptr;
+    }
 }

@@ -83,7 +83,10 @@ void TDedOzovedUrad::DropCellSession()
 
 void TDedOzovedUrad::EndSessionsThatEnded()
 {
-    if (FCellSession && !EditMode && !GetEditorMode())
+    // While the end stores, its session holds (the editor is off by then):
+    // a handler the store fires may yet take the record away, and what the
+    // edit registered goes with it once that is known.
+    if (FCellSession && !EditMode && !GetEditorMode() && !FIsEditHiding)
         DropCellSession();
     if (FFixedSession && !(EditTrans && EditTrans->GetVisible()) && !(ComboTrans && ComboTrans->GetVisible()))
         FFixedSession.reset();
@@ -812,13 +815,16 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
         HasText = Control && EditorKindOf(EditControl).Value(*this, Text);
     }
     // Cancelled, or an editor whose value the user did not change, the
-    // cell gets back the text the edit kept, not the editor's.
+    // cell gets back the text the edit kept, not the editor's. A drop-down
+    // the user changed stores as it stores in view (a colour with its name).
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    const bool Untouched = !Cancelled && HasText && EditLeavesCell();
-    if (Cancelled || Untouched) {
+    const bool Untouched = !Cancelled && EditLeavesCell();
+    const bool Changed = !Cancelled && !Untouched;
+    if (Cancelled || (Untouched && HasText)) {
         Text = FCellCache;
         HasText = true;
     }
+    IGridDropDownControl* DropDown = Changed ? dynamic_cast<IGridDropDownControl*>(Control) : nullptr;
     // The edit is over before any of its windows hides: the editor's own
     // focus loss then finds no edit to end, and the platform's hide writes
     // nothing where the cell showed (another record stands there now).
@@ -850,12 +856,15 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     if (FFocusHelper->GetEnabled())
         HideFocusWindow();
     // Where the record went, nothing is written and no other record changes.
-    if (Cell && HasText && Kind != edButton && !Stored) {
+    if (Cell && (HasText || DropDown) && Kind != edButton && !Stored) {
         // Stored into the record as the editor stores it, then validated as
         // every end validates: accepted, the validated value stays there;
         // refused, the record gets its old text back.
-        SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
-        if (Validate) {
+        if (DropDown)
+            DropDown->StoreCell(this, *Cell);
+        else
+            SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
+        if (Validate && HasText) {
             TValueGuard<std::optional<TStoredRowCell>> OutOfView(FValidateOutOfView, Cell);
             FEditing = true;
             ValidateCell(Text);

@@ -328,8 +328,8 @@ void TDedOzovedUrad::HideInplaceEdit()
         FShowEditProcess = false;
         if (!FDoneEditing && !ValidateStoreOfMovedRecord(Edited))
             SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
-        EndSessionsThatEnded();
     }
+    EndSessionsThatEnded();
     if (HadFocus)
         TakeFocusFromHiddenEditor();
 }
@@ -377,6 +377,22 @@ void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
     TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol), DisplayToRealRow(ShownRowOf(ARow)));
     SetEditText(RealToDisplayCol(StoredColOf(ACol)), ShownRowOf(ARow), Value);
     WriteIntoEditedCell(Edited, Value);
+}
+
+void TDedOzovedUrad::WriteEditorRecordText(TStoredRowCell Cell, const String& Value)
+{
+    if (const int Shown = ShownRowOfPlace(Cell); Shown >= 0)
+        WriteEditorText(Cell.Col, ShownRowOf(Shown), Value);
+    else
+        SetStoredRowCell(Cell.Col, Cell.Row, Value, false);
+}
+
+void TDedOzovedUrad::SetRecordColors(TStoredRowCell Cell, TColor Value)
+{
+    if (const int Shown = ShownRowOfPlace(Cell); Shown >= 0)
+        SetColors(Cell.Col, ShownRowOf(Shown), Value);
+    else if (TCellProperties* Properties = StoredPropertiesFor(Cell.Col, Cell.Row))
+        Properties->SetBrushColor(Value);
 }
 
 void TDedOzovedUrad::WriteIntoEditedCell(TGridEditSession& Edited, const String& Value)
@@ -427,13 +443,24 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     // user did not change leaves the cell as it is: what it made of the
     // cell's text (a spin's 0, a list's first entry, today's date) is no
     // value anybody chose. Either way the edit is off before the editor
-    // goes, so nothing its hiding reports writes.
+    // goes, so nothing its hiding reports writes. The kept text goes to
+    // the record typed in as the editor is away: a handler its hiding fires
+    // (a list's close-up) may have moved, hidden or removed the record, or
+    // written its cell, and the cancel is the last word where the record
+    // still is.
     const TEditorKind& Kind = EditorKindOf(EditControl);
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled || !EditorChanged()) {
+    if (Cancelled) {
+        const String Kept = FCellCache;
+        TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(RCol), DisplayToRealRow(ShownRowOf(ARow)));
         Kind.PutAway(*this);
-        if (Cancelled && GetEditedCell() != FCellCache)
-            SetEditedCell(FCellCache);
+        if (const std::optional<TStoredRowCell> Cell = Edited.Place()) {
+            const TStoredRowCell Base = StoredBaseOf(Cell->Col, Cell->Row);
+            if (GetStoredRowCell(Base.Col, Base.Row) != Kept)
+                WriteIntoEditedCell(Edited, Kept);
+        }
+    } else if (!EditorChanged()) {
+        Kind.PutAway(*this);
     } else {
         Kind.Store(*this, RCol, ARow);
     }

@@ -360,7 +360,7 @@ public:
         G.EditMode = false;
         if (IGridDropDownControl* DropDown = Editor(G)) {
             DropDown->FinishPending();
-            DropDown->StoreCell(&G, RCol, ARow);
+            DropDown->StoreCell(&G, TStoredRowCell { StoredColOf(RCol), G.DisplayToRealRow(ShownRowOf(ARow)) });
         } else {
             G.WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Control->GetText());
         }

@@ -96,9 +96,13 @@ void TGridDropDownRules::Restore(const String& Value)
         FControl.WriteRawText(Value);
 }
 
-bool TGridDropDownRules::Commit(const String& Offered)
+bool TGridDropDownRules::Commit()
 {
-    const String Text = FGrid->EditorCommitText(Offered);
+    // A calculation left pending is finished before the text is read, on
+    // every key that commits: its result is what is validated and marks
+    // the row, not the operand the display showed.
+    FControl.FinishPending();
+    const String Text = FGrid->EditorCommitText(FControl.CommitText());
     {
         TValidatingGuard Validating(FGrid);
         FGrid->SetEditedCell(Text);
@@ -162,7 +166,7 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
         const bool Changed = FGrid->EditorChanged();
         if (Key == VK_RETURN && Changed)
             FControl.BeforeEnterCommit();
-        if (!Commit(FControl.CommitText())) {
+        if (!Commit()) {
             Restore(FGrid->GetNewCellText());
             FControl.SelectAllText();
             FControl.Repaint();
@@ -176,7 +180,7 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
     }
 
     if (Key == VK_TAB && FGrid->WantsEditorTab()) {
-        if (!Commit(FControl.CommitText())) {
+        if (!Commit()) {
             Restore(FGrid->GetNewCellText());
             FControl.CaretToEnd();
             FControl.Repaint();

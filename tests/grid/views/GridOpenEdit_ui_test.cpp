@@ -1932,8 +1932,9 @@ TEST_F(OpenEdit, ACombosDropDownHandlerThatTakesTheRecordAwayOpensNoList)
 // the list closing on the way runs OnComboCloseUp. A handler there that
 // takes the record typed in away or moves it leaves the text in that
 // record (in none where it went), never in the record the focus shows
-// then.
-TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
+// then. Esc ends it the same way cancelling: the record gets its kept text
+// back wherever the handler takes it, and nothing typed reaches any record.
+TEST_F(OpenEdit, EnterOrEscOverACombosListEndsIntoTheRecordItsCloseUpHandlerMoved)
 {
     Kind = edComboEdit;
     struct TCase {
@@ -1945,71 +1946,80 @@ TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
     for (const auto& Leave : kRecordLeaves)
         Cases.push_back({ Leave.Name, Leave.Removes, Leave.Change });
     Cases.push_back({ "a row inserted above the record", false, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } });
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        Build();
-        EditRow3();
-        Press(VK_F4);
-        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
-        bool Once = true;
-        Grid->OnComboCloseUp = [&](TObject*, int, int) {
-            if (std::exchange(Once, false))
-                Case.Change(*Grid);
-        };
-        Press(VK_RETURN);
-        Grid->OnComboCloseUp = nullptr;
-        EXPECT_FALSE(Once);
-        EXPECT_FALSE(EditorOpen());
-        EXPECT_TRUE(FocusInGrid());
-        ExpectFields(*Grid, u"H1",
-            Case.Removes ? std::map<std::string, std::string> {} : std::map<std::string, std::string> { { "id3", "typed" } });
-        // The same Enter validated the text, registering it for undo: a
-        // record taken away keeps no entry (an undo spends no step on a
-        // record that is gone) and no row is left marked modified; a record
-        // kept is taken back to its old text.
-        EXPECT_EQ(Undo->GetItems()->Count(), Case.Removes ? 0 : 1);
-        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
-            EXPECT_EQ(Grid->GetRowModified(r), !Case.Removes && Grid->GetCellsEx(0, r) == u"id3")
-                << StringToUtf8(Grid->GetCellsEx(0, r));
+    Cases.push_back({ "a row above the record removed", false, [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); } });
+    for (const TCase& Case : Cases)
+        for (const WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            const bool Stores = Key == VK_RETURN && !Case.Removes;
+            SCOPED_TRACE(std::string(Case.Name) + (Key == VK_RETURN ? ", Enter" : ", Esc"));
+            Build();
+            EditRow3();
+            Press(VK_F4);
+            ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+            bool Once = true;
+            Grid->OnComboCloseUp = [&](TObject*, int, int) {
+                if (std::exchange(Once, false))
+                    Case.Change(*Grid);
+            };
+            Press(Key);
+            Grid->OnComboCloseUp = nullptr;
+            EXPECT_FALSE(Once);
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_TRUE(FocusInGrid());
+            std::map<std::string, std::string> Changed;
+            if (Stores)
+                Changed["id3"] = "typed";
+            ExpectFields(*Grid, u"H1", Changed);
+            // The same Enter validated the text, registering it for undo: a
+            // record taken away keeps no entry (an undo spends no step on a
+            // record that is gone) and no row is left marked modified; a
+            // record kept is taken back to its old text. Esc leaves nothing
+            // to undo and marks nothing.
+            EXPECT_EQ(Undo->GetItems()->Count(), Stores ? 1 : 0);
+            for (int r = 1; r < Grid->TotalRowCount(); ++r) {
+                EXPECT_EQ(Grid->GetRowModified(r), Stores && Grid->GetCellsEx(0, r) == u"id3")
+                    << StringToUtf8(Grid->GetCellsEx(0, r));
+            }
+            Undo->Undo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", {});
         }
-        Undo->Undo();
-        Headless::PumpUntilIdle();
-        ExpectFields(*Grid, u"H1", {});
-    }
     Kind = edNormal;
 }
 
 // The close-up handler of the combo's list Enter closes runs after the
 // validation registered the edit's undo entry: a text it writes into the
 // cell typed in is the edit's handler's, and the accepted text goes over
-// it. Undo takes the cell back to the text before the edit.
+// it. Undo takes the cell back to the text before the edit. Esc has the
+// last word the same way: the cell gets its kept text back over the
+// handler's write, and nothing is left to undo.
 TEST_F(OpenEdit, ACombosCloseUpHandlersWriteLeavesUndoTheTextBeforeTheEdit)
 {
     Kind = edComboEdit;
-    const struct {
-        const char16_t* Written;
-        const char* AfterUndo;
-    } Cases[] = { { u"program", "c1r3" }, { u"typed", "c1r3" } };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(StringToUtf8(Case.Written));
-        Build();
-        EditRow3();
-        Press(VK_F4);
-        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
-        bool Once = true;
-        Grid->OnComboCloseUp = [&](TObject*, int, int) {
-            if (std::exchange(Once, false))
-                Grid->SetCells(1, 3, Case.Written);
-        };
-        Press(VK_RETURN);
-        Grid->OnComboCloseUp = nullptr;
-        EXPECT_FALSE(Once);
-        EXPECT_FALSE(EditorOpen());
-        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
-        Undo->Undo();
-        Headless::PumpUntilIdle();
-        ExpectFields(*Grid, u"H1", { { "id3", Case.AfterUndo } });
-    }
+    for (const char16_t* Written : { u"program", u"typed" })
+        for (const WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            SCOPED_TRACE(StringToUtf8(Written) + (Key == VK_RETURN ? ", Enter" : ", Esc"));
+            Build();
+            EditRow3();
+            Press(VK_F4);
+            ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+            bool Once = true;
+            Grid->OnComboCloseUp = [&](TObject*, int, int) {
+                if (std::exchange(Once, false))
+                    Grid->SetCells(1, 3, Written);
+            };
+            Press(Key);
+            Grid->OnComboCloseUp = nullptr;
+            EXPECT_FALSE(Once);
+            EXPECT_FALSE(EditorOpen());
+            if (Key == VK_RETURN)
+                ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+            else
+                ExpectFields(*Grid, u"H1", {});
+            EXPECT_EQ(Undo->GetItems()->Count(), Key == VK_RETURN ? 1 : 0);
+            Undo->Undo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", {});
+        }
     Kind = edNormal;
 }
 
