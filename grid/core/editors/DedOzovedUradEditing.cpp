@@ -518,7 +518,7 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
     if (Footer)
         CalcAllFooters();
     if (OnAutoAddRow)
-        OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
+        InEditHandler([&] { OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1); });
 }
 
 void TDedOzovedUrad::RestoreCellFromCache() { SetEditedCell(FCellCache); }
