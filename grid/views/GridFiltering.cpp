@@ -282,7 +282,9 @@ void TGridDataViews::ApplyFilter()
     int Count = 0;
     auto Progress = [&] {
         if (G.OnFilterProgress)
-            G.InEditHandler([&] { G.OnFilterProgress(&G, std::int16_t(RoundHalfEven(double(Count) * 100.0 / Total))); });
+            G.InEditHandler([&] {
+                G.OnFilterProgress(&G, std::int16_t(RoundHalfEven(double(Count) * 100.0 / Total)));
+            });
     };
     // A summary row carries a cell object in column 0: a row without one
     // needs no closer look (most rows of most grids), and a grid that never

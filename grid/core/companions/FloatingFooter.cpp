@@ -398,7 +398,9 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)
             TFont Font;
             Brush.SetColor(clNone);
             if (FGrid->OnGetCellColor)
-                FGrid->InEditHandler([&] { FGrid->OnGetCellColor(FGrid, Row, Real.Value, TGridDrawState { gdFixed }, &Brush, &Font); });
+                FGrid->InEditHandler([&] {
+                    FGrid->OnGetCellColor(FGrid, Row, Real.Value, TGridDrawState { gdFixed }, &Brush, &Font);
+                });
             if (Brush.GetColor() != clNone) {
                 Canvas->GetBrush()->SetColor(Brush.GetColor());
                 Canvas->FillRect(Slot);
@@ -482,7 +484,9 @@ void TFooterPanel::Paint()
     case fsCustomPreview: PaintCustomPreview(Canvas, Painted); break;
     case fsCustomPaint:
         if (FGrid->OnPaintFooter)
-            FGrid->InEditHandler([&] { FGrid->OnPaintFooter(this, Footer->GetColumn(), Mirror(GetClientRect()), Canvas); });
+            FGrid->InEditHandler([&] {
+                FGrid->OnPaintFooter(this, Footer->GetColumn(), Mirror(GetClientRect()), Canvas);
+            });
         break;
     }
     if (Footer->GetBorderColor() != clNone) {

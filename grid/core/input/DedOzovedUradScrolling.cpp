@@ -539,8 +539,10 @@ void TDedOzovedUrad::CellScrollBarScroll(TMessage& Message)
 void TDedOzovedUrad::DoScrollCell()
 {
     if (OnScrollCell && FScrollBar)
-        InEditHandler([&] { OnScrollCell(this, FScrollCol, FScrollRow, FScrollBar->GetPosition(), FScrollBar->GetMin(),
-            FScrollBar->GetMax()); });
+        InEditHandler([&] {
+            OnScrollCell(this, FScrollCol, FScrollRow, FScrollBar->GetPosition(), FScrollBar->GetMin(),
+                FScrollBar->GetMax());
+        });
 }
 
 // ---- drag scrolling ----

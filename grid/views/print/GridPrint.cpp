@@ -671,7 +671,9 @@ int TGridPrintJob::RunPrintJob()
             G.ExportNotification(AllRows ? esExportNewRow : esExportSelRow, Row);
             if (PageStart) {
                 if (Drawing() && G.OnPrintPageTopBottomSize)
-                    G.InEditHandler([&] { G.OnPrintPageTopBottomSize(&G, Canvas, PagesDone + 1, TopMargin, BottomMargin); });
+                    G.InEditHandler([&] {
+                        G.OnPrintPageTopBottomSize(&G, Canvas, PagesDone + 1, TopMargin, BottomMargin);
+                    });
                 PageTopMargin = TopMargin;
                 y = -TopMargin;
                 DrawHeaderFooter();
