@@ -82,6 +82,7 @@ struct OpenEdit : TShownGrid {
             Grid->OnEditChange = nullptr;
             Grid->OnEditCellDone = nullptr;
             Grid->OnControlEditDone = nullptr;
+            Grid->OnEditingDone = nullptr;
             Grid->HideInplaceEdit();
         }
         delete Grid;
@@ -1142,6 +1143,57 @@ TEST_F(OpenEdit, AHeadersEditFollowsItsCellThroughAProgramsLineChange)
                 EXPECT_TRUE(Text.empty() || Text.size() == 1 || Text.rfind("c", 0) == 0) << c << "," << r;
                 EXPECT_NE(Text, "4") << c << "," << r;
             }
+    }
+    Where = TWhere::Cell;
+}
+
+// A header's or row header's OnEditingDone, fired as the user's Enter ends
+// the edit, runs inside it: a handler that moves the header's line sends the
+// typed text to the header where it then stands, and one that takes it out
+// of view stores it there by its stored line; the handler hears of the end
+// once, and no other line gets the text.
+TEST_F(OpenEdit, AHeadersEditingDoneHandlerThatMovesItsLineLeavesTheStoreWithIt)
+{
+    const struct {
+        const char* Name;
+        TWhere Where;
+        TCall During;
+        // Where the header typed in stands afterwards (stored places).
+        int Col, Row;
+    } Cases[] = {
+        { "row header, InsertRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 0, 4 },
+        { "row header, RemoveRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 0, 2 },
+        { "row header, its row hidden", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.HideRow(3); }, 0, 3 },
+        { "column header, InsertCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+        { "column header, MoveColumn", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, 0 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Where = C.Where;
+        Build();
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        if (C.Where == TWhere::RowHeader)
+            Grid->EditFixedCell(0, 3, false);
+        else
+            Grid->EditFixedCell(3, 0, false);
+        Headless::PumpUntilIdle();
+        int Done = 0;
+        Grid->OnEditingDone = [&](TObject*) {
+            if (++Done == 1)
+                C.During(*Grid);
+        };
+        Headless::Key(VK_END);
+        TypeKeys(u"!");
+        Press(VK_RETURN);
+        EXPECT_EQ(Done, 1);
+        EXPECT_FALSE(EditorOpen());
+        const std::string Typed = C.Where == TWhere::RowHeader ? "id3!" : "H3!";
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(C.Col, C.Row)), Typed);
+        for (int r = 0; r < Grid->TotalRowCount(); ++r)
+            for (int c = 0; c < Grid->GetAllColCount(); ++c)
+                if (c != C.Col || r != C.Row)
+                    EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)).find('!'), std::string::npos) << c << "," << r;
     }
     Where = TWhere::Cell;
 }
