@@ -1,9 +1,9 @@
 // Every event of the string grid that grid/ and dropdown/ fire goes through
 // the edit session's door (InEditHandler, or InStoreHandler for a store's
-// handler), unless it is one of those listed below as fired where no edit
-// of the user's can be in the middle of its steps. The sources are read as
-// they are: a new event fired any other way fails here until it goes
-// through the door or is listed with its reason.
+// handler), unless it is one of those listed below as fired by an edit's
+// own end. The sources are read as they are: a new event fired any other
+// way fails here until it goes through the door or is listed with its
+// reason.
 
 #include <gtest/gtest.h>
 
@@ -24,15 +24,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // Events fired outside the door, by why no open edit's handler is among
-// them: each is fired by an edit's own end, inside its steps, where a
-// change ends nothing and the end itself takes the record where it stands.
+// them: each is fired by an edit's own end, inside its steps, where what a
+// handler changes ends nothing.
 const std::map<std::string, std::vector<std::string>> kOutsideTheDoor = {
     // The end's validation of the typed text: the string validation follows
     // the record itself (the value goes where the record stands after the
     // handler), the wide one runs inside the validating step.
     { "the end's validation", { "OnCellValidate", "OnCellValidateWide" } },
-    // The end's notices, fired once the value is stored into its record (or
-    // the edit has ended) and before the editor's windows hide: a text or
+    // The end's notices, fired where the value already went into its record
+    // or goes there by its stored row, or once the edit is over: a text or
     // fixed cell's OnEditingDone and OnEditCellDone, a form control's
     // OnControlEditDone, and the date picker's close-up the end's own closing
     // of its windows causes.
