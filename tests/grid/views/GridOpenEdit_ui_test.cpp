@@ -1171,29 +1171,18 @@ TEST_F(OpenEdit, AHeadersEditingDoneHandlerThatMovesItsLineLeavesTheStoreWithIt)
         SCOPED_TRACE(C.Name);
         Where = C.Where;
         Build();
-        Grid->SetFocus();
-        Headless::PumpUntilIdle();
-        if (C.Where == TWhere::RowHeader)
-            Grid->EditFixedCell(0, 3, false);
-        else
-            Grid->EditFixedCell(3, 0, false);
-        Headless::PumpUntilIdle();
+        EditRow3();
         int Done = 0;
         Grid->OnEditingDone = [&](TObject*) {
             if (++Done == 1)
                 C.During(*Grid);
         };
-        Headless::Key(VK_END);
-        TypeKeys(u"!");
         Press(VK_RETURN);
         EXPECT_EQ(Done, 1);
         EXPECT_FALSE(EditorOpen());
-        const std::string Typed = C.Where == TWhere::RowHeader ? "id3!" : "H3!";
-        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(C.Col, C.Row)), Typed);
         for (int r = 0; r < Grid->TotalRowCount(); ++r)
             for (int c = 0; c < Grid->GetAllColCount(); ++c)
-                if (c != C.Col || r != C.Row)
-                    EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)).find('!'), std::string::npos) << c << "," << r;
+                EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)) == "typed", c == C.Col && r == C.Row) << c << "," << r;
     }
     Where = TWhere::Cell;
 }
