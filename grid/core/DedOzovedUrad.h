@@ -5457,8 +5457,9 @@ public:
     // Ends an open edit as a member that switches filtering off does: a
     // filter edit row's condition is taken, its filter does not run.
     void EndEditDroppingFilterRun();
-    // A fixed cell's stop validates through this: OnCellValidate runs
-    // inside the edit (Col a stored column, Row a shown row); then, where
+    // A fixed cell's stop validates through this: OnCellValidate and, for
+    // an accepted value, OnEditingDone run inside the edit (Col a stored
+    // column, Row a shown row); then, where
     // the cell stands: in view, Col and Row name its place and the stop
     // goes on (true); out of view or gone, the edit ends here, the accepted
     // Value stored into its record by stored row and nothing where it

@@ -707,9 +707,14 @@ bool TDedOzovedUrad::MoveFixedEditor(TStoredRowCell Cell, int Shown)
 
 bool TDedOzovedUrad::ValidateFixedEdit(int& Col, int& Row, String& Value, bool& Valid)
 {
-    if (OnCellValidate) {
+    if (OnCellValidate || OnEditingDone) {
         TValueGuard Stopping(FFixedEditStopping, true);
-        InEditHandler([&] { OnCellValidate(this, Col, Row, Value, Valid); });
+        InEditHandler([&] {
+            if (OnCellValidate)
+                OnCellValidate(this, Col, Row, Value, Valid);
+            if (Valid && OnEditingDone)
+                OnEditingDone(this);
+        });
     }
     if (!FFixedSession || !FFixedSession->Displaced)
         return true;
@@ -901,7 +906,7 @@ void TDedOzovedUrad::EndFixedEditOutOfView(std::optional<TStoredRowCell> Cell, c
     if (!Validated && OnCellValidate)
         InEditHandler([&] { OnCellValidate(this, Cell->Col.Value, FFixedRowEdit, Value, Valid); });
     if (Valid) {
-        if (OnEditingDone)
+        if (!Validated && OnEditingDone)
             OnEditingDone(this);
         SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
     }

@@ -549,7 +549,7 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
     if (Footer)
         CalcAllFooters();
     if (OnAutoAddRow)
-        OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
+        InEditHandler([&] { OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1); });
 }
 
 void TDedOzovedUrad::RestoreCellFromCache() { SetEditedCell(FCellCache); }

@@ -211,7 +211,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
                 bool State = false;
                 GetCheckBoxState(Box.Col, RealRow, State);
                 if (OnCheckBoxClick)
-                    OnCheckBoxClick(this, DisplColIndex(Box.Col).Value, Box.Row.Value, State);
+                    InEditHandler([&] { OnCheckBoxClick(this, DisplColIndex(Box.Col).Value, Box.Row.Value, State); });
             }
         }
         // A radio group or a radio button shown by an area stands at its
@@ -221,7 +221,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             int Index = -1;
             GetRadioIdx(Control.Col, Control.Row, Index);
             if (OnRadioClick)
-                OnRadioClick(this, Control.Col.Value, Control.Row.Value, Index);
+                InEditHandler([&] { OnRadioClick(this, Control.Col.Value, Control.Row.Value, Index); });
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive())
             && HasRadioButton(StoredColOf(RealCol), ShownRowOf(Row))) {
@@ -231,7 +231,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             else
                 SetRadioButtonColumnIndex(Control.Col, Control.Row);
             if (OnRadioButtonClick)
-                OnRadioButtonClick(this, Control.Col.Value, Control.Row.Value);
+                InEditHandler([&] { OnRadioButtonClick(this, Control.Col.Value, Control.Row.Value); });
         }
     }
     if (Allowed && HasButton(StoredColOf(RealCol), ShownRowOf(Row)) && OnButtonClick)
@@ -448,7 +448,7 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
         const TGridRect Sel = GridRectOf(ShownSelection());
         FDataViews->CutSelectionToClipboard();
         if (OnClipboardCutDone)
-            OnClipboardCutDone(this, Sel);
+            InEditHandler([&] { OnClipboardCutDone(this, Sel); });
     };
     auto Paste = [&] {
         bool Allow = true;
@@ -469,7 +469,7 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
         if (Allow) {
             FDataViews->CopySelectionToClipboard();
             if (OnClipboardCopyDone)
-                OnClipboardCopyDone(this, GridRectOf(ShownSelection()));
+                InEditHandler([&] { OnClipboardCopyDone(this, GridRectOf(ShownSelection())); });
         }
     } else if (ShiftDown && Key == VK_INSERT) {
         Paste();
@@ -484,7 +484,7 @@ void TDedOzovedUrad::KeyInsertRow()
 {
     bool CanInsert = true;
     if (OnCanInsertRow)
-        OnCanInsertRow(this, GetRow(), CanInsert);
+        InEditHandler([&] { OnCanInsertRow(this, GetRow(), CanInsert); });
     if (!CanInsert)
         return;
     int D = GetRow();
@@ -519,7 +519,7 @@ void TDedOzovedUrad::KeyInsertRow()
         InsertRows(At, 1);
     }
     if (OnAutoInsertRow)
-        OnAutoInsertRow(this, RealRowIndex(At).Value);
+        InEditHandler([&] { OnAutoInsertRow(this, RealRowIndex(At).Value); });
     SetModified(true);
     if (WasFiltered)
         SetFilterActive(true);
@@ -545,7 +545,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         SetFilterActive(false);
     bool CanDelete = true;
     if (OnCanDeleteRow)
-        OnCanDeleteRow(this, R, CanDelete);
+        InEditHandler([&] { OnCanDeleteRow(this, R, CanDelete); });
     if (!CanDelete) {
         if (WasFiltered)
             SetFilterActive(true);
@@ -578,7 +578,7 @@ void TDedOzovedUrad::KeyDeleteRow()
             RemoveRows(D, 1);
     }
     if (OnAutoDeleteRow)
-        OnAutoDeleteRow(this, R);
+        InEditHandler([&] { OnAutoDeleteRow(this, R); });
     if (WasFiltered) {
         SetFilterActive(true);
         // The focus stays at its place in view, on the row that came up
@@ -615,7 +615,7 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
         }
         const TGridRect Sel = GridRectOf(ShownSelection());
         if (OnSelectionChanged)
-            OnSelectionChanged(this, Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
+            InEditHandler([&] { OnSelectionChanged(this, Sel.Left, Sel.Top, Sel.Right, Sel.Bottom); });
     }
     if (IsMoveKey(Key) && FMouseActions->GetDisjunctColSelect()) {
         if (!ShiftDown && !Ctrl)

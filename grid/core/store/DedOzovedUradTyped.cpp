@@ -97,7 +97,7 @@ String TDedOzovedUrad::GetFloatFormat(int ACol, int ARow)
     if (OnGetFloatFormat) {
         bool IsFloat = false;
         String Format;
-        OnGetFloatFormat(this, ACol, ARow, IsFloat, Format);
+        InEditHandler([&] { OnGetFloatFormat(this, ACol, ARow, IsFloat, Format); });
         if (IsFloat)
             return Format;
     }

@@ -753,7 +753,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 const int Percent = int(RoundHalfEven(double(Read) * 100.0 / Total));
                 if (Percent != LastPercent) {
                     LastPercent = Percent;
-                    OnFileProgress(this, std::int16_t(Percent));
+                    InEditHandler([&] { OnFileProgress(this, std::int16_t(Percent)); });
                 }
             }
         }
@@ -919,7 +919,7 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
             const int Percent = Last > 0 ? int(RoundHalfEven(double(r) * 100.0 / Last)) : 100;
             if (Percent != LastPercent) {
                 LastPercent = Percent;
-                OnFileProgress(this, std::int16_t(Percent));
+                InEditHandler([&] { OnFileProgress(this, std::int16_t(Percent)); });
             }
         }
     }

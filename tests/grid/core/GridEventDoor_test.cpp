@@ -1,9 +1,9 @@
 // Every event of the string grid that grid/ and dropdown/ fire goes through
 // the edit session's door (InEditHandler, or InStoreHandler for a store's
-// handler), unless it is one of those listed below as fired where no edit
-// of the user's can be in the middle of its steps. The sources are read as
-// they are: a new event fired any other way fails here until it goes
-// through the door or is listed with its reason.
+// handler), unless it is one of those listed below as fired by an edit's
+// own end. The sources are read as they are: a new event fired any other
+// way fails here until it goes through the door or is listed with its
+// reason.
 
 #include <gtest/gtest.h>
 
@@ -24,63 +24,19 @@ namespace fs = std::filesystem;
 namespace {
 
 // Events fired outside the door, by why no open edit's handler is among
-// them.
+// them: each is fired by an edit's own end, inside its steps, where what a
+// handler changes ends nothing.
 const std::map<std::string, std::vector<std::string>> kOutsideTheDoor = {
-    // Queries the grid makes as it paints, measures, shows hints, loads or
-    // saves a cell's value or asks what a cell is; a handler answers them
-    // and changes nothing.
-    { "queries",
-        { "OnAnchorEnter", "OnAnchorExit", "OnAnchorHint", "OnCanClickCell", "OnCanDisjunctRowSelectDrag",
-            "OnCanShowFixedDropDown", "OnCellBalloon", "OnCreatedFloatingFooter",
-            "OnCreatedSearchFooter", "OnCustomCellBkgDraw", "OnCustomCellDraw", "OnCustomCellSize",
-            "OnCustomCompare", "OnCustomFilter", "OnGetAlignment", "OnGetCellBorder", "OnGetCellBorderProp",
-            "OnGetCellColor", "OnGetCellCursor", "OnGetCellGradient", "OnGetCellPrintBorder",
-            "OnGetCellPrintColor", "OnGetCheckFalse", "OnGetCheckTrue", "OnGetColumnFilter", "OnGetEditorType",
-            "OnGetFloatFormat", "OnGetFormat", "OnGetWordWrap", "OnGridHint", "OnGridWideHint", "OnHasComboBox",
-            "OnHasEditBtn", "OnHasFilterEdit", "OnHasSpinEdit", "OnHoverButtonsShow", "OnIntelliZoom",
-            "OnIsFixedCell", "OnIsFixedHoverCell", "OnIsPasswordCell", "OnLoadCell", "OnOfficeHint",
-            "OnPaintFooter", "OnPainted", "OnProgressColor", "OnRatingChange", "OnSaveCell", "OnScrollHint",
-            "OnRawCompare" } },
-    // Printing and file progress: a program's member runs them, inside the
-    // change that holds an open edit until the member is done.
-    { "printing and files",
-        { "OnFileProgress", "OnFitToPage", "OnPrintCancel", "OnPrintDone", "OnPrintGetPageNum", "OnPrintNewPage",
-            "OnPrintPage", "OnPrintPageDone", "OnPrintPageTopBottomSize", "OnPrintSetColumnWidth",
-            "OnPrintSetRowHeight", "OnPrintStart" } },
-    // A member of the program's or a list of the grid's own (filter,
-    // sort, nodes, rows added, footers, search strip) fires them inside its
-    // change, which holds an open edit and settles it once it is done; the
-    // members that read the edited cell end the edit first.
-    { "members' changes",
-        { "OnAutoAddRow", "OnAutoAdvance", "OnAutoDeleteRow", "OnAutoInsertCol", "OnAutoInsertRow",
-            "OnBeforeContractNode", "OnBeforeExpandNode", "OnBeforeFilter", "OnCanAddCol", "OnCanAddRow",
-            "OnCanDeleteRow", "OnCanInsertRow", "OnCanSort", "OnCellsChanged", "OnClickSort",
-            "OnClipboardAfterPasteCell", "OnClipboardAfterPasteWideCell", "OnClipboardBeforePasteCell",
-            "OnClipboardBeforePasteWideCell", "OnColumnCalc", "OnContractNode", "OnDragScroll", "OnExpandClick",
-            "OnExpandNode", "OnFilterCheck", "OnFilterClose",
-            "OnFilterDone", "OnFilterEditDone", "OnFilterEditUpdate", "OnFilterProgress", "OnFilterSelect",
-            "OnFilterShow", "OnFooterCalc", "OnGroupCalc", "OnRowChanged", "OnRowCountChange", "OnRowUpdate",
-            "OnScrollCell", "OnSearchEditChange", "OnSearchFooterAction", "OnSearchFooterClose",
-            "OnSearchFooterSearch", "OnSearchFooterSearchEnd", "OnShowFilterEdit", "OnUpdateColumnSize" } },
-    // The edit's own steps: its opening's questions, its validation and its
-    // end, which are the session itself; "GridEditDone" comes after it.
-    { "the edit's own steps",
-        { "OnBeforeEdit", "OnCanEditCell", "OnCellValidate", "OnCellValidateWide", "OnControlEditDone",
-            "OnDatePickerCloseUp", "OnEditCellDone", "OnEditingDone", "OnFixedEdit" } },
-    // The user's mouse and keys on the grid itself: a press, a drag, a
-    // double click or a key that the grid (not an editor) takes, whose cell
-    // change ends an open cell edit before anything else is done.
-    { "the grid's own input",
-        { "OnAnchorClick", "OnCellChanging", "OnCheckBoxCanToggle", "OnCheckBoxChange", "OnCheckBoxClick",
-            "OnCheckBoxMouseUp", "OnClickCell", "OnClipboardCopyDone", "OnClipboardCutDone", "OnClipboardPasteDone",
-            "OnColChanging", "OnColDisjunctSelect", "OnColDisjunctSelected", "OnColumnMove", "OnColumnMoving",
-            "OnColumnSize", "OnColumnSizing", "OnControlClick", "OnEndBlockFocus", "OnEndColumnSize", "OnEndRowSize",
-            "OnFixedCellClick", "OnFixedDropDownClick", "OnHoverButtonClick", "OnOleDrag", "OnOleDragOver",
-            "OnOleDragStart", "OnOleDragStop", "OnOleDrop", "OnOleDropCol", "OnOleDropFile", "OnOleDropFiles",
-            "OnOleDropURL", "OnOleDropped", "OnRadioButtonClick", "OnRadioClick", "OnRadioMouseUp",
-            "OnRightClickCell", "OnRowChanging", "OnRowDisjunctSelect", "OnRowDisjunctSelected", "OnRowMove",
-            "OnRowMoving", "OnRowSize", "OnRowSizing", "OnSelectionChanged", "OnSelectionResize",
-            "OnSelectionResized", "OnStartBlockFocus" } },
+    // The end's validation of the typed text: the string validation follows
+    // the record itself (the value goes where the record stands after the
+    // handler), the wide one runs inside the validating step.
+    { "the end's validation", { "OnCellValidate", "OnCellValidateWide" } },
+    // The end's notices, fired where the value already went into its record
+    // or goes there by its stored row, or once the edit is over: a text or
+    // fixed cell's OnEditingDone and OnEditCellDone, a form control's
+    // OnControlEditDone, and the date picker's close-up the end's own closing
+    // of its windows causes.
+    { "the end's notices", { "OnControlEditDone", "OnDatePickerCloseUp", "OnEditCellDone", "OnEditingDone" } },
 };
 
 // The doors: a handler called inside their argument list runs inside the
@@ -198,12 +154,13 @@ struct TCall {
     std::string File;
     int Line;
     std::string Event;
+    bool InDoor;
 };
 
 // The calls of the grid's events in one source: "OnName(" in the grid's
-// own members, "Grid->OnName(" (or G., FGrid->) elsewhere, outside the
-// doors.
-std::vector<TCall> CallsOutsideTheDoor(const fs::path& File, const std::set<std::string>& Events)
+// own members, "Grid->OnName(" (or G., FGrid->) elsewhere, each told as
+// made inside a door's argument list or not.
+std::vector<TCall> EventCalls(const fs::path& File, const std::set<std::string>& Events)
 {
     const std::string Text = Code(Read(File));
     const bool GridMembers = Text.find("TDedOzovedUrad::") != std::string::npos;
@@ -241,10 +198,16 @@ std::vector<TCall> CallsOutsideTheDoor(const fs::path& File, const std::set<std:
         bool Inside = false;
         for (const auto& [Open, Close] : Spans)
             Inside = Inside || (T.At > Open && T.At < Close);
-        if (!Inside)
-            Calls.push_back({ File.string(), 1 + int(std::count(Text.begin(), Text.begin() + long(T.At), '\n')),
-                T.Name });
+        Calls.push_back({ File.string(), 1 + int(std::count(Text.begin(), Text.begin() + long(T.At), '\n')), T.Name,
+            Inside });
     }
+    return Calls;
+}
+
+std::vector<TCall> CallsOutsideTheDoor(const fs::path& File, const std::set<std::string>& Events)
+{
+    std::vector<TCall> Calls = EventCalls(File, Events);
+    std::erase_if(Calls, [](const TCall& C) { return C.InDoor; });
     return Calls;
 }
 
@@ -264,18 +227,26 @@ TEST(GridEventDoor, EveryEventFiredOutsideTheDoorIsListedWithItsReason)
     std::set<std::string> Listed;
     for (const auto& [Reason, Names] : kOutsideTheDoor)
         Listed.insert(Names.begin(), Names.end());
-    std::set<std::string> Fired;
+    std::set<std::string> Fired, ThroughTheDoor;
     for (const char* Folder : { "grid", "dropdown" })
         for (const fs::directory_entry& E : fs::recursive_directory_iterator(Root / Folder)) {
             const std::string Ext = E.path().extension().string();
             if (!E.is_regular_file() || (Ext != ".cpp" && Ext != ".h" && Ext != ".inc" && Ext != ".inl"))
                 continue;
-            for (const TCall& C : CallsOutsideTheDoor(E.path(), Events)) {
-                Fired.insert(C.Event);
-                EXPECT_TRUE(Listed.count(C.Event))
+            for (const TCall& C : EventCalls(E.path(), Events)) {
+                (C.InDoor ? ThroughTheDoor : Fired).insert(C.Event);
+                EXPECT_TRUE(C.InDoor || Listed.count(C.Event))
                     << C.File << ":" << C.Line << ": " << C.Event << " is fired outside the edit session's door";
             }
         }
+    // The scan finds the calls it is to judge: those of a user's edit, the
+    // grid's own input, a member's change and a paint, which go through
+    // the door, and the end's own, which do not.
+    for (const char* Event : { "OnEditChange", "OnUnitChanged", "OnColorSelected", "OnImageSelected",
+             "OnDropDownHeaderButtonClick", "OnDropDownFooterButtonClick", "OnDateTimeChange", "OnClickCell",
+             "OnCellChanging", "OnFilterDone", "OnGetCellColor", "OnSaveCell", "OnPrintPage" })
+        EXPECT_TRUE(ThroughTheDoor.count(Event)) << Event << " is not found fired through the door";
+    EXPECT_TRUE(Fired.count("OnEditingDone"));
     // A listed event no longer fired outside the door leaves the list.
     for (const std::string& Name : Listed)
         EXPECT_TRUE(Fired.count(Name)) << Name << " is listed but fired only through the door";
@@ -298,4 +269,10 @@ TEST(GridEventDoor, TheScanTellsACallInsideTheDoorFromOneOutside)
     EXPECT_EQ(Calls[0].Event, "OnEditChange");
     EXPECT_EQ(Calls[1].Line, 9);
     EXPECT_EQ(Calls[1].Event, "OnImageSelected");
+    // The calls inside the doors are found as such.
+    std::vector<int> InDoorLines;
+    for (const TCall& C : EventCalls(File, { "OnEditChange", "OnImageSelected" }))
+        if (C.InDoor)
+            InDoorLines.push_back(C.Line);
+    EXPECT_EQ(InDoorLines, (std::vector<int> { 3, 8 }));
 }

@@ -82,6 +82,7 @@ struct OpenEdit : TShownGrid {
             Grid->OnEditChange = nullptr;
             Grid->OnEditCellDone = nullptr;
             Grid->OnControlEditDone = nullptr;
+            Grid->OnEditingDone = nullptr;
             Grid->HideInplaceEdit();
         }
         delete Grid;
@@ -1144,6 +1145,126 @@ TEST_F(OpenEdit, AHeadersEditFollowsItsCellThroughAProgramsLineChange)
             }
     }
     Where = TWhere::Cell;
+}
+
+// A header's or row header's OnEditingDone, fired as the user's Enter ends
+// the edit, runs inside it: a handler that moves the header's line sends the
+// typed text to the header where it then stands, and one that takes it out
+// of view stores it there by its stored line; the handler hears of the end
+// once, and no other line gets the text.
+TEST_F(OpenEdit, AHeadersEditingDoneHandlerThatMovesItsLineLeavesTheStoreWithIt)
+{
+    const struct {
+        const char* Name;
+        TWhere Where;
+        TCall During;
+        // Where the header typed in stands afterwards (stored places).
+        int Col, Row;
+    } Cases[] = {
+        { "row header, InsertRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 0, 4 },
+        { "row header, RemoveRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 0, 2 },
+        { "row header, its row hidden", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.HideRow(3); }, 0, 3 },
+        { "column header, InsertCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+        { "column header, MoveColumn", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, 0 },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Where = C.Where;
+        Build();
+        EditRow3();
+        int Done = 0;
+        Grid->OnEditingDone = [&](TObject*) {
+            if (++Done == 1)
+                C.During(*Grid);
+        };
+        Press(VK_RETURN);
+        EXPECT_EQ(Done, 1);
+        EXPECT_FALSE(EditorOpen());
+        for (int r = 0; r < Grid->TotalRowCount(); ++r)
+            for (int c = 0; c < Grid->GetAllColCount(); ++c)
+                EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)) == "typed", c == C.Col && r == C.Row) << c << "," << r;
+    }
+    Where = TWhere::Cell;
+}
+
+// The grid's events a user's road fires while a cell edit is open run inside
+// the edit: a handler that inserts a row above the record typed in moves
+// the edit with it, and the end stores the typed text into that record,
+// never into the row that took its old place.
+TEST_F(OpenEdit, AGridEventsHandlerThatInsertsARowAboveLeavesTheEditWithItsRecord)
+{
+    using TArm = std::function<void(TDedOzovedUrad&, const std::function<void()>&)>;
+    const struct {
+        const char* Name;
+        // Sets the handler that makes the change once.
+        TArm Arm;
+        // The user's road while the edit is open; Enter ends what is left.
+        std::function<void(TDedOzovedUrad&)> Road;
+    } Cases[] = {
+        { "OnGetCellColor as the grid paints",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnGetCellColor = [Change](TObject*, int, int, TGridDrawState, TBrush*, TFont*) { Change(); };
+            },
+            [](TDedOzovedUrad& G) {
+                G.Invalidate();
+                Headless::PumpUntilIdle();
+            } },
+        { "OnGetCellCursor as the mouse moves over the grid",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnGetCellCursor = [Change](TObject*, int, int, int, int, TCursor&) { Change(); };
+            },
+            [](TDedOzovedUrad& G) {
+                const TRect R = G.CellRect(2, 5);
+                Headless::MouseMove(G.ClientToScreen(TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)));
+                Headless::PumpUntilIdle();
+            } },
+        { "OnCellChanging as a click leaves the cell",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnCellChanging = [Change](TObject*, int, int, int, int, bool&) { Change(); };
+            },
+            [](TDedOzovedUrad& G) {
+                const TRect R = G.CellRect(2, 5);
+                Headless::Click(G.ClientToScreen(TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)));
+            } },
+        { "OnRowChanging as Down leaves the row",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnRowChanging = [Change](TObject*, int, int, bool&) { Change(); };
+            },
+            [](TDedOzovedUrad&) { Headless::Key(VK_DOWN); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build();
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Headless::PumpUntilIdle();
+        TypeKeys(u"typed");
+        ASSERT_TRUE(EditorOpen());
+        int Changes = 0;
+        C.Arm(*Grid, [&] {
+            if (++Changes == 1) {
+                Grid->InsertRows(1, 1);
+                Grid->SetCells(0, 1, u"new");
+            }
+        });
+        C.Road(*Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_GT(Changes, 0);
+        if (EditorOpen())
+            Press(VK_RETURN);
+        Headless::PumpUntilIdle();
+        // id3 stands at row 4 now; the text is there and nowhere else.
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(0, 4)), "id3");
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 4)), "typed");
+        for (int r = 0; r < Grid->GetRowCount(); ++r)
+            for (int c = 0; c < Grid->GetColCount(); ++c)
+                if (c != 1 || r != 4)
+                    EXPECT_NE(StringToUtf8(Grid->GetCells(c, r)), "typed") << c << "," << r;
+        Grid->OnGetCellColor = nullptr;
+        Grid->OnGetCellCursor = nullptr;
+        Grid->OnCellChanging = nullptr;
+        Grid->OnRowChanging = nullptr;
+    }
 }
 
 // A member that switches filtering off ends a filter edit row's edit
