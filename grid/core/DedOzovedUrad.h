@@ -5103,6 +5103,11 @@ public:
     // any write of the cell. (The writes a change makes while it moves
     // lines are not noted: the place they name may be another record's.)
     void EditedCellGiven(TRealCol Col, TRealRow Row, const String& Value);
+    // Whether a write of the open edit's cell made now comes from outside
+    // the edit (a program's, or a handler's its opening fires before the
+    // editor holds the value): only such a write renews the text the edit
+    // began with; the edit's own steps and its handlers leave it.
+    bool WriteFromOutsideEdit();
     // A program's text in the open cell edit's cell: what a cancel gives
     // back and what the edit's undo entry and validation compare with.
     void EditBeginsWith(const String& Text)

@@ -170,6 +170,8 @@ void TDedOzovedUrad::EditsChanged()
     SettleEditSessions(false);
 }
 
+bool TDedOzovedUrad::WriteFromOutsideEdit() { return !InEditStep() || (FEditorOpening && FEditHandlers > 0); }
+
 void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
 {
     if (!FCellSession && !FFormSession) {
@@ -185,7 +187,7 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
     // a change under way writes rows whose places the cell's may be until
     // it is done. A handler the opening fires before the editor holds the
     // value writes the text the edit then begins with.
-    const bool Program = !InEditStep() || (FEditorOpening && FEditHandlers > 0);
+    const bool Program = WriteFromOutsideEdit();
     if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && Program
         && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
         // The program's text is the cell's text from now on.

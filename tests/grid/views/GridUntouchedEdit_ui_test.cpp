@@ -427,3 +427,36 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
                     EXPECT_EQ(Validations, 0);
             }
 }
+
+// A change under the open edit that parks the focus elsewhere (a handler's
+// sort of the edited column alone brings another record's text into the
+// cell meanwhile) leaves the edit comparing with the text it began with:
+// an edit that ends on that text marks nothing and registers nothing,
+// however it was typed; another text is stored, marked and registered.
+TEST_F(UntouchedEdit, AnEditEndingOnTheTextItBeganWithMarksNothingAfterAHandlersSort)
+{
+    for (const char16_t* Typed : { u"ca", u"cb" }) {
+        SCOPED_TRACE(StringToUtf8(Typed));
+        Build(edEditBtn, u"ca");
+        Grid->SetCells(1, 1, u"zz");
+        Grid->OnEllipsClick = [this](TObject*, int, int, String&) {
+            Grid->GetSortSettings()->SetSingleColumn(true);
+            Grid->SortByColumn(1);
+        };
+        OpenByClicks();
+        ASSERT_TRUE(EditorOpen());
+        auto* Edit = static_cast<TGridEditBtn*>(Grid->GetEditBtnEditor());
+        Edit->SelectAll();
+        Headless::Type(Typed);
+        Headless::PumpUntilIdle();
+        TControl* Button = Edit->GetButton();
+        Headless::Click(Button->ClientToScreen(TPoint(Button->GetWidth() / 2, Button->GetHeight() / 2)));
+        Headless::PumpUntilIdle();
+        ClickCell(1, 4, 20, 5);
+        EXPECT_FALSE(EditorOpen());
+        const bool Same = String(Typed) == u"ca";
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, RowOfRecord(*Grid, u"id2"))), StringToUtf8(Typed));
+        EXPECT_EQ(Grid->GetRowModified(RowOfRecord(*Grid, u"id2")), !Same);
+        EXPECT_EQ(Undo->GetLevel(), Same ? 0 : 1);
+    }
+}
