@@ -1099,27 +1099,30 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
     }
 }
 
+// A header's line moved by a program's change, and where the header of
+// column 3 (row 3 for a row header) stands afterwards.
+struct THeaderMove {
+    const char* Name;
+    TWhere Where;
+    TCall During;
+    int Col, Row;
+};
+const THeaderMove kHeaderMoves[] = {
+    { "column header, InsertCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+    { "column header, RemoveCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.RemoveCols(1, 1); }, 2, 0 },
+    { "column header, MoveColumn", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, 0 },
+    { "row header, InsertRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 0, 4 },
+    { "row header, RemoveRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 0, 2 },
+    { "filter edit row, InsertCols before", TWhere::FilterRow, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+};
+
 // A header's, a row header's or the filter edit row's edit follows its
 // cell when a program's change moves it, and stays open: what the user
 // types on goes into the same editor, and Enter stores the whole text into
 // the header typed in. No key reaches a record.
 TEST_F(OpenEdit, AHeadersEditFollowsItsCellThroughAProgramsLineChange)
 {
-    const struct {
-        const char* Name;
-        TWhere Where;
-        TCall During;
-        // Where the header typed in stands afterwards.
-        int Col, Row;
-    } Cases[] = {
-        { "column header, InsertCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
-        { "column header, RemoveCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.RemoveCols(1, 1); }, 2, 0 },
-        { "column header, MoveColumn", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, 0 },
-        { "row header, InsertRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 0, 4 },
-        { "row header, RemoveRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 0, 2 },
-        { "filter edit row, InsertCols before", TWhere::FilterRow, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
-    };
-    for (const auto& C : Cases) {
+    for (const auto& C : kHeaderMoves) {
         SCOPED_TRACE(C.Name);
         Where = C.Where;
         Build();
@@ -1147,26 +1150,15 @@ TEST_F(OpenEdit, AHeadersEditFollowsItsCellThroughAProgramsLineChange)
     Where = TWhere::Cell;
 }
 
-// A header's or row header's OnEditingDone, fired as the user's Enter ends
-// the edit, runs inside it: a handler that moves the header's line sends the
-// typed text to the header where it then stands, and one that takes it out
-// of view stores it there by its stored line; the handler hears of the end
-// once, and no other line gets the text.
+// A header's, a row header's or the filter edit row's OnEditingDone, fired
+// as the user's Enter ends the edit, runs inside it: a handler that moves
+// the header's line sends the typed text to the header where it then
+// stands, and one that takes it out of view stores it there by its stored
+// line; the handler hears of the end once, and no other line gets the text.
 TEST_F(OpenEdit, AHeadersEditingDoneHandlerThatMovesItsLineLeavesTheStoreWithIt)
 {
-    const struct {
-        const char* Name;
-        TWhere Where;
-        TCall During;
-        // Where the header typed in stands afterwards (stored places).
-        int Col, Row;
-    } Cases[] = {
-        { "row header, InsertRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 0, 4 },
-        { "row header, RemoveRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 0, 2 },
-        { "row header, its row hidden", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.HideRow(3); }, 0, 3 },
-        { "column header, InsertCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
-        { "column header, MoveColumn", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, 0 },
-    };
+    std::vector<THeaderMove> Cases(std::begin(kHeaderMoves), std::end(kHeaderMoves));
+    Cases.push_back({ "row header, its row hidden", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.HideRow(3); }, 0, 3 });
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         Where = C.Where;
