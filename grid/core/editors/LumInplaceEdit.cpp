@@ -372,7 +372,7 @@ bool TLumInplaceEdit::CharFilter(TMessage& Message)
         TInplaceEdit::Dispatch(Message);
         // Only a character that changed the text is converted: Enter, an
         // arrow's or a refused character leaves the text as it stands.
-        if (Kind == edMixedCase && From.Edit == G->FCellSessionCount && GetText() != From.Before) {
+        if (Kind == edMixedCase && ChangedSince(From)) {
             const String Text = GetText();
             const String Named = VuzEraz::CapitalizeNames(Text);
             if (Named != Text) {
@@ -400,11 +400,15 @@ TLumInplaceEdit::TUserChange TLumInplaceEdit::UserChangeFrom()
     return TUserChange { GetText(), Grid()->FCellSessionCount };
 }
 
+bool TLumInplaceEdit::ChangedSince(const TUserChange& From)
+{
+    return From.Edit == Grid()->FCellSessionCount && GetText() != From.Before;
+}
+
 void TLumInplaceEdit::NoteUserChange(const TUserChange& From)
 {
-    TDedOzovedUrad* G = Grid();
-    if (From.Edit == G->FCellSessionCount && GetText() != From.Before)
-        G->NoteEditorChanged();
+    if (ChangedSince(From))
+        Grid()->NoteEditorChanged();
 }
 
 // The rule of the cell's editor kind: True when the character goes to the

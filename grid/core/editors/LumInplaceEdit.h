@@ -74,6 +74,7 @@ private:
         unsigned Edit;
     };
     TUserChange UserChangeFrom();
+    bool ChangedSince(const TUserChange& From);
     void NoteUserChange(const TUserChange& From);
     bool KindAcceptsChar(Char& Ch, bool CtrlHeld);
     bool KeyDownMessage(TMessage& Message);

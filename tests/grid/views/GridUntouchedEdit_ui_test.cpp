@@ -428,11 +428,11 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
             }
 }
 
-// A change under the open edit that parks the focus elsewhere (a handler's
-// sort of the edited column alone brings another record's text into the
-// cell meanwhile) leaves the edit comparing with the text it began with:
-// an edit that ends on that text marks nothing and registers nothing,
-// however it was typed; another text is stored, marked and registered.
+// A sort of the edited column alone that a handler of the edit runs (the
+// edit button's) brings another record's text into the cell: the edit's
+// own doing, which leaves the text the edit began with. An edit that ends
+// on that text marks and registers nothing, typed or not; another text is
+// stored, marked and registered.
 TEST_F(UntouchedEdit, AnEditEndingOnTheTextItBeganWithMarksNothingAfterAHandlersSort)
 {
     for (const char16_t* Typed : { u"ca", u"cb" }) {
