@@ -10,9 +10,11 @@ TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
 {
     SetGridTabhandling(true);
     SetAutoTab(true);
+    // The time part's change is the user's, as the date part's: the grid
+    // hears it inside the edit.
     OnTimeChange = [this](TObject*) {
-        if (FGrid && FGrid->OnDateTimeChange)
-            FGrid->OnDateTimeChange(FGrid, FGrid->GetCol(), FGrid->GetRow(), GetDateTime());
+        if (FGrid)
+            FGrid->DateTimeEditorChanged(FGrid, GetDateTime());
     };
 }
 

@@ -90,9 +90,9 @@ void TGridDropDownOf<Base>::LoadCell(TDedOzovedUrad*, int, int, const String& Ed
 }
 
 template<class Base>
-void TGridDropDownOf<Base>::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+void TGridDropDownOf<Base>::StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell)
 {
-    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), EditorText());
+    Grid->WriteEditorRecordText(Cell, EditorText());
 }
 
 template class TGridDropDownOf<TLumTrackBarDropDown>;
@@ -161,9 +161,9 @@ String TGridMemoDropDown::Lines()
     return Text;
 }
 
-void TGridMemoDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+void TGridMemoDropDown::StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell)
 {
-    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), Lines());
+    Grid->WriteEditorRecordText(Cell, Lines());
 }
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
@@ -290,21 +290,25 @@ void TGridColorDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
     EndUpdate();
 }
 
-void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+void TGridColorDropDown::StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell)
 {
     TColor Color = GetSelectedColor();
     String Value = GetSelectedColorText();
-    if (Grid->OnColorSelected)
-        Grid->OnColorSelected(Grid, ACol, ARow, Color, Value);
-    if (Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow)) == ctShape) {
-        Grid->SetShapeColor(StoredColOf(ACol), ShownRowOf(ARow), Color);
+    // The handler runs inside the edit, over the cell in view: the pick
+    // goes to the record typed in wherever the handler takes it, in view or
+    // out of it, and nowhere once it went.
+    if (const int Row = Grid->ShownRowOfPlace(Cell); Row >= 0 && Grid->OnColorSelected
+        && !Grid->InStoreHandler(Cell, [&] { Grid->OnColorSelected(Grid, Cell.Col.Value, Row, Color, Value); }))
+        return;
+    if (TCellGraphic* Shape = Grid->ObjectByRealRow(Cell.Col, Cell.Row); Shape && Shape->GetCellType() == ctShape) {
+        Shape->SetCellColor(Color);
         // A commit wrote the colour's text into the cell on the way.
         if (Grid->GetCellCache().empty())
-            Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), String());
+            Grid->WriteEditorRecordText(Cell, String());
         return;
     }
-    Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), Value);
-    Grid->SetColors(StoredColOf(ACol), ShownRowOf(ARow), Color);
+    Grid->WriteEditorRecordText(Cell, Value);
+    Grid->SetRecordColors(Cell, Color);
 }
 
 void TGridColorDropDown::DropDownHidden()
@@ -352,16 +356,18 @@ void TGridImageDropDown::LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, cons
     SetText(Item >= 0 && Item < GetItems()->GetCount() ? GetItems()->GetItem(Item)->GetCaption() : String());
 }
 
-void TGridImageDropDown::StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow)
+void TGridImageDropDown::StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell)
 {
     int Index = GetImageIndex();
-    if (Grid->OnImageSelected)
-        Grid->OnImageSelected(Grid, ACol, ARow, Index);
-    const TCellType Type = Grid->GetCellType(StoredColOf(ACol), ShownRowOf(ARow));
-    if (Type == ctImageList)
-        Grid->SetImageIdx(StoredColOf(ACol), ShownRowOf(ARow), Index);
+    if (const int Row = Grid->ShownRowOfPlace(Cell); Row >= 0 && Grid->OnImageSelected
+        && !Grid->InStoreHandler(Cell, [&] { Grid->OnImageSelected(Grid, Cell.Col.Value, Row, Index); }))
+        return;
+    TCellGraphic* Image = Grid->ObjectByRealRow(Cell.Col, Cell.Row);
+    const TCellType Type = Image ? Image->GetCellType() : ctEmpty;
+    if (Type == ctImageList && Grid->GetGridImages())
+        Image->SetCellIndex(Index);
     else if (Type == ctDataImage)
-        Grid->WriteEditorText(StoredColOf(ACol), ShownRowOf(ARow), IntToStr(Index));
+        Grid->WriteEditorRecordText(Cell, IntToStr(Index));
 }
 
 TGridControlDropDown::TGridControlDropDown(TComponent* AOwner)

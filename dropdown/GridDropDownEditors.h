@@ -50,7 +50,7 @@ public:
     LRESULT BaseWantSpecialKey(WORD Key) override;
     void PrepareForCell(TDedOzovedUrad* Grid) override;
     void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) override;
-    void StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) override;
+    void StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell) override;
 
     void Dispatch(TMessage& Message) override;
 
@@ -102,7 +102,7 @@ public:
     void AfterShow() override { SetSel(0, 0); }
     // The memo's whole text: the edit shows only its first line.
     String CommitText() override { return Lines(); }
-    void StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) override;
+    void StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell) override;
 
 private:
     void SetLines(const String& Text);
@@ -116,6 +116,13 @@ public:
     explicit TGridCalculatorDropDown(TComponent* AOwner = nullptr);
     // A pending calculation is computed before Enter commits.
     void BeforeEnterCommit() override { CalcResult(); }
+    bool FinishPending() override
+    {
+        if (!HasPendingOperation())
+            return false;
+        CalcResult();
+        return true;
+    }
     void BaseChange() override { PlainChange(); }
     // A fresh calculation on the cell's value: an operation left pending
     // by an earlier edit does not reach this cell.
@@ -175,7 +182,7 @@ public:
     String CommitText() override { return GetSelectedColorText(); }
     void BaseChange() override { PlainChange(); }
     void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) override;
-    void StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) override;
+    void StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell) override;
     void CancelValue() override { SetSelectedColor(FLoadedColor); }
     // After the list closes, MouseActions.DirectComboClose gives the grid the focus.
     void DropDownHidden() override;
@@ -191,7 +198,7 @@ public:
     void BaseChange() override { PlainChange(); }
     void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) override;
     bool StoredText(String&) override { return false; }
-    void StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) override;
+    void StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell) override;
     void CancelValue() override { SetItemIndex(FLoadedItem); }
 
 private:

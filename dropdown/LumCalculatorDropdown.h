@@ -23,6 +23,8 @@ public:
     void SetValue(double Value);
     // Applies the pending operator and ends the calculation (equals).
     void CalcResult();
+    // An operator waits for its second operand.
+    bool HasPendingOperation() const { return FPrevop != -1; }
     // The typed-character rules; the grid's calculator editor forwards to it.
     void KeyPress(Char& Key) override;
     // Runs before every keypad click and every character typed in the window.

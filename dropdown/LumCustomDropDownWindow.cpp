@@ -282,6 +282,13 @@ void TLumCustomDropDown::RestoreOpeningText()
 void TLumCustomDropDown::DropDownHidden()
 {
     FDroppedDown = false;
+    // The window's own focus goes back to the edit; a window that closes as
+    // the program gives the focus to another control of the edit's form
+    // (which activates that form) leaves it to that control.
+    const TCustomForm* Form = GetParentForm(this);
+    const TWinControl* Asked = Form ? Form->GetActiveControl() : nullptr;
+    if (Asked && Asked != this && !Form->GetActive())
+        return;
     if (GetTabStop() && CanFocus() && !Focused() && !GetComponentState().Contains(csDestroying))
         SetFocus();
 }

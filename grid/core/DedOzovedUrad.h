@@ -4843,6 +4843,12 @@ private:
         bool Open { false };
     } FPasteUndoStep;
     int FFilterLevel { 0 };
+    // Set while the active filter passes again over the rows it let through
+    // with the conditions it had (rows or a condition's column went): the
+    // pass is the grid's own, not a filter the program asked for, so an
+    // open edit goes on; a row the pass takes out of view ends it as a row
+    // hidden does.
+    bool FFilterPassesAgain { false };
     bool FBlockCellChanging { false };
     bool FBlockFilterUpdate { false };
     bool ccuCall { true };
@@ -5137,6 +5143,11 @@ public:
     // any write of the cell. (The writes a change makes while it moves
     // lines are not noted: the place they name may be another record's.)
     void EditedCellGiven(TRealCol Col, TRealRow Row, const String& Value);
+    // Whether a write of the open edit's cell made now comes from outside
+    // the edit (a program's, or a handler's its opening fires before the
+    // editor holds the value): only such a write renews the text the edit
+    // began with; the edit's own steps and its handlers leave it.
+    bool WriteFromOutsideEdit();
     // A program's text in the open cell edit's cell: what a cancel gives
     // back and what the edit's undo entry and validation compare with.
     void EditBeginsWith(const String& Text)
@@ -5153,6 +5164,15 @@ public:
     bool EditedShownCell(TDisplayCol& Col, TDisplayRow& Row);
     // Whether the open cell edit's record and field show at that place.
     bool IsEditedCellAt(int ACol, int ARow);
+    // Whether the cell (stored column, shown row) holds the text of an open
+    // cell edit (the cell typed in, or its merged area's base).
+    bool IsOpenEditBase(TRealCol Col, TDisplayRow Row)
+    {
+        return FCellSession && (EditMode || GetEditorMode()) && FCellSessionBase.X == Col.Value
+            && FCellSessionBase.Y == Row.Value;
+    }
+    // Whether the cell shows in the grid's view (not scrolled out of it).
+    bool CellInView(TDisplayCol Col, TDisplayRow Row);
     // The row in view a session's record and field show on; -1 where it went,
     // is out of view or its column is hidden.
     int ShownRowOfPlace(const std::optional<TStoredRowCell>& Cell);
@@ -5184,10 +5204,12 @@ public:
     bool EditorHasFocus();
     void TakeFocusFromHiddenEditor();
     // Runs a handler an edit fires (every event the grid or an editor fires
-    // while an edit is open, grid/README.md lists them): what it changes
-    // ends nothing while it runs; afterwards each open edit follows its
-    // record to where it stands, or ends into it where it left the view,
-    // or where the handler itself moved the focus elsewhere.
+    // while an edit may be open, grid/README.md says which are left out):
+    // what it changes ends nothing while it runs; afterwards each open edit
+    // follows its record to where it stands, or ends into it where it left
+    // the view, or where the handler itself moved the focus elsewhere. A
+    // handler a member's change fires is part of that change: the change
+    // settles the edit once it is done.
     template<class Handler>
     void InEditHandler(Handler&& Call)
     {
@@ -5198,11 +5220,26 @@ public:
                 int& N;
                 explicit TCount(int& V) : N(V) { ++N; }
                 ~TCount() { --N; }
-            } Count { FEditHandlers }, Code { FHandlerCode };
+            } Count { FEditHandlers };
             Call();
         }
-        if (FEditHandlers == 0)
+        if (FEditHandlers == 0 && FEditsChangeDepth == 0)
             SettleEditSessions(true);
+    }
+    // Runs a handler the store of an editor's value fires before it writes
+    // (a colour's or an image's pick) inside the edit: Cell then names the
+    // record typed in where it stands, in view or out of it. False where
+    // the handler took the record away: the store writes nothing.
+    template<class Handler>
+    bool InStoreHandler(TStoredRowCell& Cell, Handler&& Call)
+    {
+        TGridEditSession Edited(*this, TEditSessionKind::Cell, Cell.Col, Cell.Row);
+        InEditHandler(std::forward<Handler>(Call));
+        const std::optional<TStoredRowCell> Place = Edited.Place();
+        if (!Place)
+            return false;
+        Cell = *Place;
+        return true;
     }
     // Whether an edit of any kind is open.
     bool AnyEditOpen();
@@ -5235,6 +5272,10 @@ public:
     // Value written into the cell Edited was begun in, wherever it stands
     // (by stored row out of view), nowhere once it went.
     void WriteIntoEditedCell(TGridEditSession& Edited, const String& Value);
+    // An editor's store into the record's cell: in view as WriteEditorText
+    // writes it, out of view by stored row. The cell colour likewise.
+    void WriteEditorRecordText(TStoredRowCell Cell, const String& Value);
+    void SetRecordColors(TStoredRowCell Cell, TColor Value);
     // The cell edit ended, then Value written into the cell typed in: a
     // list-like combo's accepted text. A handler the end runs (the list's
     // close-up) may move or remove the record, so the focus cell may be
@@ -5398,28 +5439,15 @@ private:
     // Edit steps under way (TEditStep), and handlers of an edit running.
     int FEditSteps { 0 };
     int FEditHandlers { 0 };
-    // A program's handler of an edit runs (FHandlerCode, the validation's
-    // included), unless the grid writes the edit's own text into its cell
-    // meanwhile (FOwnWrite): a write of the cell typed in is the program's
-    // then, and becomes the text the edit began with.
-    int FHandlerCode { 0 };
-    bool FOwnWrite { false };
     // The undo entry the cell edit's validation registered, until the store
-    // of its text takes it (FEditUndoEntry), and while the store's handler
-    // runs after the write (FStoreUndoEntry; FStoreCellWritten: the handler
-    // wrote the cell). A program's text the handler wrote is the text the
-    // entry takes the cell back to, and the text stored goes over it where
-    // the record stands; where the handler removed the cell's line, or wrote
-    // the text stored, the entry goes (StoredEntrySettled).
+    // of its text takes it: where the store's handler removed the record,
+    // the entry goes.
     int FEditUndoEntry { -1 };
     // The entry the open cell edit's last validation registered, kept past
     // its store until the edit is over: for the end that writes the
     // accepted text after it (EndCellEditWriting), whose handlers (a list's
     // close-up as the editor goes) may take the record away.
     int FSessionUndoEntry { -1 };
-    int FStoreUndoEntry { -1 };
-    bool FStoreCellWritten { false };
-    void StoredEntrySettled(int Entry, const String& Value, bool CellWritten);
     // Whether the cell an undo entry names is gone (its row or column
     // removed).
     bool UndoEntryCellGone(const TUndoRedoItem& Item);
@@ -5474,8 +5502,9 @@ public:
     // Ends an open edit as a member that switches filtering off does: a
     // filter edit row's condition is taken, its filter does not run.
     void EndEditDroppingFilterRun();
-    // A fixed cell's stop validates through this: OnCellValidate runs
-    // inside the edit (Col a stored column, Row a shown row); then, where
+    // A fixed cell's stop validates through this: OnCellValidate and, for
+    // an accepted value, OnEditingDone run inside the edit (Col a stored
+    // column, Row a shown row); then, where
     // the cell stands: in view, Col and Row name its place and the stop
     // goes on (true); out of view or gone, the edit ends here, the accepted
     // Value stored into its record by stored row and nothing where it
@@ -5526,7 +5555,7 @@ private:
     // whose cell left the view or went ends.
     void SettleEditSessions(bool AfterHandler);
     void SettleCellSession(bool AfterHandler);
-    void SettleFixedSession(bool AfterHandler);
+    void SettleFixedSession();
     void SettleFormSession(bool AfterHandler);
     // The cell edit's editor, old-cell record and (MoveFocus: where it
     // stood on the edited cell, or always with Force) focus moved from where
@@ -5545,6 +5574,13 @@ private:
         if (!FValidateOutOfView && (EditMode || GetEditorMode()))
             EndCellEditOutOfView(Cell, true);
     }
+    // The text editor's store is validated by the cell query that follows
+    // it, on the focus cell. Where the store's handler (OnSetEditText) moved
+    // the record typed in (Edited) away from that place, the validation
+    // goes to the record where it stands (by stored row out of view), and
+    // nowhere where it went: true then. A cell query there would validate
+    // the focus cell's text, another record's, as the edit's.
+    bool ValidateStoreOfMovedRecord(std::optional<TGridEditSession>& Edited);
     // The fixed cell's and the form control's edit whose cell left the view
     // (Cell, its record) or went (none): the fixed cell's text validated
     // (or as its stop's validation left it: Validated, Valid) and stored by
@@ -5587,9 +5623,74 @@ private:
     // out of view (its handler finds it out of view and reports nothing
     // unless it came back).
     void PostEditDoneOf(TRealCol Col, TRealRow Row);
-    // The value the open editor control would store, as a text; false for
-    // an editor whose value is no text.
-    bool EditorValueText(String& Text);
+    // What an edit asks of its editor, one answer per kind
+    // (DedOzovedUradEditorKinds.cpp): every end of an edit, whatever road
+    // it takes, ends every kind the same way. The session notes the value
+    // the editor made of the kept text as it loaded it; an edit whose value
+    // the user did not change (no key that changed the text, no pick, step
+    // or toggle) ends leaving the cell as a cancel does.
+    class TEditorKind {
+    public:
+        struct TPlace {
+            TRect R;
+            TColor Color;
+            TAlignment HA;
+            int W;
+            int H;
+        };
+        virtual ~TEditorKind() = default;
+        // Puts the editor on the cell loaded with the cell's (kept) text.
+        virtual void Load(TDedOzovedUrad& G, const TPlace& P) const = 0;
+        // The text the editor's value stores as; false for one whose value
+        // is no text. A value the user left pending (a calculation) is
+        // computed first.
+        virtual bool Value(TDedOzovedUrad& G, String& Text) const = 0;
+        // Writes the editor's value into the cell (stored column, shown
+        // row) the way the kind stores it, and takes the editor away.
+        virtual void Store(TDedOzovedUrad& G, int RCol, int ARow) const;
+        // Whether the user changed the value since the load.
+        virtual bool Changed(TDedOzovedUrad& G) const;
+        // Takes the editor away without reading it.
+        virtual void PutAway(TDedOzovedUrad& G) const;
+    };
+    class TTextKind;
+    class TSpinKind;
+    class TComboKind;
+    class TEditBtnKind;
+    class TUnitKind;
+    class TCheckKind;
+    class TDateKind;
+    class TDateTimeKind;
+    class TButtonKind;
+    class TLinkKind;
+    class TRichKind;
+    class TDropDownKind;
+    static const TEditorKind& EditorKindOf(TEditorType Kind);
+    // The value the open editor made of the kept text as it loaded it, and
+    // whether the user changed it since (a key, a pick, a step, a toggle).
+    String FEditorLoaded;
+    bool FEditorChanged { false };
+    // An editor the user did not change committed the kept text: the end
+    // that follows leaves the cell, whatever the editor shows by then.
+    bool FEditKeepsCell { false };
+public:
+    // Whether the user changed the open editor's value (true while no
+    // editor is open).
+    bool EditorChanged();
+    // Whether the open cell edit ends leaving its cell as it is: the user
+    // changed nothing in its editor. Its end stores nothing, and its
+    // validation (where AlwaysValidate asks for one) hears the kept text
+    // and compares with it.
+    bool EditLeavesCell();
+    // The user changed the open editor's value (a pick, a step, a toggle):
+    // noted for the edit's end.
+    void NoteEditorChanged();
+    // The text an editor's commit (Enter, Tab, an arrow) validates and
+    // stores: the one it offers, or the kept text where the user changed
+    // nothing (the end then leaves the cell). Refused, the user goes on.
+    String EditorCommitText(const String& Offered);
+    void EditorCommitRefused() { FEditKeepsCell = false; }
+private:
     // Closes the windows an editor control opened besides itself (a
     // drop-down's list, a picker's calendar, a combo's list, a link's
     // pop-up form), without a pick.
@@ -6312,9 +6413,6 @@ private:
     // edCustom's steps of ShowEditorControl and StoreEditorValue.
     void ShowEditLink(const TRect& R, TColor EditorColor);
     void StoreEditLinkValue(int RCol, int ARow);
-    // The store's step for a cancelled edit: its editor goes as the store
-    // would put it away, its value unread.
-    void PutAwayCancelledEditor();
     // The grid is being destroyed: every open edit goes, unstored, so no
     // editor's end or focus loss stores, validates or tells a handler.
     void LetEditsGo();

@@ -154,8 +154,6 @@ public:
     void UpdateSubNodeCount(int ARow, int Delta);
     // Puts every stored row back at its place.
     void RestoreAllHiddenRows();
-    // For an export of the hidden rows: every row in view for the time,
-    // and the view as it was afterwards.
     // The cells (stored columns) of each contracted node's row whose areas
     // read whole: see NoteWholeAreas.
     using TWholeAreas = std::unordered_map<const TCellNodeData*, std::vector<int>>;
@@ -167,18 +165,25 @@ public:
         std::vector<int> Hidden;              // stored rows hidden otherwise (not by a node), ascending
         TWholeAreas Whole;                    // see NoteWholeAreas
         // The focus cell and the selection (shown) before a save opened the
-        // nodes, for it to leave them as they were.
+        // rows, for it to leave them as they were.
         int FocusCol { -1 }, FocusRow { -1 };
         TGridRect Selection {};
         bool FilteredOut(int Row) const { return std::binary_search(Filtered.begin(), Filtered.end(), Row); }
     };
-    void OpenForExport(TExportState& State);
+    // For an export of the hidden rows: every row in view for the time,
+    // and the view as it was afterwards; a save (Save) leaves the focus and
+    // the selection where they were too.
+    void OpenForExport(TExportState& State, bool Save);
     void CloseAfterExport(const TExportState& State);
     // For a whole-grid save: the contracted nodes alone open for the time
     // (their real rows noted in State.Contracted, ascending), and close
     // again afterwards with their areas as they read.
     void OpenNodesForSave(TExportState& State);
     void CloseNodesAfterSave(const TExportState& State);
+    // Closing nodes and hiding rows again on a grid with nodes sends the
+    // focus to the first normal column: a save puts it back.
+    void NoteFocus(TExportState& State) const;
+    void PutBackFocus(const TExportState& State);
     // The steps of both, and of the sub-groups' way back: the filter passes
     // taken out and the rows hidden otherwise noted; before the nodes close
     // again, those rows hidden again and the passes taken again. Moved

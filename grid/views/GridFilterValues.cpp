@@ -170,7 +170,7 @@ bool TGridDataViews::CollectFilterValues(int ACol, bool StopAtFirst, bool Includ
     }
     List->EndUpdate();
     if (G.OnGetColumnFilter)
-        G.OnGetColumnFilter(&G, ACol, List);
+        G.InEditHandler([&] { G.OnGetColumnFilter(&G, ACol, List); });
     return List->GetCount() > 0;
 }
 
@@ -215,7 +215,7 @@ void TGridDataViews::ApplySelectedFilterValue(TObject*, int ItemIndex)
     }
     const String Given = Value;
     if (G.OnFilterSelect)
-        G.OnFilterSelect(&G, Col, ItemIndex, FriendlyName, Value);
+        G.InEditHandler([&] { G.OnFilterSelect(&G, Col, ItemIndex, FriendlyName, Value); });
     // A value, also one a handler set, is text: one with a space or "&"
     // would otherwise not match itself.
     if ((!Ready || Value != Given) && Settings->GetMethod() == fmExpression && !HoldsAny(Value, u"<>=!")
@@ -336,7 +336,7 @@ void TGridDataViews::ApplyCheckedFilterValues(TObject*, int ItemIndex)
                 || (!CheckAll.empty() && FriendlyName == CheckAll))
                 Value.clear();
             if (G.OnFilterCheck)
-                G.OnFilterCheck(&G, Col, i, FriendlyName, Value, Check);
+                G.InEditHandler([&] { G.OnFilterCheck(&G, Col, i, FriendlyName, Value, Check); });
             // A name that holds "|" itself is quoted, so the list can tell
             // its parts apart when it opens again. The check-all entry adds
             // its name alone: the list opens again with it checked.

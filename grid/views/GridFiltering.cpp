@@ -224,7 +224,7 @@ bool TGridDataViews::RowMatchesFilter(int ARow)
             break;
     }
     if (G.OnCustomFilter)
-        G.OnCustomFilter(&G, ARow, R);
+        G.InEditHandler([&] { G.OnCustomFilter(&G, ARow, R); });
     return R;
 }
 
@@ -251,7 +251,7 @@ bool TGridDataViews::FilterRow(int ARow)
 
 void TGridDataViews::EndEditReadByFilter()
 {
-    if (!G.AnyEditOpen())
+    if (!G.AnyEditOpen() || G.FFilterPassesAgain)
         return;
     const TFilter& Filter = *G.GetFilter();
     for (int k = 0; k < Filter.Count(); ++k) {
@@ -282,7 +282,9 @@ void TGridDataViews::ApplyFilter()
     int Count = 0;
     auto Progress = [&] {
         if (G.OnFilterProgress)
-            G.OnFilterProgress(&G, std::int16_t(RoundHalfEven(double(Count) * 100.0 / Total)));
+            G.InEditHandler([&] {
+                G.OnFilterProgress(&G, std::int16_t(RoundHalfEven(double(Count) * 100.0 / Total)));
+            });
     };
     // A summary row carries a cell object in column 0: a row without one
     // needs no closer look (most rows of most grids), and a grid that never

@@ -1023,10 +1023,12 @@ bool TDedOzovedUrad::IsNodeClickHit(TDisplayRow ARow, int X) { return FDataViews
 // are taken again in their order and the nodes close again, innermost first.
 // The rows the passes took are in view meanwhile, so the state names them
 // for the export to leave out.
-void TGridDataViews::OpenForExport(TExportState& State)
+void TGridDataViews::OpenForExport(TExportState& State, bool Save)
 {
     TDedOzovedUrad::TLinesChange Change(G);
     State = TExportState();
+    if (Save)
+        NoteFocus(State);
     TakeOutPasses(State);
     // Stored rows, which is where they stand once every node is open.
     State.Filtered.clear();
@@ -1054,6 +1056,7 @@ void TGridDataViews::CloseAfterExport(const TExportState& State)
     for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
         ContractNodeRows(*It);
     KeepWholeAreas(State.Whole);
+    PutBackFocus(State);
 }
 
 // Outer nodes open first: an inner node's rows come into view with its
@@ -1068,16 +1071,11 @@ void TGridDataViews::OpenNodesForSave(TExportState& State)
     if (State.Contracted.empty())
         return;
     State.Whole = NoteWholeAreas();
-    State.FocusCol = G.GetCol();
-    State.FocusRow = G.GetRow();
-    State.Selection = GridRectOf(G.ShownSelection());
+    NoteFocus(State);
     for (int R : State.Contracted)
         ExpandNodeEx(R, false);
 }
 
-// A save changes nothing the user sees: closing a node over rows sends the
-// focus to the first normal column, and it goes back to its cell (a range
-// keeping its other corner).
 void TGridDataViews::CloseNodesAfterSave(const TExportState& State)
 {
     TDedOzovedUrad::TLinesChange Change(G);
@@ -1086,6 +1084,21 @@ void TGridDataViews::CloseNodesAfterSave(const TExportState& State)
     for (auto It = State.Contracted.rbegin(); It != State.Contracted.rend(); ++It)
         ContractNodeRows(*It);
     KeepWholeAreas(State.Whole);
+    PutBackFocus(State);
+}
+
+void TGridDataViews::NoteFocus(TExportState& State) const
+{
+    State.FocusCol = G.GetCol();
+    State.FocusRow = G.GetRow();
+    State.Selection = GridRectOf(G.ShownSelection());
+}
+
+// A save changes nothing the user sees: the focus goes back to its cell (a
+// range keeping its other corner) inside the save's change, so an open edit
+// finds its cell and the focus where they stood and goes on.
+void TGridDataViews::PutBackFocus(const TExportState& State)
+{
     if ((G.GetCol() == State.FocusCol && G.GetRow() == State.FocusRow) || State.FocusCol < 0
         || State.FocusCol >= G.GetColCount() || State.FocusRow < 0 || State.FocusRow >= G.GetRowCount())
         return;

@@ -84,7 +84,7 @@ void TGridDataViews::SearchPanelEditChange()
     const String EditText = Edit->GetText();
     bool DefaultSearch = true;
     if (G.OnSearchEditChange)
-        G.OnSearchEditChange(&G, EditText, DefaultSearch);
+        G.InEditHandler([&] { G.OnSearchEditChange(&G, EditText, DefaultSearch); });
 
     if (F->GetSearchType() == VuzUdo::stNarrowDown) {
         TNarrowDownOptions Options { ndRemoveAccented };

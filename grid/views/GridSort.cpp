@@ -375,12 +375,12 @@ int TGridDataViews::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
     case ssCustom:
         Res = 0;
         if (G.OnCustomCompare)
-            G.OnCustomCompare(&G, String(s1), String(s2), Res);
+            G.InEditHandler([&] { G.OnCustomCompare(&G, String(s1), String(s2), Res); });
         break;
     case ssRaw:
         Res = 0;
         if (G.OnRawCompare)
-            G.OnRawCompare(&G, ACol, ARow1, ARow2, Res);
+            G.InEditHandler([&] { G.OnRawCompare(&G, ACol, ARow1, ARow2, Res); });
         break;
     default:
         break;
@@ -1144,7 +1144,7 @@ public:
         if (FKind == skRange)
             return;
         if (FFireRowChanged && G.OnRowChanged)
-            G.OnRowChanged(&G, FOldRow, G.GetRow());
+            G.InEditHandler([&] { G.OnRowChanged(&G, FOldRow, G.GetRow()); });
         if (FSaveCol0)
             for (int r = 0; r < int(FCol0.size()) && r < G.GetRowCount(); ++r)
                 G.SetGridCell(StoredColOf(0), ShownRowOf(r), FCol0[std::size_t(r)]);
@@ -1311,7 +1311,7 @@ void TGridDataViews::FullSort(bool Indexed)
         MoveFocusQuietly(G, G.SortRow);
         if (!Indexed && G.GetRow() != OldRow && G.OnRowChanging) {
             bool Allow = true;
-            G.OnRowChanging(&G, OldRow, G.GetRow(), Allow);
+            G.InEditHandler([&] { G.OnRowChanging(&G, OldRow, G.GetRow(), Allow); });
         }
         if (Indexed && Disjunct && G.SortRow >= 0 && G.SortRow < G.GetRowCount())
             G.SetRowSelect(G.SelRowOf(ShownRowOf(G.SortRow)), RowFlag);
@@ -1376,7 +1376,7 @@ void TGridDataViews::GroupSort(bool Indexed)
         MoveFocusQuietly(G, G.SortRow);
         if (G.GetRow() != OldRow && G.OnRowChanging) {
             bool Allow = true;
-            G.OnRowChanging(&G, OldRow, G.GetRow(), Allow);
+            G.InEditHandler([&] { G.OnRowChanging(&G, OldRow, G.GetRow(), Allow); });
         }
     } else {
         MoveFocusQuietly(G, OldRow);

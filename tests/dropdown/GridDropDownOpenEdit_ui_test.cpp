@@ -25,10 +25,13 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
+#include "platform/rtl/Streams.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -265,11 +268,10 @@ void FillThreeFruits(TDedOzovedUrad* G, TEditorType Kind)
     }
 }
 
-} // namespace
-
-TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
+// Every drop-down kind, with the date-and-time editor.
+const std::vector<TDropDownEscCase>& DropDownCases()
 {
-    const TDropDownEscCase Cases[] = {
+    static const std::vector<TDropDownEscCase> Cases {
         { "track bar", edTrackbarDropDown, nullptr, u"5",
             [](TWinControl* C) {
                 EscAs<TGridTrackbarDropDown>(C)->SelectAll();
@@ -302,7 +304,14 @@ TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
                 dynamic_cast<IGridDateTimePicker*>(C)->PickerSetDateTime(EncodeDateTime(2030, 2, 3, 8, 0, 0, 0));
             } },
     };
-    for (const TDropDownEscCase& C : Cases)
+    return Cases;
+}
+
+} // namespace
+
+TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
+{
+    for (const TDropDownEscCase& C : DropDownCases())
         for (const String& Text : { String(), String(u"n3"), C.Valid })
             for (int Way = 0; Way < 3; ++Way) {
                 SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", Esc "
@@ -342,6 +351,146 @@ TEST_F(DropDownOpenEdit, EscGivesTheCellBackItsTextExactly)
                 Undo->Undo();
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Kept));
             }
+}
+
+// Opened and left untouched, every drop-down kind ends on every road
+// leaving its cell as Esc does: its text byte for byte (a track bar's value
+// out of its range, a text no colour, time or number is), no undo entry,
+// no modified mark, no validation; nothing the editor made of the text (a
+// track bar's 0, "White", a time, a calculator's "0") reaches the cell. A
+// list that dropped down as the editor opened counts as no change.
+TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
+{
+    auto* Elsewhere = new TEdit(Form.get());
+    Elsewhere->SetParent(Form.get());
+    Elsewhere->SetBounds(580, 10, 50, 24);
+    const auto ClickAt = [](TWinControl* C, const TPoint& P) {
+        Headless::Click(C->ClientToScreen(P));
+        Headless::PumpUntilIdle();
+    };
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad*)> End;
+    } Roads[] = {
+        // Above the cell: a list that dropped down below it covers the rows
+        // there.
+        { "a click on another record",
+            [&](TDedOzovedUrad* G) {
+                const TRect R = G->CellRect(1, 1);
+                ClickAt(G, TPoint(R.Left + 5, R.Top + 5));
+            } },
+        { "Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB); } },
+        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); } },
+        { "a click on another control", [&](TDedOzovedUrad*) { ClickAt(Elsewhere, TPoint(5, 5)); } },
+        { "a program's focus to another control", [&](TDedOzovedUrad*) { Elsewhere->SetFocus(); } },
+    };
+    for (const TDropDownEscCase& C : DropDownCases()) {
+        std::vector<String> Texts { String(), u"n3", C.Valid };
+        if (C.Kind == edTrackbarDropDown)
+            Texts.push_back(u"250");
+        for (const String& Text : Texts)
+            for (const auto& R : Roads) {
+                // Tab takes the date-and-time editor to its time part.
+                if (C.Kind == edDateTimeEdit && std::string(R.Name) == "Tab")
+                    continue;
+                SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", ended by " + R.Name);
+                Build(C.Kind);
+                int Validations = 0;
+                Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++Validations; };
+                auto* Undo = new TRirEvozUndoRedo(Form.get());
+                Grid->SetUndoRedo(Undo);
+                if (C.Fill)
+                    C.Fill(Grid);
+                Grid->SetCells(1, 3, Text);
+                TWinControl* Editor = OpenOnRow3();
+                ASSERT_NE(Editor, nullptr);
+                ASSERT_TRUE(Grid->EditMode);
+                R.End(Grid);
+                Headless::PumpUntilIdle();
+                EXPECT_FALSE(Grid->EditMode);
+                // The editor and a list it opened go with the edit.
+                EXPECT_FALSE(Editor->GetVisible());
+                if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Editor)) {
+                    EXPECT_FALSE(DropDown->DroppedDown());
+                }
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Text));
+                EXPECT_FALSE(Grid->GetRowModified(3));
+                EXPECT_EQ(Validations, 0);
+                EXPECT_EQ(Undo->GetLevel(), 0);
+                for (int r = 1; r <= 6; ++r)
+                    if (r != 3) {
+                        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r)), "n" + std::to_string(r));
+                    }
+                Grid->OnCellValidate = nullptr;
+            }
+    }
+}
+
+// A calculator left with an operation pending ("+3" typed over "2") stores
+// the computed "5.00" on every end, as Enter does: not the last operand.
+// Every end marks the record's row modified alike, and a key that commits
+// validates the result, not the operand the display showed.
+TEST_F(DropDownOpenEdit, ACalculatorsPendingOperationIsComputedOnEveryEnd)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad*)> End;
+        // Where the record typed in stands afterwards.
+        int Row;
+        // The key validates as it commits.
+        bool Validates;
+    } Roads[] = {
+        { "Enter", [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, 3, true },
+        { "Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB); }, 3, true },
+        { "Shift+Tab", [](TDedOzovedUrad*) { Headless::Key(VK_TAB, true); }, 3, true },
+        { "a click on another record",
+            [](TDedOzovedUrad* G) {
+                const TRect R = G->CellRect(1, 1);
+                Headless::Click(G->ClientToScreen(TPoint(R.Left + 5, R.Top + 5)));
+            },
+            3, false },
+        // A press low on the vertical scroll bar's track pages down.
+        { "a click on the scroll bar",
+            [this](TDedOzovedUrad* G) {
+                const TPoint P = G->ClientToScreen(TPoint(G->GetClientWidth() + 4, G->GetClientHeight() - 24));
+                Session.PassTime(2000);
+                Headless::Click(P);
+                Headless::PumpUntilIdle();
+                EXPECT_GT(G->GetTopRow(), 1);
+            },
+            3, false },
+        { "a program's row inserted above", [](TDedOzovedUrad* G) { G->InsertRows(1, 1); }, 4, false },
+        { "a program's HideInplaceEdit", [](TDedOzovedUrad* G) { G->HideInplaceEdit(); }, 3, false },
+    };
+    for (const auto& R : Roads) {
+        SCOPED_TRACE(R.Name);
+        Build(edCalculatorDropDown);
+        Grid->SetRowCount(40);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        std::vector<std::string> Validated;
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+            Validated.push_back(StringToUtf8(Value));
+        };
+        Grid->SetCells(1, 3, u"2");
+        ASSERT_NE(OpenOnRow3(), nullptr);
+        Headless::Type(u"+3");
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        R.End(Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(0, R.Row)), "id3");
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, R.Row)), "5.00");
+        EXPECT_EQ(Undo->GetLevel(), 1);
+        EXPECT_TRUE(Grid->GetRowModified(R.Row));
+        if (R.Validates) {
+            EXPECT_EQ(Validated, std::vector<std::string> { "5.00" });
+        }
+        for (const std::string& V : Validated)
+            EXPECT_EQ(V, "5.00");
+        Grid->OnCellValidate = nullptr;
+    }
 }
 
 // The colour and image pickers' select handlers run inside the edit: one
@@ -431,5 +580,147 @@ TEST_F(DropDownOpenEdit, APickersSelectHandlerMovesTheEditWithItsRecord)
         }
         Grid->OnColorSelect = nullptr;
         Grid->OnImageSelect = nullptr;
+    }
+}
+
+// A save that opens the rows out of view for its walk and closes them again
+// changes nothing the user sees, an open edit and its list included: on a
+// grid with nodes, hiding a row again sent the focus to the first normal
+// column, which ended the edit in another column as a focus move ends it.
+TEST_F(DropDownOpenEdit, ASaveLeavesTheEditItsListAndTheFocusAsTheyWere)
+{
+    const testsupport::TempDir Dir;
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&, const String&)> Save;
+    } Saves[] = {
+        { "SaveToCSV", [](TDedOzovedUrad& G, const String& F) { G.SaveToCSV(F); } },
+        { "SaveToBinFile", [](TDedOzovedUrad& G, const String& F) { G.SaveToBinFile(F); } },
+        { "SaveToBinStream",
+            [](TDedOzovedUrad& G, const String&) {
+                TMemoryStream Stream;
+                G.SaveToBinStream(Stream);
+            } },
+    };
+    for (TEditorType Kind : ListKinds)
+        for (const auto& S : Saves) {
+            SCOPED_TRACE("editor kind " + std::to_string(int(Kind)) + ", " + S.Name);
+            Build(Kind);
+            FillEntries(Kind);
+            Grid->SetSaveHiddenCells(true);
+            // An open node over id3 and id4, the row above it hidden; the
+            // user edits id4's column 2, not the first normal column.
+            Grid->AddNode(3, 2);
+            Grid->HideRow(1);
+            Grid->SetFocus();
+            Grid->MoveColRow(2, 3, true, true);
+            Headless::PumpUntilIdle();
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            auto* Editor = dynamic_cast<IGridDropDownControl*>(Grid->EditCtrl);
+            ASSERT_NE(Editor, nullptr);
+            Editor->OpenDropDown();
+            Headless::PumpUntilIdle();
+            const HWND Focus = GetFocus();
+            S.Save(*Grid, Utf8ToString((Dir / "saved").string()));
+            Headless::PumpUntilIdle();
+            EXPECT_TRUE(Grid->EditMode);
+            EXPECT_TRUE(Editor->DroppedDown());
+            EXPECT_EQ(GetFocus(), Focus);
+            EXPECT_EQ(Grid->GetCol(), 2);
+            EXPECT_EQ(Grid->GetRow(), 3);
+            EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(2, 4)), "");
+            EXPECT_FALSE(Grid->GetRowModified(4));
+        }
+}
+
+// A colour picked stores its name and its colour into the record picked
+// in, wherever the edit ends: in view; out of view, where a handler of the
+// pick (OnColorSelect), of the store (OnColorSelected) or a program hides
+// the record's row, or a program its column; nowhere where the store's
+// handler takes the record away, which leaves no undo entry (an undo would
+// spend its step on a cell that is nowhere) and no row marked. No other
+// record changes.
+TEST_F(DropDownOpenEdit, AColourPickStoresItsTextAndColourWhereverTheEditEnds)
+{
+    const auto HideRecord = [](TDedOzovedUrad* G) { G->HideRow(3); };
+    const auto RemoveRecord = [](TDedOzovedUrad* G) { G->RemoveRows(3, 1); };
+    const struct {
+        const char* Name;
+        // Hooked before the editor opens.
+        std::function<void(TDedOzovedUrad*, const std::function<void()>& Change)> Hook;
+        std::function<void(TDedOzovedUrad*)> Change;
+        // After the pick: the user's Enter, or a program's change.
+        std::function<void(TDedOzovedUrad*)> End;
+        bool Gone;
+    } Cases[] = {
+        { "Enter in view", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, false },
+        { "OnColorSelected removing the record",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                G->OnColorSelected = [Change](TObject*, int, int, TColor&, String&) { Change(); };
+            },
+            RemoveRecord, [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, true },
+        { "OnColorSelected hiding the record's row",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                G->OnColorSelected = [Change](TObject*, int, int, TColor&, String&) { Change(); };
+            },
+            HideRecord, [](TDedOzovedUrad*) { Headless::Key(VK_RETURN); }, false },
+        { "OnColorSelect hiding the record's row",
+            [](TDedOzovedUrad* G, const std::function<void()>& Change) {
+                // The pick's, not the load's.
+                G->OnColorSelect = [Change](TObject*, int, int, TColor Color, const String&) {
+                    if (Color == TColor(0x00FF00))
+                        Change();
+                };
+            },
+            HideRecord, [](TDedOzovedUrad*) { }, false },
+        { "a program's HideRow after the pick", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            HideRecord, false },
+        { "a program's HideColumn after the pick", [](TDedOzovedUrad*, const std::function<void()>&) { }, nullptr,
+            [](TDedOzovedUrad* G) { G->HideColumn(1); }, false },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build(edColorPickerDropDown);
+        auto* Undo = new TRirEvozUndoRedo(Form.get());
+        Grid->SetUndoRedo(Undo);
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetColors(1, r, TColor(0x0000FF));
+        int Changes = 0;
+        C.Hook(Grid, [&] {
+            if (Changes++ == 0)
+                C.Change(Grid);
+        });
+        TWinControl* Editor = OpenOnRow3();
+        ASSERT_NE(Editor, nullptr);
+        ASSERT_TRUE(Grid->EditMode);
+        EscAs<TGridColorDropDown>(Editor)->SetSelectedColor(TColor(0x00FF00));
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(Grid->EditMode, Changes == 0);
+        C.End(Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_EQ(Changes, C.Change ? 1 : 0);
+        Grid->UnHideRowsAll();
+        Grid->UnHideColumnsAll();
+        bool Found = false;
+        for (int r = 1; r < Grid->GetRowCount(); ++r) {
+            const std::string Id = StringToUtf8(Grid->GetCells(0, r));
+            const std::string Cell
+                = StringToUtf8(Grid->GetCells(1, r)) + " " + StringToUtf8(IntToHex(int(Grid->GetColors(1, r)), 6));
+            if (Id == "id3") {
+                Found = true;
+                EXPECT_EQ(Cell, "Lime 00FF00");
+                EXPECT_TRUE(Grid->GetRowModified(r));
+            } else {
+                EXPECT_EQ(Cell, "n" + Id.substr(2) + " 0000FF") << Id;
+                EXPECT_FALSE(Grid->GetRowModified(r)) << Id;
+            }
+        }
+        EXPECT_EQ(Found, !C.Gone);
+        EXPECT_EQ(Undo->GetItems()->Count(), C.Gone ? 0 : 1);
+        Grid->OnColorSelected = nullptr;
+        Grid->OnColorSelect = nullptr;
     }
 }

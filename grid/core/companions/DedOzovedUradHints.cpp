@@ -44,7 +44,7 @@ void TDedOzovedUrad::BuildCellHint(String& HintStr, THintInfo& HintInfo)
     String Anchor;
     if (GetAnchorHint() && AnchorHintAt(Cursor, Anchor)) {
         if (OnAnchorHint)
-            OnAnchorHint(this, ARow, RealCol, Anchor);
+            InEditHandler([&] { OnAnchorHint(this, ARow, RealCol, Anchor); });
         FLastAnchorHint = Anchor;
         HintStr = Anchor;
         Pos = TPoint(Cursor.X + 8, Cursor.Y - 16);

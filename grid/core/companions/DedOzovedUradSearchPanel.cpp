@@ -258,7 +258,7 @@ bool TDedOzovedUrad::SearchHighLightOn() const
 void TDedOzovedUrad::SearchPanelClose(TObject*)
 {
     if (OnSearchFooterClose)
-        OnSearchFooterClose(this);
+        InEditHandler([&] { OnSearchFooterClose(this); });
     if (FSearchFooter->GetSearchType() == VuzUdo::stNarrowDown)
         FDataViews->NarrowDown(String(), -1);
     FSearchFooter->SetVisible(false);

@@ -265,7 +265,7 @@ void TFooterPanel::CreateWnd()
     TFloatingFooter* Footer = FGrid->GetFloatingFooter();
     SetHeight(Footer->GetVisible() ? Footer->GetHeight() : 0);
     if (FGrid->OnCreatedFloatingFooter)
-        FGrid->OnCreatedFloatingFooter(FGrid);
+        FGrid->InEditHandler([&] { FGrid->OnCreatedFloatingFooter(FGrid); });
     if (FGrid->GetBalloon()->GetEnable())
         InitBalloon();
 }
@@ -324,7 +324,7 @@ TRect TFooterPanel::Mirror(const TRect& R)
 void TFooterPanel::PaintCell(TCanvas* Canvas, int ACol, int ARow, TRect R, bool UseEvent)
 {
     if (UseEvent && FGrid->OnPaintFooter) {
-        FGrid->OnPaintFooter(this, ACol, R, Canvas);
+        FGrid->InEditHandler([&] { FGrid->OnPaintFooter(this, ACol, R, Canvas); });
         return;
     }
     FGrid->DrawGridCell(Canvas, ShownColOf(ACol), ShownRowOf(ARow), R, TGridDrawState { gdFixed });
@@ -398,7 +398,9 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* Canvas, int Painted)
             TFont Font;
             Brush.SetColor(clNone);
             if (FGrid->OnGetCellColor)
-                FGrid->OnGetCellColor(FGrid, Row, Real.Value, TGridDrawState { gdFixed }, &Brush, &Font);
+                FGrid->InEditHandler([&] {
+                    FGrid->OnGetCellColor(FGrid, Row, Real.Value, TGridDrawState { gdFixed }, &Brush, &Font);
+                });
             if (Brush.GetColor() != clNone) {
                 Canvas->GetBrush()->SetColor(Brush.GetColor());
                 Canvas->FillRect(Slot);
@@ -482,7 +484,9 @@ void TFooterPanel::Paint()
     case fsCustomPreview: PaintCustomPreview(Canvas, Painted); break;
     case fsCustomPaint:
         if (FGrid->OnPaintFooter)
-            FGrid->OnPaintFooter(this, Footer->GetColumn(), Mirror(GetClientRect()), Canvas);
+            FGrid->InEditHandler([&] {
+                FGrid->OnPaintFooter(this, Footer->GetColumn(), Mirror(GetClientRect()), Canvas);
+            });
         break;
     }
     if (Footer->GetBorderColor() != clNone) {
@@ -502,7 +506,7 @@ void TFooterPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (FGrid->OnClick)
         FGrid->OnClick(FGrid);
     if (FGrid->OnClickCell)
-        FGrid->OnClickCell(FGrid, FGrid->GetRowCount() - 1, C);
+        FGrid->InEditHandler([&] { FGrid->OnClickCell(FGrid, FGrid->GetRowCount() - 1, C); });
 }
 
 void TFooterPanel::MouseMove(TShiftState Shift, int X, int Y)
@@ -536,7 +540,7 @@ void TFooterPanel::HintShow(TMessage& Message)
         return;
     const int Col = ColumnAt(Info->CursorPos.X);
     if (FGrid->OnGridHint && Col >= 0)
-        FGrid->OnGridHint(FGrid, FGrid->GetRowCount() - 1, Col, Info->HintStr);
+        FGrid->InEditHandler([&] { FGrid->OnGridHint(FGrid, FGrid->GetRowCount() - 1, Col, Info->HintStr); });
     const bool Granted = FGrid->GetFloatingFooter()->GetShowHint();
     Message.Result = Granted ? 0 : 1;
     if (Granted)
@@ -599,7 +603,7 @@ void TFooterPanel::BalloonTextRequest(TMessage& Message)
     if (Valid) {
         FGrid->IsBalloon(StoredColOf(Base.X), ShownRowOf(Base.Y), Title, Text, Icon);
         if (FGrid->OnCellBalloon)
-            FGrid->OnCellBalloon(FGrid, Base.X, Base.Y, Title, Text, Icon);
+            FGrid->InEditHandler([&] { FGrid->OnCellBalloon(FGrid, Base.X, Base.Y, Title, Text, Icon); });
     }
     FLastBalloonCell = Base;
     Title = RirEvoz::BalloonTitle(Title);

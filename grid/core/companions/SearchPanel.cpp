@@ -179,7 +179,7 @@ void TSearchPanel::Init()
     }
     FGrid->LayoutSearchPanel();
     if (FGrid->OnCreatedSearchFooter)
-        FGrid->OnCreatedSearchFooter(FGrid);
+        FGrid->InEditHandler([&] { FGrid->OnCreatedSearchFooter(FGrid); });
 }
 
 void TSearchPanel::Paint()

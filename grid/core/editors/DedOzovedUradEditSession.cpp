@@ -37,6 +37,9 @@ void TDedOzovedUrad::BeginCellSession()
         RealRowIndex(ShownRowOf(GetRow())));
     NoteCellSessionPlace(TGridCoord { GetCol(), GetRow() });
     FEditCancelled = false;
+    // Nothing changed yet: an editor control notes its own start; the text
+    // editor's typed start reaches it as a key.
+    FEditorChanged = FEditKeepsCell = false;
     FEditUndoEntry = FSessionUndoEntry = -1;
     FEditMarkedRow = 0;
     ++FCellSessionCount;
@@ -64,6 +67,7 @@ void TDedOzovedUrad::DropCellSession()
     const bool Gone = FCellSession && !FCellSession->Place();
     FCellSession.reset();
     FStartEditChar = 0;
+    FEditKeepsCell = false;
     // An entry registered and never stored is the ending edit's own; one
     // its store kept may since have been ended by anything the user or a
     // program did after it, and stays.
@@ -79,7 +83,10 @@ void TDedOzovedUrad::DropCellSession()
 
 void TDedOzovedUrad::EndSessionsThatEnded()
 {
-    if (FCellSession && !EditMode && !GetEditorMode())
+    // While the end stores, its session holds (the editor is off by then):
+    // a handler the store fires may yet take the record away, and what the
+    // edit registered goes with it once that is known.
+    if (FCellSession && !EditMode && !GetEditorMode() && !FIsEditHiding)
         DropCellSession();
     if (FFixedSession && !(EditTrans && EditTrans->GetVisible()) && !(ComboTrans && ComboTrans->GetVisible()))
         FFixedSession.reset();
@@ -163,6 +170,8 @@ void TDedOzovedUrad::EditsChanged()
     SettleEditSessions(false);
 }
 
+bool TDedOzovedUrad::WriteFromOutsideEdit() { return !InEditStep() || (FEditorOpening && FEditHandlers > 0); }
+
 void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
 {
     if (!FCellSession && !FFormSession) {
@@ -171,22 +180,19 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
         return;
     }
     // Other cells first, at the cost of a comparison: a program may fill
-    // many while the user types. The edit's own writes (the cell following
-    // the typing, the store) are made inside its steps; a change under way
-    // writes rows whose places the cell's may be until it is done.
-    const bool Program = !InEditStep() || (FHandlerCode > 0 && !FOwnWrite);
+    // many while the user types. Only a write from outside the edit gives
+    // it a new text to begin with: its own writes (the cell following the
+    // typing, the store) and those of its handlers (a change notification's,
+    // a validation's, the store's OnSetEditText) run inside its steps, and
+    // a change under way writes rows whose places the cell's may be until
+    // it is done. A handler the opening fires before the editor holds the
+    // value writes the text the edit then begins with.
+    const bool Program = WriteFromOutsideEdit();
     if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && Program
         && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
         // The program's text is the cell's text from now on.
         EditBeginsWith(Value);
     }
-    // A handler of the store of an edit's text writes the cell stored: the
-    // entry registered for the edit takes the cell back to that text.
-    if (FStoreUndoEntry >= 0 && Program && !HoldsEditor())
-        if (TUndoRedoItem* Item = UndoEntryOfCell(FStoreUndoEntry, StoredColOf(ACol), RealRowIndex(ShownRowOf(ARow)))) {
-            Item->SetOrigValue(Value);
-            FStoreCellWritten = true;
-        }
     if (FFormSession && Program && !TBaseGrid::IsDestroying()) {
         const TStoredCell Base = BaseCell(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));
         if (ACol == Base.Col.Value && ARow == Base.Row.Value)
@@ -198,28 +204,6 @@ TUndoRedoItem* TDedOzovedUrad::UndoEntryOfCell(int Entry, TRealCol Col, TRealRow
 {
     TUndoRedoItem* Item = GetUndoRedo() ? GetUndoRedo()->EntryByID(Entry) : nullptr;
     return Item && Item->GetColTag() == UndoColTagAt(Col) && Item->GetRowTag() == UndoRowTagAt(Row) ? Item : nullptr;
-}
-
-void TDedOzovedUrad::StoredEntrySettled(int Entry, const String& Value, bool CellWritten)
-{
-    TRirEvozUndoRedo* Undo = GetUndoRedo();
-    const TUndoRedoItem* Item = Undo ? Undo->EntryByID(Entry) : nullptr;
-    if (!Item)
-        return;
-    // The store's handler removed the cell's row or column: nothing was
-    // stored (the record typed in is gone), and an undo would spend a step
-    // on a cell that is nowhere. Or it wrote the text stored into the cell
-    // first: the store changed nothing.
-    const std::optional<TRealCol> Col = ColOfUndoTag(Item->GetColTag());
-    const std::optional<TRealRow> Row = RowOfUndoTag(Item->GetRowTag());
-    if (UndoEntryCellGone(*Item) || Item->GetOrigValue() == Item->GetValue()) {
-        Undo->WithdrawEntry(Entry);
-        return;
-    }
-    // The handler's text is the one the edit began with: what was typed
-    // goes over it, into the record wherever it stands.
-    if (CellWritten && Col && Row)
-        SetStoredRowCell(*Col, *Row, Value, false);
 }
 
 bool TDedOzovedUrad::UndoEntryCellGone(const TUndoRedoItem& Item)
@@ -560,6 +544,12 @@ bool TDedOzovedUrad::EditedShownCell(TDisplayCol& Col, TDisplayRow& Row)
     return true;
 }
 
+bool TDedOzovedUrad::CellInView(TDisplayCol Col, TDisplayRow Row)
+{
+    const TRect R = CellRect(Col, Row);
+    return R.Right > R.Left && R.Bottom > R.Top;
+}
+
 int TDedOzovedUrad::ShownRowOfPlace(const std::optional<TStoredRowCell>& Cell)
 {
     return Cell && !IsHiddenColumn(Cell->Col) ? ViewRowOf(Cell->Row) : -1;
@@ -616,7 +606,7 @@ void TDedOzovedUrad::SettleEditSessions(bool AfterHandler)
         return;
     const bool HadFocus = EditorHasFocus();
     SettleCellSession(AfterHandler);
-    SettleFixedSession(AfterHandler);
+    SettleFixedSession();
     SettleFormSession(AfterHandler);
     EndSessionsThatEnded();
     if (!AnyEditOpen())
@@ -655,9 +645,12 @@ void TDedOzovedUrad::SettleCellSession(bool AfterHandler)
             FollowEditedCell(Was, Col, Row, true, true);
             return;
         }
-    } else if (Sized && Now == Was && Focus == FFocusAtChange) {
+    } else if (Sized && Now == Was && Focus == FFocusAtChange && (IsTextEditorKind(EditControl) || CellInView(Col, Row))) {
         // Nothing moved the cell or the focus: the user goes on typing,
-        // the editor where the cell shows now.
+        // the editor where the cell shows now. (The text editor steps aside
+        // while a scroll the change made keeps its cell out of view; an
+        // editor control ends into its cell, as a scroll by the user ends
+        // it.)
         FollowEditedCell(Was, Col, Row, false);
         return;
     }
@@ -667,7 +660,7 @@ void TDedOzovedUrad::SettleCellSession(bool AfterHandler)
     EndEdits(kCellEdit);
 }
 
-void TDedOzovedUrad::SettleFixedSession(bool AfterHandler)
+void TDedOzovedUrad::SettleFixedSession()
 {
     // Its own stop settles it, with what the validation said.
     if (!FFixedSession || !FFixedSession->Displaced || FFixedEditStopping)
@@ -683,9 +676,11 @@ void TDedOzovedUrad::SettleFixedSession(bool AfterHandler)
         EndFixedEditOutOfView(Cell);
         return;
     }
-    // Its line sized to 0, the cell is no cell the user goes on typing in.
-    const bool Moved = MoveFixedEditor(*Cell, Shown);
-    if ((Moved && !AfterHandler) || GetColWidths(FFixedColEdit) <= 0 || GetRowHeights(FFixedRowEdit) <= 0)
+    // The editor goes with its cell wherever a change moved it, and the
+    // user goes on typing; its line sized to 0, the cell is no cell the
+    // user goes on typing in.
+    MoveFixedEditor(*Cell, Shown);
+    if (GetColWidths(FFixedColEdit) <= 0 || GetRowHeights(FFixedRowEdit) <= 0)
         EndEdits(kFixedEdit);
 }
 
@@ -714,9 +709,14 @@ bool TDedOzovedUrad::MoveFixedEditor(TStoredRowCell Cell, int Shown)
 
 bool TDedOzovedUrad::ValidateFixedEdit(int& Col, int& Row, String& Value, bool& Valid)
 {
-    if (OnCellValidate) {
+    if (OnCellValidate || OnEditingDone) {
         TValueGuard Stopping(FFixedEditStopping, true);
-        InEditHandler([&] { OnCellValidate(this, Col, Row, Value, Valid); });
+        InEditHandler([&] {
+            if (OnCellValidate)
+                OnCellValidate(this, Col, Row, Value, Valid);
+            if (Valid && OnEditingDone)
+                OnEditingDone(this);
+        });
     }
     if (!FFixedSession || !FFixedSession->Displaced)
         return true;
@@ -799,62 +799,6 @@ void TDedOzovedUrad::FollowEditedCell(TGridCoord Was, TDisplayCol Col, TDisplayR
         Invalidate();
 }
 
-bool TDedOzovedUrad::EditorValueText(String& Text)
-{
-    TWinControl* Control = EditorControlOf(EditControl);
-    if (!Control)
-        return false;
-    switch (EditControl) {
-    case edCheckBox:
-    case edDataCheckBox:
-        if (auto* Box = dynamic_cast<TCustomCheckBox*>(Control)) {
-            Text = Box->GetChecked() ? GetCheckTrue() : GetCheckFalse();
-            return true;
-        }
-        return false;
-    case edDateEdit:
-    case edDateEditUpDown:
-    case edTimeEdit:
-        if (auto* Picker = dynamic_cast<TDateTimePicker*>(Control)) {
-            Text = DatePickerCellText(*Picker);
-            return true;
-        }
-        return false;
-    case edDateTimeEdit:
-        if (auto* Picker = dynamic_cast<IGridDateTimePicker*>(Control)) {
-            Text = Picker->PickerChecked() ? GridDateTimeEditing::CellText(Picker->PickerDateTime()) : String();
-            return true;
-        }
-        return false;
-    case edUnitEditBtn:
-    case edNumericUnitEditBtn:
-    case edFloatUnitEditBtn:
-        if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Control)) {
-            Text = Unit->GetTextAndUnit();
-            return true;
-        }
-        break;
-    case edRichEdit:
-        Text = RichToString(FInplaceRichEdit);
-        return true;
-    case edCustom:
-        Text = FEditLink->GetEditorValue();
-        return true;
-    case edButton:
-        return false;
-    default:
-        break;
-    }
-    if (auto* DropDown = dynamic_cast<IGridDropDownControl*>(Control))
-        return DropDown->StoredText(Text);
-    // A combo's text is its edit field's, not its window's.
-    if (auto* Combo = dynamic_cast<TCustomComboBox*>(Control))
-        Text = Combo->GetText();
-    else
-        Text = Control->GetText();
-    return true;
-}
-
 void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bool Stored)
 {
     TEditStep Step(*this);
@@ -875,14 +819,19 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     } else {
         if (!PopupLink)
             CloseEditorWindows(Control);
-        HasText = EditorValueText(Text);
+        HasText = Control && EditorKindOf(EditControl).Value(*this, Text);
     }
-    // Cancelled, the cell gets back the text the edit kept, not the editor's.
+    // Cancelled, or an editor whose value the user did not change, the
+    // cell gets back the text the edit kept, not the editor's. A drop-down
+    // the user changed stores as it stores in view (a colour with its name).
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled) {
+    const bool Untouched = !Cancelled && EditLeavesCell();
+    const bool Changed = !Cancelled && !Untouched;
+    if (Cancelled || (Untouched && HasText)) {
         Text = FCellCache;
         HasText = true;
     }
+    IGridDropDownControl* DropDown = Changed ? dynamic_cast<IGridDropDownControl*>(Control) : nullptr;
     // The edit is over before any of its windows hides: the editor's own
     // focus loss then finds no edit to end, and the platform's hide writes
     // nothing where the cell showed (another record stands there now).
@@ -914,12 +863,15 @@ void TDedOzovedUrad::EndCellEditOutOfView(std::optional<TStoredRowCell> Cell, bo
     if (FFocusHelper->GetEnabled())
         HideFocusWindow();
     // Where the record went, nothing is written and no other record changes.
-    if (Cell && HasText && Kind != edButton && !Stored) {
+    if (Cell && (HasText || DropDown) && Kind != edButton && !Stored) {
         // Stored into the record as the editor stores it, then validated as
         // every end validates: accepted, the validated value stays there;
         // refused, the record gets its old text back.
-        SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
-        if (Validate) {
+        if (DropDown)
+            DropDown->StoreCell(this, *Cell);
+        else
+            SetStoredRowCell(Cell->Col, Cell->Row, Text, false);
+        if (Validate && HasText) {
             TValueGuard<std::optional<TStoredRowCell>> OutOfView(FValidateOutOfView, Cell);
             FEditing = true;
             ValidateCell(Text);
@@ -956,7 +908,7 @@ void TDedOzovedUrad::EndFixedEditOutOfView(std::optional<TStoredRowCell> Cell, c
     if (!Validated && OnCellValidate)
         InEditHandler([&] { OnCellValidate(this, Cell->Col.Value, FFixedRowEdit, Value, Valid); });
     if (Valid) {
-        if (OnEditingDone)
+        if (!Validated && OnEditingDone)
             OnEditingDone(this);
         SetStoredRowCell(Cell->Col, Cell->Row, Value, false);
     }

@@ -31,15 +31,6 @@ namespace {
 
 bool IsArrowKey(WORD Key) { return Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN; }
 
-// A control is done with: hidden and out of reach of the keyboard.
-void PutAway(TWinControl* Control)
-{
-    if (!Control)
-        return;
-    Control->SetEnabled(false);
-    Control->SetVisible(false);
-}
-
 } // namespace
 
 // ---- choosing and showing ----
@@ -138,105 +129,16 @@ void TDedOzovedUrad::ShowEditorControl(TDisplayCol Col, TDisplayRow Row)
     if (EditControl != edCustom)
         FLastValidation = true;
 
-    switch (EditControl) {
-    case edSpinEdit:
-    case edFloatSpinEdit:
-    case edTimeSpinEdit:
-    case edDateSpinEdit:
-        if (TWinControl* Spin = GetSpinEdit())
-            ShowSpinEditor(Spin, R, EditorColor);
-        FSpinUpClick = FSpinDnClick = false;
-        break;
-    case edComboEdit:
-    case edComboList:
-        if (EditControl == edComboList)
-            FForceComboSel = false;
-        if (TWinControl* Combo = GetCombobox())
-            ShowComboEditor(Combo, R, EditorColor, H);
-        break;
-    case edEditBtn:
-    case edNumericEditBtn:
-    case edFloatEditBtn:
-    case edMaskEditBtn:
-        if (TWinControl* Edit = GetEditBtnEditor())
-            ShowEditBtnEditor(Edit, R, EditorColor, HA, H);
-        break;
-    case edUnitEditBtn:
-    case edNumericUnitEditBtn:
-    case edFloatUnitEditBtn:
-        if (TWinControl* Edit = GetUnitEditBtnEditor())
-            ShowUnitEditor(Edit, R, EditorColor, H);
-        break;
-    case edCheckBox:
-        // No colour, no editor properties, no start character, and the
-        // check box is not recorded as the cell's editor control.
-        if (TWinControl* Check = GetCheckEditor()) {
-            EditMode = true;
-            Check->SetBounds(R.Left, R.Top, W, H);
-            Check->SetVisible(true);
-            Check->SetEnabled(true);
-            if (auto* Box = dynamic_cast<TCustomCheckBox*>(Check))
-                Box->SetChecked(GetEditText(ShownColOf(ACol), ShownRowOf(ARow)) == GetCheckTrue());
-            if (Check->CanFocus())
-                Check->SetFocus();
-        }
-        break;
-    case edDateEdit:
-    case edDateEditUpDown:
-    case edTimeEdit:
-        if (TWinControl* Picker = GetDateTimePicker())
-            ShowDateEditor(Picker, R, EditorColor, H);
-        break;
-    case edDateTimeEdit:
-        // The date-and-time picker is not recorded as the editor control.
-        if (TWinControl* Picker = GetDateAndTimePicker()) {
-            ShowDateTimeEditor(Picker, R, EditorColor, W, H);
-            EditCtrl = nullptr;
-        }
-        break;
-    case edButton:
-        // One pixel outside the cell, captioned with the cell's text.
-        if (TWinControl* Button = GetGridButtonEditor()) {
-            EditMode = true;
-            Button->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
-            Button->SetVisible(true);
-            Button->SetEnabled(true);
-            DoGetEditorProp(StoredColOf(GetRealCol()), ShownRowOf(GetRow()), nullptr);
-            Button->SetText(GetEditText(ShownColOf(ACol), ShownRowOf(ARow)));
-            if (Button->CanFocus())
-                Button->SetFocus();
-            EditCtrl = Button;
-        }
-        break;
-    case edCustom:
-        // Without an edit link the kind shows nothing; the edit still
-        // counts as active, so the store that follows ends it once.
-        if (FEditLink)
-            ShowEditLink(R, EditorColor);
-        break;
-    case edRichEdit:
-        ShowRichEditor(R);
-        break;
-    case edTrackbarDropDown:
-    case edMemoDropDown:
-    case edCalculatorDropDown:
-    case edTimePickerDropDown:
-    case edDetailDropDown:
-    case edGridDropDown:
-    case edColorPickerDropDown:
-    case edImagePickerDropDown:
-    case edRirEvozDropDown:
-    case edControlDropDown:
-        if (TWinControl* DropDown = DropDownEditor(EditControl)) {
-            if (auto* Editor = dynamic_cast<IGridDropDownControl*>(DropDown))
-                ShowDropDownEditor(*Editor, R, EditorColor);
-            else
-                PlaceEditorControl(DropDown, R, EditorColor, EditControl != edColorPickerDropDown);
-        }
-        break;
-    default:
-        break;
-    }
+    // Each kind loads the cell's text its own way; what it made of the
+    // text is noted, so that the end can tell whether the user changed it.
+    const TEditorKind& Kind = EditorKindOf(EditControl);
+    // A character typed to open the editor is a key that changed its text,
+    // whether the editor takes it as it loads or after.
+    FEditorChanged = FStartEditChar != 0;
+    FEditKeepsCell = false;
+    Kind.Load(*this, TEditorKind::TPlace { R, EditorColor, HA, W, H });
+    FEditorLoaded = String();
+    Kind.Value(*this, FEditorLoaded);
     FStartEditChar = 0;
 }
 
@@ -412,18 +314,50 @@ void TDedOzovedUrad::HideInplaceEdit()
             return;
     }
     {
+        // The store's handler (OnSetEditText) may move the record typed in.
+        std::optional<TGridEditSession> Edited = FCellSession;
         TValueGuard Hiding(FIsEditHiding, true);
+        // Decided once, while the editor is still there to ask: the store
+        // and the validation that follow leave an untouched cell alone.
+        if (!FEditCancelled && !EditorChanged())
+            FEditKeepsCell = true;
         HideEditor();
         StoreEditorValue(Col, Row);
         EditMode = false;
         // The cell follows the typed text only during the text edit that set it.
         FShowEditProcess = false;
-        if (!FDoneEditing)
+        if (!FDoneEditing && !ValidateStoreOfMovedRecord(Edited))
             SelectCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
-        EndSessionsThatEnded();
     }
+    EndSessionsThatEnded();
     if (HadFocus)
         TakeFocusFromHiddenEditor();
+}
+
+bool TDedOzovedUrad::ValidateStoreOfMovedRecord(std::optional<TGridEditSession>& Edited)
+{
+    if (!FEditing || FValidating || !Edited)
+        return false;
+    const std::optional<TStoredRowCell> Cell = Edited->Place();
+    const int Shown = ShownRowOfPlace(Cell);
+    if (!Cell) {
+        // The record or its field went: there is nothing to validate.
+        FEditing = false;
+        return true;
+    }
+    if (Shown < 0) {
+        const TValueGuard<std::optional<TStoredRowCell>> OutOfView(FValidateOutOfView, Cell);
+        ValidateCell(GetStoredRowCell(Cell->Col, Cell->Row));
+        return true;
+    }
+    const int ShownCol = RealToDisplayCol(Cell->Col).Value;
+    if (ShownCol == FOldCol && Shown == FOldRow && GetCol() == FOldCol && GetRow() == FOldRow)
+        return false;
+    const TStoredCell Base = BaseCell(Cell->Col, ShownRowOf(Shown));
+    FOldCol = ShownCol;
+    FOldRow = Shown;
+    ValidateCell(FVirtualEdit ? GetCellEx(Base.Col, Base.Row) : String(GetBaseGridCell(Base.Col, Base.Row)));
+    return true;
 }
 
 void TDedOzovedUrad::HideCellEdit()
@@ -445,6 +379,22 @@ void TDedOzovedUrad::WriteEditorText(int ACol, int ARow, const String& Value)
     WriteIntoEditedCell(Edited, Value);
 }
 
+void TDedOzovedUrad::WriteEditorRecordText(TStoredRowCell Cell, const String& Value)
+{
+    if (const int Shown = ShownRowOfPlace(Cell); Shown >= 0)
+        WriteEditorText(Cell.Col, ShownRowOf(Shown), Value);
+    else
+        SetStoredRowCell(Cell.Col, Cell.Row, Value, false);
+}
+
+void TDedOzovedUrad::SetRecordColors(TStoredRowCell Cell, TColor Value)
+{
+    if (const int Shown = ShownRowOfPlace(Cell); Shown >= 0)
+        SetColors(Cell.Col, ShownRowOf(Shown), Value);
+    else if (TCellProperties* Properties = StoredPropertiesFor(Cell.Col, Cell.Row))
+        Properties->SetBrushColor(Value);
+}
+
 void TDedOzovedUrad::WriteIntoEditedCell(TGridEditSession& Edited, const String& Value)
 {
     const std::optional<TStoredRowCell> Cell = Edited.Place();
@@ -460,20 +410,8 @@ void TDedOzovedUrad::WriteIntoEditedCell(TGridEditSession& Edited, const String&
 void TDedOzovedUrad::EndCellEditWriting(const String& Value)
 {
     std::optional<TGridEditSession> Edited = FCellSession;
-    const std::optional<TStoredRowCell> Was = Edited ? Edited->Place() : std::nullopt;
-    const int Entry = Was && UndoEntryOfCell(FSessionUndoEntry, Was->Col, Was->Row) ? FSessionUndoEntry : -1;
     const int Registered = FSessionUndoEntry;
-    bool Wrote = false;
-    {
-        // The end runs a handler (the list's close-up) after the validation
-        // registered the edit's entry: a text it writes into the cell typed
-        // in is the one the entry takes the cell back to, as the store's
-        // handler's is, and the accepted text goes over it.
-        TValueGuard Storing(FStoreUndoEntry, Entry);
-        TValueGuard Written(FStoreCellWritten, false);
-        HideInplaceEdit();
-        Wrote = FStoreCellWritten;
-    }
+    HideInplaceEdit();
     if (!Edited) {
         SetCurrentCell(Value);
         return;
@@ -484,8 +422,6 @@ void TDedOzovedUrad::EndCellEditWriting(const String& Value)
         return;
     }
     WriteIntoEditedCell(*Edited, Value);
-    if (Wrote)
-        StoredEntrySettled(Entry, Value, false);
 }
 
 void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
@@ -501,149 +437,32 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     const int RCol = DisplayToRealCol(ShownColOf(ACol)).Value;
     FStartEditChar = 0;
 
-    // Done with a control: it goes away and the edit ends.
-    auto Done = [this](TWinControl* Control) {
-        PutAway(Control);
-        EditMode = false;
-    };
-    auto WriteText
-        = [&](TWinControl* Control) { WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Control->GetText()); };
-
     // Cancelled, the cell gets back the text the edit began with (or the
     // one a program wrote since), exactly: no editor's value is read, so no
-    // number, entry, colour or date made of it.
+    // number, entry, colour or date made of it. An editor whose value the
+    // user did not change leaves the cell as it is: what it made of the
+    // cell's text (a spin's 0, a list's first entry, today's date) is no
+    // value anybody chose. Either way the edit is off before the editor
+    // goes, so nothing its hiding reports writes. The kept text goes to
+    // the record typed in as the editor is away: a handler its hiding fires
+    // (a list's close-up) may have moved, hidden or removed the record, or
+    // written its cell, and the cancel is the last word where the record
+    // still is.
+    const TEditorKind& Kind = EditorKindOf(EditControl);
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
     if (Cancelled) {
-        if (GetEditedCell() != FCellCache)
-            SetEditedCell(FCellCache);
-        PutAwayCancelledEditor();
-    }
-
-    // The controls of the kinds below are read through their text; a kind
-    // whose control is not there stores nothing.
-    switch (Cancelled ? edNone : EditControl) {
-    case edSpinEdit:
-    case edFloatSpinEdit:
-    case edTimeSpinEdit:
-    case edDateSpinEdit:
-        EditMode = false;
-        if (auto* Spin = dynamic_cast<TVovSpinEdit*>(FEditSpin)) {
-            if (Spin->GetAllowEmptyValue() && Trim(Spin->GetText()).empty()) {
-                SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), String());
-            } else {
-                switch (EditControl) {
-                case edSpinEdit: SetInts(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetValue()); break;
-                case edFloatSpinEdit: SetFloats(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetFloatValue()); break;
-                case edDateSpinEdit: SetDates(StoredColOf(RCol), ShownRowOf(ARow), Spin->GetDateValue()); break;
-                default: WriteText(Spin); break;
-                }
-            }
-            Done(Spin);
-        } else if (FEditSpin) {
-            WriteText(FEditSpin);
-            Done(FEditSpin);
+        const String Kept = FCellCache;
+        TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(RCol), DisplayToRealRow(ShownRowOf(ARow)));
+        Kind.PutAway(*this);
+        if (const std::optional<TStoredRowCell> Cell = Edited.Place()) {
+            const TStoredRowCell Base = StoredBaseOf(Cell->Col, Cell->Row);
+            if (GetStoredRowCell(Base.Col, Base.Row) != Kept)
+                WriteIntoEditedCell(Edited, Kept);
         }
-        break;
-    case edComboEdit:
-    case edComboList:
-        if (EditMode && FEditCombo) {
-            if (auto* Combo = dynamic_cast<TCustomComboBox*>(FEditCombo))
-                WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Combo->GetText());
-            else
-                WriteText(FEditCombo);
-            Done(FEditCombo);
-        }
-        break;
-    case edEditBtn:
-    case edNumericEditBtn:
-    case edFloatEditBtn:
-    case edMaskEditBtn:
-        if (EditMode && FEditBtn) {
-            WriteText(FEditBtn);
-            Done(FEditBtn);
-        }
-        break;
-    case edCheckBox:
-    case edDataCheckBox:
-        if (auto* Box = dynamic_cast<TCustomCheckBox*>(FEditCheck)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Box->GetChecked() ? GetCheckTrue() : GetCheckFalse());
-            Done(FEditCheck);
-        }
-        break;
-    case edDateEdit:
-    case edDateEditUpDown:
-    case edTimeEdit:
-        if (auto* Picker = dynamic_cast<TDateTimePicker*>(FEditDate)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), DatePickerCellText(*Picker));
-            Done(Picker);
-        }
-        break;
-    case edDateTimeEdit:
-        if (auto* Picker = dynamic_cast<IGridDateTimePicker*>(FEditDateTime)) {
-            // The date with the time part's time of day.
-            String Text;
-            if (Picker->PickerChecked())
-                Text = GridDateTimeEditing::CellText(Picker->PickerDateTime());
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Text);
-            Done(FEditDateTime);
-        }
-        break;
-    case edButton:
-        if (FGridButton)
-            Done(FGridButton);
-        break;
-    case edPassword:
-        EditControl = edNormal;
-        if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->HandleAllocated())
-            Edit->Perform(EM_SETPASSWORDCHAR, 0, 0);
-        break;
-    case edUnitEditBtn:
-    case edNumericUnitEditBtn:
-    case edFloatUnitEditBtn:
-        if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(FUnitEditBtn)) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), Unit->GetTextAndUnit());
-            Done(Unit);
-        } else if (FUnitEditBtn) {
-            WriteText(FUnitEditBtn);
-            Done(FUnitEditBtn);
-        }
-        break;
-    case edCustom:
-        // Without an edit link nothing is stored and EditMode stays as it
-        // was (HideInplaceEdit ends it).
-        if (FEditLink)
-            StoreEditLinkValue(RCol, ARow);
-        break;
-    case edRichEdit:
-        if (FInplaceRichEdit) {
-            WriteEditorText(StoredColOf(RCol), ShownRowOf(ARow), RichToString(FInplaceRichEdit));
-            Done(FInplaceRichEdit);
-        }
-        break;
-    case edTrackbarDropDown:
-    case edMemoDropDown:
-    case edCalculatorDropDown:
-    case edTimePickerDropDown:
-    case edDetailDropDown:
-    case edGridDropDown:
-    case edColorPickerDropDown:
-    case edImagePickerDropDown:
-    case edRirEvozDropDown:
-    case edControlDropDown:
-        if (EditMode) {
-            for (auto& [Kind, Control] : FDropDownEditors)
-                if (Kind == EditControl && Control) {
-                    EditMode = false;
-                    if (auto* Editor = dynamic_cast<IGridDropDownControl*>(Control))
-                        Editor->StoreCell(this, RCol, ARow);
-                    else
-                        WriteText(Control);
-                    PutAway(Control);
-                }
-        }
-        break;
-    default:
-        break;
+    } else if (!EditorChanged()) {
+        Kind.PutAway(*this);
+    } else {
+        Kind.Store(*this, RCol, ARow);
     }
 
     if (EditControl != edNormal && EditControl != edCapital && EditControl != edValidChars && FEditActive) {
@@ -651,33 +470,6 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
         FinishEditorEdit(StoredColOf(RCol), ShownRowOf(ARow));
     }
     FEditActive = false;
-}
-
-void TDedOzovedUrad::PutAwayCancelledEditor()
-{
-    if (EditControl == edPassword) {
-        EditControl = edNormal;
-        if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->HandleAllocated())
-            Edit->Perform(EM_SETPASSWORDCHAR, 0, 0);
-        return;
-    }
-    if (IsTextEditorKind(EditControl))
-        return;
-    if (EditControl == edCustom) {
-        // Without an edit link EditMode stays as it was (HideInplaceEdit
-        // ends it).
-        if (!FEditLink)
-            return;
-        if (FEditLink->GetEditStyle() != esPopup)
-            FEditLink->SetVisible(false);
-        FEditLink->RestoreWinProc();
-        EditMode = false;
-        return;
-    }
-    if (TWinControl* Control = EditorControlOf(EditControl)) {
-        PutAway(Control);
-        EditMode = false;
-    }
 }
 
 void TDedOzovedUrad::FinishEditorEdit(TRealCol Col, TDisplayRow Row)
@@ -757,7 +549,7 @@ void TDedOzovedUrad::AppendRowOnArrowDown()
     if (Footer)
         CalcAllFooters();
     if (OnAutoAddRow)
-        OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
+        InEditHandler([&] { OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1); });
 }
 
 void TDedOzovedUrad::RestoreCellFromCache() { SetEditedCell(FCellCache); }

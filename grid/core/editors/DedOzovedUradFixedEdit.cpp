@@ -241,14 +241,14 @@ void TDedOzovedUrad::AnchorControlClick(int ACol, int ARow, const String& Anchor
                 SetCellEx(StoredColOf(RCol), ShownRowOf(ARow), Text);
             }
             if (OnControlClick)
-                OnControlClick(this, ARow, ACol, CtrlID, CtrlType, CtrlValue);
+                InEditHandler([&] { OnControlClick(this, ARow, ACol, CtrlID, CtrlType, CtrlValue); });
             StartFormControlEdit(Text, CtrlType, ARow, RCol, ACol, CtrlRect, CtrlValue, CtrlID);
         }
         return;
     }
 
     if (OnAnchorClick)
-        OnAnchorClick(this, ARow, ACol, Anchor, AutoHandle);
+        InEditHandler([&] { OnAnchorClick(this, ARow, ACol, Anchor, AutoHandle); });
     if (!AutoHandle)
         return;
     if (AnsiUpperCase(Anchor).find(u"CELL://") != String::npos) {

@@ -69,7 +69,10 @@ void TDedOzovedUrad::ShowSpinEditor(TWinControl* Control, const TRect& R, TColor
             break;
         }
     });
-    // A press on an always-visible spin button steps the fresh editor once.
+    // A press on an always-visible spin button steps the fresh editor once:
+    // the user's step, a change of the value.
+    if (FSpinUpClick || FSpinDnClick)
+        FEditorChanged = true;
     if (FSpinUpClick)
         Spin->UpClick(Spin);
     else if (FSpinDnClick)
@@ -396,6 +399,9 @@ void TDedOzovedUrad::ComboNotification(WORD Code, HWND From)
             Reported = true;
         }
     }
+    // A pick in the list, even of the entry it showed, is the user's choice.
+    if (FromEditor && Code == CBN_SELENDOK)
+        NoteEditorChanged();
     if (FromEditor && Code == CBN_CLOSEUP) {
         const int RCol = GetRealCol();
         // The user's close-up picks and ends the edit; a list an edit's end

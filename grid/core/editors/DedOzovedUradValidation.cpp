@@ -43,6 +43,13 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
     FNewCellText = NewValue;
     if (!FEditing || FValidating)
         return true;
+    // A cell edit's text is compared with the text the edit began with (or
+    // the one a program wrote since), not with an old-cell snapshot that an
+    // earlier edit left or that a change moving the focus under the edit
+    // took: an edit ending on the text it began with marks and registers
+    // nothing. (Editors offer the kept text where the user changed nothing:
+    // EditorCommitText.)
+    const String Old = FCellSession || FValidateOutOfView ? FCellCache : FOldCellText;
     FEditing = false;
     FValidating = true;
     bool Valid = true;
@@ -54,11 +61,11 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
     int ARow = FOldRow;
     FNewCellText = NewValue;
 
-    if (NewValue == FOldCellText && !FAlwaysValidate) {
+    if (NewValue == Old && !FAlwaysValidate) {
         RestoreEditOnDblClick();
     } else {
         try {
-            const bool Changed = NewValue != FOldCellText;
+            const bool Changed = NewValue != Old;
             String Value = NewValue;
             {
                 TEnterMoveOff EnterMoveOff(*FNavigation);
@@ -70,10 +77,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     // stands then (the focus and the editor follow it).
                     TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(ACol),
                         OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)));
-                    {
-                        TValueGuard Code(FHandlerCode, FHandlerCode + 1);
-                        OnCellValidate(this, ACol, ARow, Value, Valid);
-                    }
+                    OnCellValidate(this, ACol, ARow, Value, Valid);
                     const std::optional<TStoredRowCell> Cell = Edited.Place();
                     const int Shown = ShownRowOfPlace(Cell);
                     if (!Cell) {
@@ -97,7 +101,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 }
                 if (FCellChecker && FCellChecker->GetAutoMarkError())
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
-                if (Value != FOldCellText) {
+                if (Value != Old) {
                     FGridModified = true;
                     if (GetFixedCols() > 0) {
                         // The record's row, wherever it stands. Marked here
@@ -115,13 +119,14 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                     CellValidated(StoredColOf(ACol), ShownRowOf(ARow));
                 if (FCellChecker && FCellChecker->GetAutoMarkError())
                     Value = FCellChecker->MarkError(ACol, ARow, Value);
-                // Undo puts the old text back, redo the new one. The store
+                // Undo puts the old text back, redo the new one (a text
+                // validated as it was changes nothing to undo). The store
                 // of the text in view runs a handler that may yet write or
                 // remove the cell: it settles the entry.
-                if (TRirEvozUndoRedo* Undo = Valid ? GetUndoRedo() : nullptr) {
+                if (TRirEvozUndoRedo* Undo = Valid && Value != Old ? GetUndoRedo() : nullptr) {
                     const int Newest = Undo->NewestEntryID();
                     Undo->RegisterChange(StoredColOf(ACol),
-                        OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), FOldCellText, Value, ukText);
+                        OutOfView ? OutOfView->Row : DisplayToRealRow(ShownRowOf(ARow)), Old, Value, ukText);
                     if (!OutOfView && Undo->NewestEntryID() != Newest)
                         FEditUndoEntry = FSessionUndoEntry = Undo->NewestEntryID();
                 }
@@ -133,7 +138,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 // Accepted, the value goes to the record; refused, the record
                 // gets its old text back. Either way the edit is over: its
                 // cell is nowhere the user could go on typing in it.
-                SetStoredRowCell(OutOfView->Col, OutOfView->Row, Valid ? Value : FOldCellText, false);
+                SetStoredRowCell(OutOfView->Col, OutOfView->Row, Valid ? Value : Old, false);
                 FValidating = false;
                 SaveOldCell(ShownColOf(GetCol()), ShownRowOf(GetRow()));
                 EndEditThatLeftTheView(OutOfView);
@@ -145,7 +150,7 @@ bool TDedOzovedUrad::ValidateCell(const String& NewValue)
                 if (Base.Col.Value != ACol || Base.Row.Value != ARow)
                     SetCellEx(Base.Col, Base.Row, Value);
             } else {
-                RefuseEntry(ACol, Value != NewValue ? Value : FOldCellText, Value != NewValue);
+                RefuseEntry(ACol, Value != NewValue ? Value : Old, Value != NewValue);
                 ShowInvalidEntryBalloon();
             }
             FOldCellText = GetBaseGridCell(StoredColOf(ACol), ShownRowOf(FOldRow));
@@ -235,6 +240,8 @@ void TDedOzovedUrad::RefuseEntry(int ACol, const String& Text, bool Corrected, b
         FRestoreDblClick = true;
     }
     FMouseActions->SetEditOnDblClickOnly(false);
+    // The editor opened again holds the refused text: the user's still.
+    const bool UserChanged = EditMode && EditorChanged();
     if (!Corrected && EditMode)
         FValidating = false;
     SetEditorMode(false);
@@ -250,6 +257,8 @@ void TDedOzovedUrad::RefuseEntry(int ACol, const String& Text, bool Corrected, b
     FValidating = false;
     FEditing = true;
     ShowInplaceEdit();
+    if (UserChanged)
+        NoteEditorChanged();
     if (!Corrected && GetCol() != FOldCol)
         InvalidateEditor();
     FModified = FOldModifiedValue;
@@ -311,6 +320,9 @@ void TDedOzovedUrad::ReenterInvalidEntry()
     } Clear { FInvalidSel };
     const String Refused = FInvalidCache;
     ShowInplaceEdit();
+    // The refused text is the user's, carried into the editor opened again.
+    if (Refused != FCellCache)
+        NoteEditorChanged();
     FEditing = true;
     ValidateCell(Refused);
     if (TInplaceEdit* Edit = GetInplaceEditor(); Edit && Edit->GetVisible()) {

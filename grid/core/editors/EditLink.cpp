@@ -196,9 +196,11 @@ void TEditLink::HideEditor()
         RestoreWinProc();
         return;
     }
-    SetCellValue(GetEditorValue());
-    if (FOwner)
-        FOwner->HideInplaceEdit();
+    // Only a value the user changed goes into the cell: an untouched link
+    // holds what it loaded, perhaps from before a program's write since.
+    if (FOwner->EditorChanged())
+        SetCellValue(GetEditorValue());
+    FOwner->HideInplaceEdit();
     RestoreWinProc();
     if (FEditStyle == esPopup && FOwner && FOwner->CanFocus())
         FOwner->SetFocus();
@@ -310,8 +312,10 @@ void TEditLink::EditKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
 
     // 2. Keys that leave the cell commit first.
     if (Key == VK_TAB || Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
-        Grid->SetCurrentCell(GetEditorValue());
+        // Untouched, the kept text is committed, as it is.
+        Grid->SetCurrentCell(Grid->EditorCommitText(GetEditorValue()));
         if (!Grid->ValidateCell(Grid->GetCurrentCell())) {
+            Grid->EditorCommitRefused();
             SetEditorValue(Grid->GetEditedCell());
             Key = 0;
             Grid->SetNoAutoAdvance(true);

@@ -55,6 +55,9 @@ void TGridDropDownRules::Exit()
 
 void TGridDropDownRules::KeyPress(Char& Key, TObject* Sender)
 {
+    // A character typed into the editor is a change of its value.
+    if (FGrid && (Key == u'\b' || Key >= u' ') && FGrid->EditOpenIn(FControl.EditorControl()))
+        FGrid->NoteEditorChanged();
     if (FGrid && FGrid->OnKeyPress)
         FGrid->InEditHandler([&] { FGrid->OnKeyPress(Sender, Key); });
     if (Key == VK_ESCAPE || Key == VK_RETURN || Key == VK_TAB)
@@ -93,14 +96,20 @@ void TGridDropDownRules::Restore(const String& Value)
         FControl.WriteRawText(Value);
 }
 
-bool TGridDropDownRules::Commit(const String& Text)
+bool TGridDropDownRules::Commit()
 {
+    // A calculation left pending is finished before the text is read, on
+    // every key that commits: its result is what is validated and marks
+    // the row, not the operand the display showed.
+    FControl.FinishPending();
+    const String Text = FGrid->EditorCommitText(FControl.CommitText());
     {
         TValidatingGuard Validating(FGrid);
         FGrid->SetEditedCell(Text);
     }
     if (FGrid->ValidateCell(Text))
         return true;
+    FGrid->EditorCommitRefused();
     // The key that was refused must not move the focus on either.
     FGrid->SetNoAutoAdvance(true);
     return false;
@@ -152,9 +161,12 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
 
     const bool Commits = Key == VK_RETURN || (!FOptions.ColorKeys && (Key == VK_UP || Key == VK_DOWN));
     if (Commits) {
-        if (Key == VK_RETURN)
+        // An editor the user did not change commits the kept text, as it
+        // is: no calculation, no conversion.
+        const bool Changed = FGrid->EditorChanged();
+        if (Key == VK_RETURN && Changed)
             FControl.BeforeEnterCommit();
-        if (!Commit(FControl.CommitText())) {
+        if (!Commit()) {
             Restore(FGrid->GetNewCellText());
             FControl.SelectAllText();
             FControl.Repaint();
@@ -163,12 +175,12 @@ void TGridDropDownRules::KeyDown(WORD& Key, TShiftState Shift)
         }
         // The colour picker's value is its colour, not its text: the edit
         // keeps showing it.
-        if (!FOptions.ColorKeys)
+        if (!FOptions.ColorKeys && Changed)
             Restore(FGrid->GetEditedCell());
     }
 
     if (Key == VK_TAB && FGrid->WantsEditorTab()) {
-        if (!Commit(FControl.CommitText())) {
+        if (!Commit()) {
             Restore(FGrid->GetNewCellText());
             FControl.CaretToEnd();
             FControl.Repaint();

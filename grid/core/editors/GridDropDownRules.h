@@ -43,6 +43,10 @@ public:
     virtual void Repaint() = 0;
     // Runs before Enter commits (the calculator computes its result).
     virtual void BeforeEnterCommit() { }
+    // Computes what the user left pending (the calculator's operation, as
+    // Enter would): every end stores a finished value. True where there
+    // was something pending.
+    virtual bool FinishPending() { return false; }
     // Esc cancels the edit: an editor whose value is not its text (a
     // colour, an image) takes back the value it was loaded with, or the
     // store that ends the edit would keep the cancelled choice.
@@ -65,8 +69,10 @@ public:
     // Loads the value of cell (ACol real column, ARow) whose edit text is
     // EditText; OnGetEditorProp has fired.
     virtual void LoadCell(TDedOzovedUrad* Grid, int ACol, int ARow, const String& EditText) = 0;
-    // Stores the editor's value into cell (ACol real column, ARow).
-    virtual void StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) = 0;
+    // Stores the editor's value into the record's cell (stored column and
+    // row), in view or out of it: an end out of view stores what an end in
+    // view stores.
+    virtual void StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell) = 0;
     // Once the editor has the focus (the focus rules select the text).
     virtual void AfterShow() { }
     // Opens the drop-down after loading, whatever MouseActions say.
@@ -126,9 +132,9 @@ public:
 
 private:
     void Restore(const String& Value);
-    // Writes the text into the cell and validates it; false when refused
-    // (the grid then does not advance).
-    bool Commit(const String& Text);
+    // Writes the editor's text into the cell and validates it; false when
+    // refused (the grid then does not advance).
+    bool Commit();
 
     IGridDropDownControl& FControl;
     TDedOzovedUrad* FGrid { nullptr };

@@ -102,8 +102,6 @@ bool TGridTransEdit::StopEdit()
             SetFocus();
         return false;
     }
-    if (FGrid->OnEditingDone)
-        FGrid->OnEditingDone(FGrid);
     FGrid->SetCellEx(StoredColOf(FCol), ShownRowOf(FRow), Value);
     if (FFilterEdit) {
         HideFocusedEditor(this, FGrid);
@@ -216,8 +214,6 @@ bool TGridTransCombo::StopEdit()
             SetFocus();
         return false;
     }
-    if (FGrid->OnEditingDone)
-        FGrid->OnEditingDone(FGrid);
     FGrid->SetCellEx(StoredColOf(FCol), ShownRowOf(FRow), Value);
     HideFocusedEditor(this, FGrid);
     return true;

@@ -59,6 +59,14 @@ bool IsEditorKey(WORD Key)
         || Key == VK_UP || Key == VK_DOWN;
 }
 
+// A character typed into the editor (not the keys that end the edit) is a
+// change of its value, even where it types over the same text.
+void NoteTypedKey(TDedOzovedUrad* Grid, char16_t Key)
+{
+    if (Key == u'\b' || Key >= u' ')
+        Grid->NoteEditorChanged();
+}
+
 // The grid's key events an editor passes on run inside its edit.
 void FireGridKeyDown(TDedOzovedUrad* Grid, WORD& Key, TShiftState Shift)
 {
@@ -74,6 +82,7 @@ void FireGridKeyUp(TDedOzovedUrad* Grid, WORD& Key, TShiftState Shift)
 
 void FireGridKeyPress(TDedOzovedUrad* Grid, TObject* Sender, char16_t& Key)
 {
+    NoteTypedKey(Grid, Key);
     if (Grid->OnKeyPress)
         Grid->InEditHandler([&] { Grid->OnKeyPress(Sender, Key); });
 }
@@ -86,12 +95,16 @@ namespace GridEditorRules {
 
 TDedOzovedUrad* OwnerGrid(TComponent* AOwner) { return dynamic_cast<TDedOzovedUrad*>(AOwner); }
 
-bool Commit(TDedOzovedUrad* Grid, const String& Text)
+bool Commit(TDedOzovedUrad* Grid, const String& Offered)
 {
+    // An editor the user did not change commits the kept text as it is.
+    const String Text = Grid->EditorCommitText(Offered);
     Grid->SetEditedCell(Text);
     const bool Valid = Grid->ValidateCell(Text);
-    if (!Valid)
+    if (!Valid) {
+        Grid->EditorCommitRefused();
         Grid->SetNoAutoAdvance(true);
+    }
     return Valid;
 }
 
@@ -686,6 +699,10 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift)
         Key = 0;
         return;
     }
+    // Enter in the open list picks the entry it shows: the user's choice,
+    // even of the entry the list opened on.
+    if (Key == VK_RETURN && GetDroppedDown())
+        FGrid->NoteEditorChanged();
     if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
         if (!Commit(FGrid, GetText())) {
             if (!ListStyle)

@@ -151,16 +151,18 @@ void TLumInplaceEdit::LoadCellLook()
     // edit of the user's.
     // The handlers the load asks (the mask's, the text's) are the edit's
     // own: what they change moves the edit with its cell.
-    const int Col = G->GetCol(), Row = G->GetRow();
     String Mask, Text;
     {
         // Not loaded yet, the editor holds no value of the cell's: an end
         // the handlers bring stores the text the edit kept.
         TValueGuard<bool> Opening(G->FEditorOpening, true);
-        G->InEditHandler([&] {
-            Mask = G->GetEditMask(Col, Row);
-            Text = G->GetEditText(ShownColOf(Col), ShownRowOf(Row));
-        });
+        G->InEditHandler([&] { Mask = G->GetEditMask(G->GetCol(), G->GetRow()); });
+        // The mask's handler may have moved the record: the edit (and the
+        // focus) went with it, and the text is the record's, where it
+        // stands now.
+        if (!G->GetEditorMode())
+            return;
+        G->InEditHandler([&] { Text = G->GetEditText(ShownColOf(G->GetCol()), ShownRowOf(G->GetRow())); });
     }
     if (!G->GetEditorMode())
         return;
@@ -257,6 +259,17 @@ void TLumInplaceEdit::Dispatch(TMessage& Message)
         AfterBoundsChange();
         return;
     }
+    // The keys and clipboard steps that edit the text where the platform
+    // edit does the work (Delete, the clear, the undo).
+    const bool Edits = Message.Msg == WM_CLEAR || Message.Msg == WM_UNDO || Message.Msg == EM_UNDO
+        || (Message.Msg == WM_KEYDOWN && Message.WParam == VK_DELETE);
+    if (Edits) {
+        const TUserChange From = UserChangeFrom();
+        if (Message.Msg != WM_KEYDOWN || !KeyDownMessage(Message))
+            TInplaceEdit::Dispatch(Message);
+        NoteUserChange(From);
+        return;
+    }
     switch (Message.Msg) {
     case WM_MOUSEWHEEL:
         // A single-line edit has nothing to scroll: a wheel that scrolls
@@ -346,15 +359,20 @@ bool TLumInplaceEdit::CharFilter(TMessage& Message)
         // A line break: straight to the edit, past the key press that
         // would take Enter as the end of the edit.
         Message.WParam = Ch;
+        const TUserChange From = UserChangeFrom();
         DefaultHandler(Message);
+        NoteUserChange(From);
         return true;
     }
 
     const int OldCaret = GetSelStart();
     if (KindAcceptsChar(Ch, CtrlHeld)) {
         Message.WParam = Ch;
+        const TUserChange From = UserChangeFrom();
         TInplaceEdit::Dispatch(Message);
-        if (Kind == edMixedCase) {
+        // Only a character that changed the text is converted: Enter, an
+        // arrow's or a refused character leaves the text as it stands.
+        if (Kind == edMixedCase && ChangedSince(From)) {
             const String Text = GetText();
             const String Named = VuzEraz::CapitalizeNames(Text);
             if (Named != Text) {
@@ -362,6 +380,7 @@ bool TLumInplaceEdit::CharFilter(TMessage& Message)
                 SetSelStart(OldCaret + 1);
             }
         }
+        NoteUserChange(From);
     }
 
     // A typed character that filled the text moves on. Enter and the other
@@ -374,6 +393,22 @@ bool TLumInplaceEdit::CharFilter(TMessage& Message)
         G->KeyPress(Enter);
     }
     return true;
+}
+
+TLumInplaceEdit::TUserChange TLumInplaceEdit::UserChangeFrom()
+{
+    return TUserChange { GetText(), Grid()->FCellSessionCount };
+}
+
+bool TLumInplaceEdit::ChangedSince(const TUserChange& From)
+{
+    return From.Edit == Grid()->FCellSessionCount && GetText() != From.Before;
+}
+
+void TLumInplaceEdit::NoteUserChange(const TUserChange& From)
+{
+    if (ChangedSince(From))
+        Grid()->NoteEditorChanged();
 }
 
 // The rule of the cell's editor kind: True when the character goes to the
@@ -463,7 +498,8 @@ void TLumInplaceEdit::KeyPress(char16_t& Key)
         Key = 0;
         return;
     }
-    if (Key == CharEnter && !G->GetNavigation()->GetLineFeedOnEnter() && !G->ValidateCell(GetText())) {
+    if (Key == CharEnter && !G->GetNavigation()->GetLineFeedOnEnter()
+        && !G->ValidateCell(G->EditorCommitText(GetText()))) {
         SetText(G->GetCurrentCell());
         Key = 0;
         return;
@@ -530,13 +566,15 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     if (Key == VK_DOWN && Nav->GetAppendOnArrowDown() && G->GetRow() == G->GetRowCount() - 1)
         FArrDown = true;
     const String Old = G->FOldCellText;
-    const String T = GetText();
+    // The text a key that leaves the cell validates and stores: the kept
+    // one where the user changed nothing.
+    const auto Offered = [&] { return G->EditorCommitText(GetText()); };
     const int Caret = GetSelStart();
     const int Len = GetTextLen();
     bool CellLeft = false;
 
     if (Key == VK_TAB && G->WantsEditorTab()) {
-        if (!G->ValidateCell(T)) {
+        if (!G->ValidateCell(Offered())) {
             RestoreAfterRefusal(Old);
             if (G->OnKeyDown) {
                 WORD Tab = VK_TAB;
@@ -559,6 +597,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     const bool AtEnd = Caret >= Len && GetSelLength() == 0;
     if (((Key == VK_LEFT && AtStart) || (Key == VK_RIGHT && AtEnd)) && Shift.Contains(ssShift)
         && Nav->GetCursorWalkEditor()) {
+        const String T = Offered();
         {
             TValueGuard<bool> Validating(G->FValidating, true);
             G->SetCurrentCell(T);
@@ -576,6 +615,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
         const int Line = int(Perform(EM_LINEFROMCHAR, WPARAM(Caret), 0));
         const int Lines = int(Perform(EM_GETLINECOUNT, 0, 0));
         if ((Key == VK_UP && Line == 0) || (Key == VK_DOWN && Line >= Lines - 1)) {
+            const String T = Offered();
             {
                 TValueGuard<bool> Validating(G->FValidating, true);
                 G->SetCurrentCell(T);
@@ -597,7 +637,7 @@ bool TLumInplaceEdit::KeyDownMessage(TMessage& Message)
     }
 
     if (Key == VK_RETURN && !Ctrl && !Nav->GetLineFeedOnEnter()) {
-        if (!G->ValidateCell(T)) {
+        if (!G->ValidateCell(Offered())) {
             RestoreAfterRefusal(Old);
             return true;
         }
@@ -753,7 +793,7 @@ bool TLumInplaceEdit::WalkOut(bool Forward)
 {
     TDedOzovedUrad* G = Grid();
     TNavigation* Nav = G->GetNavigation();
-    const String Text = GetText();
+    const String Text = G->EditorCommitText(GetText());
     const int Col = G->GetCol(), Row = G->GetRow();
     const int Beside = G->ControlCellBeside(ShownColOf(Col), ShownRowOf(Row), Forward);
     if (!ValidateAndHide(Text)) {
@@ -828,8 +868,11 @@ void TLumInplaceEdit::ClipboardCopyOrCut(TMessage& Message)
     const TGridClipboardEvent& Event = Message.Msg == WM_COPY ? G->OnClipboardCopy : G->OnClipboardCut;
     if (Event)
         G->InEditHandler([&] { Event(this, Allow); });
-    if (Allow && G->GetEditorMode())
+    if (Allow && G->GetEditorMode()) {
+        const TUserChange From = UserChangeFrom();
         TInplaceEdit::Dispatch(Message);
+        NoteUserChange(From);
+    }
 }
 
 void TLumInplaceEdit::Paste()
@@ -912,8 +955,10 @@ void TLumInplaceEdit::Paste()
         }
     }
     if (Taken) {
+        const TUserChange From = UserChangeFrom();
         SetText(NewText);
         SetSel(NewAnchor, NewCaret);
+        NoteUserChange(From);
     }
     G->StoreCurrentCellText(GetText());
     if (G->OnClipboardAfterPasteCell)
@@ -976,7 +1021,7 @@ void TLumInplaceEdit::FocusLost(TMessage& Message)
             G->FEditing = false;
         };
         try {
-            G->ValidateCell(GetText());
+            G->ValidateCell(G->EditorCommitText(GetText()));
             if (!G->OnGetEditText) {
                 TValueGuard<bool> NoChange(G->FNoEditChange, true);
                 SetText(G->GetCurrentCell());

@@ -65,6 +65,17 @@ private:
     void PlaceEditor();
     // Message handlers; each answers True when the message is done.
     bool CharFilter(TMessage& Message);
+    // The edit's value changed by the user: a key, a paste, a cut or an
+    // undo that left the text other than Before, in the edit that was open
+    // then (a key that ended it and opened the next changes nothing of
+    // that one's). The grid's own loads and restores are no change.
+    struct TUserChange {
+        String Before;
+        unsigned Edit;
+    };
+    TUserChange UserChangeFrom();
+    bool ChangedSince(const TUserChange& From);
+    void NoteUserChange(const TUserChange& From);
     bool KindAcceptsChar(Char& Ch, bool CtrlHeld);
     bool KeyDownMessage(TMessage& Message);
     void KeyUpMessage(TMessage& Message);

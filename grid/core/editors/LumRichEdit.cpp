@@ -43,7 +43,8 @@ void TLumRichEdit::Dispatch(TMessage& Message)
     case WM_KILLFOCUS:
         if (FGrid && FGrid->InvokedFocusChange)
             return;
-        if (FGrid && FGrid->HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == FGrid->GetHandle())
+        // The focus leaving the editor ends its edit, wherever it goes.
+        if (FGrid && FGrid->EditOpenIn(this))
             FGrid->HideInplaceEdit();
         break;
     default:

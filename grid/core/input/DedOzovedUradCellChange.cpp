@@ -17,14 +17,14 @@ void TDedOzovedUrad::CellChanging(int NewCol, int NewRow, bool& Allow)
     if (FBlockCellChanging)
         return;
     if (NewCol != GetCol() && OnColChanging)
-        OnColChanging(this, GetCol(), NewCol, Allow);
+        InEditHandler([&] { OnColChanging(this, GetCol(), NewCol, Allow); });
     if (NewRow != GetRow() && OnRowChanging) {
-        OnRowChanging(this, GetRow(), NewRow, Allow);
+        InEditHandler([&] { OnRowChanging(this, GetRow(), NewRow, Allow); });
         if (!Allow)
             FOldRowSel = GetRow();
     }
     if ((NewCol != GetCol() || NewRow != GetRow()) && OnCellChanging && !FDisableChange)
-        OnCellChanging(this, GetRow(), GetCol(), NewRow, NewCol, Allow);
+        InEditHandler([&] { OnCellChanging(this, GetRow(), GetCol(), NewRow, NewCol, Allow); });
 }
 
 // The floating footer's part of the query; True with Answer when the
@@ -271,7 +271,7 @@ void TDedOzovedUrad::CellChangeRepaints(
     if (!IsLoading() && Result && ARow != FOldRowSel && OnRowUpdate) {
         const int Previous = FOldRowSel;
         FOldRowSel = ARow;
-        OnRowUpdate(this, Previous, ARow);
+        InEditHandler([&] { OnRowUpdate(this, Previous, ARow); });
     }
     if (OnGetCellBorder) {
         // From the first scrollable column over the previous selection's rows.

@@ -100,6 +100,20 @@ void TDedOzovedUrad::WMKillFocus(TMessage& Message)
         return;
     }
     TBaseGrid::WndProc(Message);
+    // The focus leaves the grid itself while an edit is open (its text
+    // editor stepped aside for a scroll, the grid kept the keys): the edit
+    // ends as it would have had its editor had the focus, validated and
+    // stored into its record. The grid's own editors taking the focus
+    // leave it open.
+    const HWND To = reinterpret_cast<HWND>(Message.WParam);
+    if (FCellSession && (EditMode || GetEditorMode()) && !(To && IsEditorWindow(To)) && !InEditStep()
+        && !TBaseGrid::IsDestroying()) {
+        const bool TextEditor = IsTextEditorKind(EditControl);
+        EndEdits(kCellEdit);
+        // The text editor's own focus loss tells it; its store does not.
+        if (TextEditor && !EditMode && !GetEditorMode() && OnEditingDone)
+            OnEditingDone(this);
+    }
     RepaintFocusArea();
     ReleaseFormButton();
     if (FHoverButtons->GetEnabled() && FButtonForm && FButtonForm->HandleAllocated())

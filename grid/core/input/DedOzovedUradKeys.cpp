@@ -200,7 +200,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
                 bool State = false;
                 GetCheckBoxState(Box.Col, RealRow, State);
                 if (OnCheckBoxClick)
-                    OnCheckBoxClick(this, DisplColIndex(Box.Col).Value, Box.Row.Value, State);
+                    InEditHandler([&] { OnCheckBoxClick(this, DisplColIndex(Box.Col).Value, Box.Row.Value, State); });
             }
         }
         // A radio group or a radio button shown by an area stands at its
@@ -210,7 +210,7 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             int Index = -1;
             GetRadioIdx(Control.Col, Control.Row, Index);
             if (OnRadioClick)
-                OnRadioClick(this, Control.Col.Value, Control.Row.Value, Index);
+                InEditHandler([&] { OnRadioClick(this, Control.Col.Value, Control.Row.Value, Index); });
         }
         if ((Allowed || FControlLook->GetRadioAlwaysActive())
             && HasRadioButton(StoredColOf(RealCol), ShownRowOf(Row))) {
@@ -220,11 +220,11 @@ void TDedOzovedUrad::KeyOnControlCell(WORD Key, int RealCol)
             else
                 SetRadioButtonColumnIndex(Control.Col, Control.Row);
             if (OnRadioButtonClick)
-                OnRadioButtonClick(this, Control.Col.Value, Control.Row.Value);
+                InEditHandler([&] { OnRadioButtonClick(this, Control.Col.Value, Control.Row.Value); });
         }
     }
     if (Allowed && HasButton(StoredColOf(RealCol), ShownRowOf(Row)) && OnButtonClick)
-        OnButtonClick(this, DisplColIndex(Control.Col).Value, Control.Row.Value);
+        InEditHandler([&] { OnButtonClick(this, DisplColIndex(Control.Col).Value, Control.Row.Value); });
     RepaintCell(ShownColOf(Col), ShownRowOf(Row));
 }
 
@@ -436,18 +436,18 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
     auto Cut = [&] {
         bool Allow = true;
         if (OnClipboardCut)
-            OnClipboardCut(this, Allow);
+            InEditHandler([&] { OnClipboardCut(this, Allow); });
         if (!Allow)
             return;
         const TGridRect Sel = GridRectOf(ShownSelection());
         FDataViews->CutSelectionToClipboard();
         if (OnClipboardCutDone)
-            OnClipboardCutDone(this, Sel);
+            InEditHandler([&] { OnClipboardCutDone(this, Sel); });
     };
     auto Paste = [&] {
         bool Allow = true;
         if (OnClipboardPaste)
-            OnClipboardPaste(this, Allow);
+            InEditHandler([&] { OnClipboardPaste(this, Allow); });
         if (Allow)
             FDataViews->PasteSelectionFromClipboard();
     };
@@ -459,11 +459,11 @@ void TDedOzovedUrad::KeyClipboard(WORD Key, TShiftState Shift, bool& Done)
     } else if (Ctrl && (Key == VK_INSERT || Key == 'C')) {
         bool Allow = true;
         if (OnClipboardCopy)
-            OnClipboardCopy(this, Allow);
+            InEditHandler([&] { OnClipboardCopy(this, Allow); });
         if (Allow) {
             FDataViews->CopySelectionToClipboard();
             if (OnClipboardCopyDone)
-                OnClipboardCopyDone(this, GridRectOf(ShownSelection()));
+                InEditHandler([&] { OnClipboardCopyDone(this, GridRectOf(ShownSelection())); });
         }
     } else if (ShiftDown && Key == VK_INSERT) {
         Paste();
@@ -478,7 +478,7 @@ void TDedOzovedUrad::KeyInsertRow()
 {
     bool CanInsert = true;
     if (OnCanInsertRow)
-        OnCanInsertRow(this, GetRow(), CanInsert);
+        InEditHandler([&] { OnCanInsertRow(this, GetRow(), CanInsert); });
     if (!CanInsert)
         return;
     int D = GetRow();
@@ -513,7 +513,7 @@ void TDedOzovedUrad::KeyInsertRow()
         InsertRows(At, 1);
     }
     if (OnAutoInsertRow)
-        OnAutoInsertRow(this, RealRowIndex(At).Value);
+        InEditHandler([&] { OnAutoInsertRow(this, RealRowIndex(At).Value); });
     SetModified(true);
     if (WasFiltered)
         SetFilterActive(true);
@@ -539,7 +539,7 @@ void TDedOzovedUrad::KeyDeleteRow()
         SetFilterActive(false);
     bool CanDelete = true;
     if (OnCanDeleteRow)
-        OnCanDeleteRow(this, R, CanDelete);
+        InEditHandler([&] { OnCanDeleteRow(this, R, CanDelete); });
     if (!CanDelete) {
         if (WasFiltered)
             SetFilterActive(true);
@@ -572,7 +572,7 @@ void TDedOzovedUrad::KeyDeleteRow()
             RemoveRows(D, 1);
     }
     if (OnAutoDeleteRow)
-        OnAutoDeleteRow(this, R);
+        InEditHandler([&] { OnAutoDeleteRow(this, R); });
     if (WasFiltered) {
         SetFilterActive(true);
         // The focus stays at its place in view, on the row that came up
@@ -609,7 +609,7 @@ void TDedOzovedUrad::KeyDisjunctSelect(WORD Key, TShiftState Shift, TSelRow R)
         }
         const TGridRect Sel = GridRectOf(ShownSelection());
         if (OnSelectionChanged)
-            OnSelectionChanged(this, Sel.Left, Sel.Top, Sel.Right, Sel.Bottom);
+            InEditHandler([&] { OnSelectionChanged(this, Sel.Left, Sel.Top, Sel.Right, Sel.Bottom); });
     }
     if (IsMoveKey(Key) && FMouseActions->GetDisjunctColSelect()) {
         if (!ShiftDown && !Ctrl)

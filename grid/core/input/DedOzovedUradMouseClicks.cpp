@@ -109,14 +109,14 @@ void TDedOzovedUrad::WMRButtonDown(TMessage& Message)
                 SetRowSelect(SelRowOf(ShownRowOf(r)), true);
             DoClickCell(ARow, GetFixedCols());
             if (OnCheckBoxChange)
-                OnCheckBoxChange(this, GetFixedCols(), ARow, true);
+                InEditHandler([&] { OnCheckBoxChange(this, GetFixedCols(), ARow, true); });
             return;
         }
         if (!MA->GetDisjunctCellSelect() || !WasSelected)
             RightPressSelects(ACol, ARow, X, Y, Shift, WasSelected);
     }
     if (OnRightClickCell)
-        OnRightClickCell(this, ARow, ACol);
+        InEditHandler([&] { OnRightClickCell(this, ARow, ACol); });
     // A right click opens a link cell's text for editing; a left click
     // follows the link.
     if (OnCell && GetURLShow() && GetURLEdit()) {
@@ -144,7 +144,7 @@ void TDedOzovedUrad::DblClickSizeColumn(int ACol)
         return;
     AutoSizeCol(ShownColOf(ACol), 0);
     if (OnEndColumnSize)
-        OnEndColumnSize(this, ACol);
+        InEditHandler([&] { OnEndColumnSize(this, ACol); });
 }
 
 bool TDedOzovedUrad::DblClickSizesColumn(TMessage& Message, int ACol, int ARow, int X)
@@ -221,7 +221,7 @@ void TDedOzovedUrad::WMLButtonDblClk(TMessage& Message)
 
     TBaseGrid::WndProc(Message);
     if (OnDblClickCell)
-        OnDblClickCell(this, ARow, ACol);
+        InEditHandler([&] { OnDblClickCell(this, ARow, ACol); });
     if (ARow < 0)
         return;
     if (IsControlCell(StoredColOf(RealCol), ShownRowOf(ARow)) && !HasButton(StoredColOf(RealCol), ShownRowOf(ARow)))

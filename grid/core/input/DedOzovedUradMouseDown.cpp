@@ -61,13 +61,13 @@ void TDedOzovedUrad::RunPlatformPress(TMessage& Message) { TBaseGrid::WndProc(Me
 void TDedOzovedUrad::DoClickCell(int ARow, int ACol)
 {
     if (OnClickCell)
-        OnClickCell(this, ARow, ACol);
+        InEditHandler([&] { OnClickCell(this, ARow, ACol); });
 }
 
 void TDedOzovedUrad::CheckBoxClick(int ACol, int ARow, bool State)
 {
     if (OnCheckBoxClick)
-        OnCheckBoxClick(this, ACol, ARow, State);
+        InEditHandler([&] { OnCheckBoxClick(this, ACol, ARow, State); });
 }
 
 // The press is over without its release: nothing of the release (no
@@ -242,7 +242,7 @@ bool TDedOzovedUrad::PressOnCheckOrRadio(
             if (IsRadioButton) {
                 DoToggleRadioButton(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (OnRadioButtonClick)
-                    OnRadioButtonClick(this, RealCol, ARow);
+                    InEditHandler([&] { OnRadioButtonClick(this, RealCol, ARow); });
             } else if (!RowCheckAll) {
                 Changed = DoToggleCheckBox(StoredColOf(RealCol), ShownRowOf(ARow), true);
                 if (ARow < GetFixedRows() && FMouseActions->GetCheckAllCheck())
@@ -374,11 +374,11 @@ bool TDedOzovedUrad::PressEditsDirectly(int ACol, int ARow, bool CanEdit, bool C
     if (CanSelect) {
         bool Allow = true;
         if (OnCellChanging)
-            OnCellChanging(this, GetRow(), GetCol(), ARow, ACol, Allow);
+            InEditHandler([&] { OnCellChanging(this, GetRow(), GetCol(), ARow, ACol, Allow); });
         if (ARow != GetRow() && OnRowChanging)
-            OnRowChanging(this, GetRow(), ARow, Allow);
+            InEditHandler([&] { OnRowChanging(this, GetRow(), ARow, Allow); });
         if (ACol != GetCol() && OnColChanging)
-            OnColChanging(this, GetCol(), ACol, Allow);
+            InEditHandler([&] { OnColChanging(this, GetCol(), ACol, Allow); });
         if (Allow) {
             auto Saved = std::move(OnSelectCell);
             OnSelectCell = nullptr;
@@ -459,7 +459,7 @@ void TDedOzovedUrad::PressOnHeaders(int ACol, int ARow, int X, int Y, TShiftStat
                 else {
                     bool Allow = true;
                     if (OldRow != ARow && OnRowChanging)
-                        OnRowChanging(this, OldSel.Top, ARow, Allow);
+                        InEditHandler([&] { OnRowChanging(this, OldSel.Top, ARow, Allow); });
                     if (Allow) {
                         SetSelection(TGridRect { GetFixedCols(), ARow, GetColCount() - 1, ARow });
                         if (Disjunct)
@@ -540,11 +540,11 @@ void TDedOzovedUrad::PressStartsEdit(
     }
     bool Allow = true;
     if (ACol != GetCol() && OnColChanging)
-        OnColChanging(this, GetCol(), ACol, Allow);
+        InEditHandler([&] { OnColChanging(this, GetCol(), ACol, Allow); });
     if (ARow != GetRow() && OnRowChanging)
-        OnRowChanging(this, GetRow(), ARow, Allow);
+        InEditHandler([&] { OnRowChanging(this, GetRow(), ARow, Allow); });
     if ((ACol != GetCol() || ARow != GetRow()) && OnCellChanging)
-        OnCellChanging(this, GetRow(), GetCol(), ARow, ACol, Allow);
+        InEditHandler([&] { OnCellChanging(this, GetRow(), GetCol(), ARow, ACol, Allow); });
     if (!Allow)
         return;
     const TRealCol OrigReal = RealColIndex(ShownColOf(OrigCol));
@@ -607,7 +607,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
     // 6.
     if (OnCanClickCell) {
         bool Allow = true;
-        OnCanClickCell(this, ARow, ACol, Allow);
+        InEditHandler([&] { OnCanClickCell(this, ARow, ACol, Allow); });
         if (!Allow)
             return;
     }
@@ -728,7 +728,7 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
         FireMouseDown(mbLeft, Shift, X, Y);
         bool Allow = true;
         if (OnCanDisjunctRowSelectDrag)
-            OnCanDisjunctRowSelectDrag(this, ARow, Allow);
+            InEditHandler([&] { OnCanDisjunctRowSelectDrag(this, ARow, Allow); });
         if (Allow)
             BeginDrag(false, 8);
         return;
@@ -767,19 +767,19 @@ void TDedOzovedUrad::WMLButtonDown(TMessage& Message)
             bool Allow = true;
             if (FDataViews->GetNodeState(ShownRowOf(ARow))) {
                 if (OnBeforeExpandNode)
-                    OnBeforeExpandNode(this, ARow, RealRow.Value, Allow);
+                    InEditHandler([&] { OnBeforeExpandNode(this, ARow, RealRow.Value, Allow); });
                 if (Allow) {
                     FDataViews->ExpandNode(RealRow);
                     if (OnExpandNode)
-                        OnExpandNode(this, ARow, RealRow.Value);
+                        InEditHandler([&] { OnExpandNode(this, ARow, RealRow.Value); });
                 }
             } else {
                 if (OnBeforeContractNode)
-                    OnBeforeContractNode(this, ARow, RealRow.Value, Allow);
+                    InEditHandler([&] { OnBeforeContractNode(this, ARow, RealRow.Value, Allow); });
                 if (Allow) {
                     FDataViews->ContractNode(RealRow);
                     if (OnContractNode)
-                        OnContractNode(this, ARow, RealRow.Value);
+                        InEditHandler([&] { OnContractNode(this, ARow, RealRow.Value); });
                 }
             }
             if (FMouseActions->GetMoveRowOnNodeClick())
@@ -1122,7 +1122,7 @@ void TDedOzovedUrad::ClickRadioGroup(int ACol, int ARow, int XOffset, int YOffse
         SetCellEx(StoredColOf(c), ShownRowOf(r), Item);
         SetRadioIdx(Base.Col, Base.Row, Hit);
         if (OnRadioClick)
-            OnRadioClick(this, DisplayCol, r, Hit);
+            InEditHandler([&] { OnRadioClick(this, DisplayCol, r, Hit); });
     }
     RepaintCell(ShownColOf(DisplayCol), ShownRowOf(r));
 }
@@ -1172,9 +1172,9 @@ bool TDedOzovedUrad::ValidatePressedEditor()
     // write theirs into the cell first.
     TInplaceEdit* Edit = GetInplaceEditor();
     if (!Custom && !FSpecialEditor && Edit && Edit->GetVisible())
-        return ValidateCell(Edit->GetText());
+        return ValidateCell(EditorCommitText(Edit->GetText()));
     if (Custom && GetEditLink())
-        return ValidateCell(GetEditLink()->GetEditorValue());
+        return ValidateCell(EditorCommitText(GetEditLink()->GetEditorValue()));
     if (!Custom && FMouseActions->GetDirectEdit())
         StoreEditorValue(ShownColOf(GetCol()), ShownRowOf(GetRow()));
     return ValidateCell(GetCellEx(RealColIndex(ShownColOf(GetCol())), ShownRowOf(GetRow())));

@@ -97,13 +97,13 @@ void TDedOzovedUrad::HoverButtonClick(int ButtonIndex)
     THoverButtonsCollection* Buttons = FHoverButtons->GetButtons();
     if (!OnHoverButtonClick || ButtonIndex < 0 || ButtonIndex >= Buttons->GetCount())
         return;
-    OnHoverButtonClick(this, FHoverButtonRow, Buttons->GetItems(ButtonIndex));
+    InEditHandler([&] { OnHoverButtonClick(this, FHoverButtonRow, Buttons->GetItems(ButtonIndex)); });
 }
 
 void TDedOzovedUrad::DoStartBlockFocus()
 {
     if (OnStartBlockFocus)
-        OnStartBlockFocus(this);
+        InEditHandler([&] { OnStartBlockFocus(this); });
 }
 
 void TDedOzovedUrad::ShowHandCursor()
@@ -445,7 +445,7 @@ void TDedOzovedUrad::MoveOleDragStart(int ACol, int ARow, int X, int Y, bool OnH
         Allow = false;
     else if (OnOleDrag) {
         String Data = GetCellEx(StoredColOf(RealCol), ShownRowOf(ARow));
-        OnOleDrag(this, ARow, RealCol, Data, Allow);
+        InEditHandler([&] { OnOleDrag(this, ARow, RealCol, Data, Allow); });
     }
     if (!Allow) {
         // 6. The press becomes a range selection.
@@ -516,13 +516,13 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
         if (FFilterEdit->GetEnabled() && FFilterEdit->GetRow() == 0 && ARow == 0)
             Allow = false;
         else if (OnColumnMove)
-            OnColumnMove(this, Movecell, Allow);
+            InEditHandler([&] { OnColumnMove(this, Movecell, Allow); });
         if (!Allow)
             SetGridState(gsNormal);
     } else if (State == gsRowMoving) {
         bool Allow = true;
         if (OnRowMove)
-            OnRowMove(this, Movecell, Allow);
+            InEditHandler([&] { OnRowMove(this, Movecell, Allow); });
         if (!Allow)
             SetGridState(gsNormal);
     }
@@ -612,7 +612,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
             FMoveColInd = ACol;
             FMoveRowInd = 0;
             if (OnColumnMoving)
-                OnColumnMoving(this, FMoveColInd, Moving);
+                InEditHandler([&] { OnColumnMoving(this, FMoveColInd, Moving); });
         } else {
             const bool OntoFooter = FMoveRowInd == GetRowCount() - 1 && FFloatingFooter->GetVisible()
                 && FFloatingFooter->GetFooterStyle() == fsFixedLastRow;
@@ -628,7 +628,7 @@ void TDedOzovedUrad::MoveEnhancedFeedback(int ACol, int ARow, int X, int Y)
             FMoveColInd = 0;
             FMoveRowInd = ARow;
             if (OnRowMoving)
-                OnRowMoving(this, FMoveRowInd, Moving);
+                InEditHandler([&] { OnRowMoving(this, FMoveRowInd, Moving); });
         }
         // Auto scroll while moving past the fixed lines or the far edge.
         if (Columns && GetVisibleColCount() + GetFixedCols() < GetColCount()) {
@@ -725,7 +725,7 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
             return;
         FAnchor.clear();
         if (OnAnchorExit)
-            OnAnchorExit(this, ARow, ACol, String());
+            InEditHandler([&] { OnAnchorExit(this, ARow, ACol, String()); });
     };
     if (ACol < 0 || ARow < 0) {
         ExitAnchor();
@@ -767,7 +767,7 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
     }
     String Hint = Title.empty() ? HitAnchor : Title;
     if (OnAnchorHint)
-        OnAnchorHint(this, ARow, ACol, Hint);
+        InEditHandler([&] { OnAnchorHint(this, ARow, ACol, Hint); });
     if (Hint != FLastAnchorHint && !FLastAnchorHint.empty() && HitAnchor != FAnchor) {
         FLastAnchorHint = Hint;
         if (Application)
@@ -778,7 +778,7 @@ void TDedOzovedUrad::MoveLinksAndAnchors(int X, int Y, bool& CursorSet)
     if (HitAnchor != FAnchor) {
         FAnchor = HitAnchor;
         if (OnAnchorEnter)
-            OnAnchorEnter(this, ARow, ACol, HitAnchor);
+            InEditHandler([&] { OnAnchorEnter(this, ARow, ACol, HitAnchor); });
     }
 }
 
@@ -810,7 +810,7 @@ void TDedOzovedUrad::MoveSizingHint(int X, int Y)
             Size = X - C.Left - Clickposdx;
         }
         if (OnColumnSizing)
-            OnColumnSizing(this, Index, Size);
+            InEditHandler([&] { OnColumnSizing(this, Index, Size); });
         if (HintOn) {
             if (FSizingFixed)
                 ShowSizingHint(u"cw=<b>" + IntToStr(FSizeFixedX) + u"</b>", 0, 0);
@@ -829,7 +829,7 @@ void TDedOzovedUrad::MoveSizingHint(int X, int Y)
             Size = Y - CellRect(ShownColOf(0), ShownRowOf(std::max(0, Rowclicked))).Top - Clickposdy;
         }
         if (OnRowSizing)
-            OnRowSizing(this, Index, Size);
+            InEditHandler([&] { OnRowSizing(this, Index, Size); });
         if (HintOn) {
             if (FSizingFixedR)
                 ShowSizingHint(u"rh=<b>" + IntToStr(FSizeFixedY) + u"</b>", 0, 0);

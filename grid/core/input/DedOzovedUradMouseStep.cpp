@@ -13,7 +13,7 @@ bool TDedOzovedUrad::CanShowFixedDropDown(int ACol)
 {
     bool Allow = true;
     if (OnCanShowFixedDropDown)
-        OnCanShowFixedDropDown(this, ACol, Allow);
+        InEditHandler([&] { OnCanShowFixedDropDown(this, ACol, Allow); });
     return Allow;
 }
 
@@ -36,7 +36,7 @@ bool TDedOzovedUrad::StepFixedDropDown(int ACol, int ARow, int X)
     if (Menu)
         Menu->SetTag(ACol);
     if (OnFixedDropDownClick)
-        OnFixedDropDownClick(this, ACol, ARow, Menu, Keep);
+        InEditHandler([&] { OnFixedDropDownClick(this, ACol, ARow, Menu, Keep); });
     if (Menu) {
         FMouseDownMove = false;
         FHoverFixedX = ACol;

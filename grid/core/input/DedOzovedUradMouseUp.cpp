@@ -32,13 +32,13 @@ bool PointInUp(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right
 void TDedOzovedUrad::DoClickSort(int ACol)
 {
     if (OnClickSort)
-        OnClickSort(this, ACol);
+        InEditHandler([&] { OnClickSort(this, ACol); });
 }
 
 void TDedOzovedUrad::DoEndBlockFocus()
 {
     if (OnEndBlockFocus)
-        OnEndBlockFocus(this);
+        InEditHandler([&] { OnEndBlockFocus(this); });
 }
 
 void TDedOzovedUrad::SplitAllColumnCells()
@@ -118,7 +118,7 @@ bool TDedOzovedUrad::ReleaseOpensFilterTypeMenu(int ACol, int ARow, int X, int Y
         Item->SetImageIndex(i);
         bool DoShow = Named;
         if (DoShow && OnShowFilterEdit)
-            OnShowFilterEdit(this, ACol, i, DoShow);
+            InEditHandler([&] { OnShowFilterEdit(this, ACol, i, DoShow); });
         Item->SetVisible(DoShow);
     }
     const TPoint At = ClientToScreen(TPoint(Rtl ? R.Right : R.Left, R.Bottom));
@@ -165,7 +165,7 @@ void TDedOzovedUrad::ReleaseDisjunctRows(int ACol, int ARow, TShiftState Shift, 
             SyncRowSelectWithSelection(false);
         }
         if (OnCheckBoxChange)
-            OnCheckBoxChange(this, RealColIndex(ShownColOf(ACol)).Value, ARow, true);
+            InEditHandler([&] { OnCheckBoxChange(this, RealColIndex(ShownColOf(ACol)).Value, ARow, true); });
     }
     if (FMouseActions->GetRowSelect())
         FDisSelection = Forget;
@@ -449,10 +449,10 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
             int w = std::max(0, X - s);
             SetColWidths(FSizingFixedCol, w);
             if (OnEndColumnSize)
-                OnEndColumnSize(this, FSizingFixedCol);
+                InEditHandler([&] { OnEndColumnSize(this, FSizingFixedCol); });
             if (OnUpdateColumnSize) {
                 const int Old = w;
-                OnUpdateColumnSize(this, FSizingFixedCol, w);
+                InEditHandler([&] { OnUpdateColumnSize(this, FSizingFixedCol, w); });
                 if (w != Old)
                     SetColWidths(FSizingFixedCol, std::max(0, w));
             }
@@ -467,7 +467,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
                 s += GetRowHeights(i);
             SetRowHeights(FSizingFixedRow, std::max(0, Y - s));
             if (OnEndRowSize)
-                OnEndRowSize(this, FSizingFixedRow);
+                InEditHandler([&] { OnEndRowSize(this, FSizingFixedRow); });
         }
     }
     // 8.
@@ -568,7 +568,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     // 23.
     if (ACol >= 0 && ARow >= 0 && (ACol < GetFixedCols() || ARow < GetFixedRows()) && !ClickOnSizer
         && OnFixedCellClick)
-        OnFixedCellClick(this, ACol, ARow);
+        InEditHandler([&] { OnFixedCellClick(this, ACol, ARow); });
     // 24.
     if (RowDeselected)
         FSelChange = false;
@@ -577,7 +577,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     // 25.
     if (FMouseResize) {
         if (OnSelectionResize)
-            OnSelectionResize(this, GridRectOf(FDropSelection), GridRectOf(ShownSelection()));
+            InEditHandler([&] { OnSelectionResize(this, GridRectOf(FDropSelection), GridRectOf(ShownSelection())); });
         // The block the press copied fills the new selection.
         if (FNavigation->GetAllowSmartClipboard()) {
             GridGuards::TValueGuard<bool> NoEdit(FEditDisable, true);
@@ -585,7 +585,7 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
         }
         FMouseResize = false;
         if (OnSelectionResized)
-            OnSelectionResized(this, GridRectOf(FDropSelection), GridRectOf(ShownSelection()));
+            InEditHandler([&] { OnSelectionResized(this, GridRectOf(FDropSelection), GridRectOf(ShownSelection())); });
     }
     // 26 .. 29.
     if (ColMoveFlg || ColSizeFlg || ACol < 0 || ARow < 0)
@@ -594,12 +594,12 @@ void TDedOzovedUrad::WMLButtonUp(TMessage& Message)
     if (HasCheckBox(StoredColOf(RealCol), ShownRowOf(ARow)) && OnCheckBoxMouseUp) {
         bool State = false;
         GetCheckBoxState(StoredColOf(RealCol), RealRowIndex(ShownRowOf(ARow)), State);
-        OnCheckBoxMouseUp(this, RealCol, ARow, State);
+        InEditHandler([&] { OnCheckBoxMouseUp(this, RealCol, ARow, State); });
     }
     if (IsRadio(StoredColOf(RealCol), ShownRowOf(ARow)) && OnRadioMouseUp) {
         int Idx = -1;
         GetRadioIdx(StoredColOf(RealCol), ShownRowOf(ARow), Idx);
-        OnRadioMouseUp(this, RealCol, ARow, Idx);
+        InEditHandler([&] { OnRadioMouseUp(this, RealCol, ARow, Idx); });
     }
     if (ACol < GetFixedCols() && ARow < GetFixedRows() && !FSortSettings->GetFixedCols())
         return;

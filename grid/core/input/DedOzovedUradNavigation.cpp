@@ -48,7 +48,7 @@ void TDedOzovedUrad::SetRowEx(int Value)
     FAECol = -1;
     FAERow = -1;
     if (GetRow() != FOldRowSel && OnRowUpdate) {
-        OnRowUpdate(this, FOldRowSel, GetRow());
+        InEditHandler([&] { OnRowUpdate(this, FOldRowSel, GetRow()); });
         FOldRowSel = GetRow();
     }
     if (FMouseActions->GetDisjunctRowSelect()) {
@@ -415,7 +415,7 @@ bool TDedOzovedUrad::AppendRowAtEnd(int& ARow)
     AddRow();
     ++ARow;
     if (OnAutoAddRow)
-        OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
+        InEditHandler([&] { OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1); });
     return true;
 }
 
@@ -502,7 +502,7 @@ bool TDedOzovedUrad::StepToNextCell(int& ACol, int& ARow, bool Forward)
                 ACol += SpanX + 1;
                 ARow = GetFixedRows();
                 if (OnAutoInsertCol)
-                    OnAutoInsertCol(this, GetColCount() - FFixedRightCols - 1);
+                    InEditHandler([&] { OnAutoInsertCol(this, GetColCount() - FFixedRightCols - 1); });
             } else if (!Loop) {
                 return false;
             } else {
@@ -537,9 +537,9 @@ void TDedOzovedUrad::MoveOnTo(int ACol, int ARow, int StartCol, int StartRow)
 {
     bool Allow = true;
     if (OnAutoAdvance)
-        OnAutoAdvance(this, FAERow, FAECol, ARow, ACol, Allow);
+        InEditHandler([&] { OnAutoAdvance(this, FAERow, FAECol, ARow, ACol, Allow); });
     if (Allow && OnCellChanging)
-        OnCellChanging(this, FAERow, FAECol, ARow, ACol, Allow);
+        InEditHandler([&] { OnCellChanging(this, FAERow, FAECol, ARow, ACol, Allow); });
     TValueGuard Disable(FDisableChange, true);
     if (Allow) {
         SetCol(ACol);
@@ -662,7 +662,7 @@ bool TDedOzovedUrad::ShowEditorAfterMove(int StartCol, int StartRow, bool AutoEd
     }
     bool Allow = true;
     if (OnCellChanging)
-        OnCellChanging(this, StartRow, StartCol, GetRow(), GetCol(), Allow);
+        InEditHandler([&] { OnCellChanging(this, StartRow, StartCol, GetRow(), GetCol(), Allow); });
     TEditorType Kind = GetDefaultEditor();
     DoGetEditorType(StoredColOf(StartRCol), ShownRowOf(StartRow), Kind);
     if (!IsTextEditorKind(Kind))

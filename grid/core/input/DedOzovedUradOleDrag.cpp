@@ -71,7 +71,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
     TLinesChange Change(*this);
     TComPtr<TDOUDropSource> Source = FDataViews->NewDropSource();
     if (OnOleDragStart)
-        OnOleDragStart(this, ARow, ACol);
+        InEditHandler([&] { OnOleDragStart(this, ARow, ACol); });
     DoStartBlockFocus();
     DWORD Effect = DROPEFFECT_NONE;
 
@@ -87,7 +87,7 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         }
         const HRESULT Result = StartColDoDragDrop(Source.get(), ACol, CopyOrMove, Effect);
         if (Result != DRAGDROP_S_CANCEL && OnOleDragStop)
-            OnOleDragStop(this, int(Effect));
+            InEditHandler([&] { OnOleDragStop(this, int(Effect)); });
         HideWindow(MoveButton);
         HideWindow(ArwD);
         HideWindow(ArwU);
@@ -251,5 +251,5 @@ void TDedOzovedUrad::RunSelectionDrag(int ACol, int ARow, TPoint ScreenPt, bool 
         }
     }
     if (OnOleDragStop)
-        OnOleDragStop(this, int(Effect));
+        InEditHandler([&] { OnOleDragStop(this, int(Effect)); });
 }

@@ -444,7 +444,7 @@ void TDedOzovedUrad::ShowScrollHint(bool Vertical, int Pos)
         : MulDiv(Pos, GetColCount() - GetVisibleColCount() - GetFixedCols(), 127) + GetFixedCols();
     String Hint = (Vertical ? u"Row : " : u"Col : ") + IntToStr(N);
     if (OnScrollHint)
-        OnScrollHint(this, N, Hint);
+        InEditHandler([&] { OnScrollHint(this, N, Hint); });
     TRect R = FScrollHintWnd->CalcHintRect(100, Hint, nullptr);
     FScrollHintWnd->SetColor(GetHintColor());
     POINT Cursor;
@@ -539,8 +539,10 @@ void TDedOzovedUrad::CellScrollBarScroll(TMessage& Message)
 void TDedOzovedUrad::DoScrollCell()
 {
     if (OnScrollCell && FScrollBar)
-        OnScrollCell(this, FScrollCol, FScrollRow, FScrollBar->GetPosition(), FScrollBar->GetMin(),
-            FScrollBar->GetMax());
+        InEditHandler([&] {
+            OnScrollCell(this, FScrollCol, FScrollRow, FScrollBar->GetPosition(), FScrollBar->GetMin(),
+                FScrollBar->GetMax());
+        });
 }
 
 // ---- drag scrolling ----
@@ -600,7 +602,7 @@ void TDedOzovedUrad::DragScrollTick()
     FDragTmr->SetInterval(UINT(std::max(0, FDragScrollOptions->GetDelays()->GetRepeatDelay())));
     if (OnDragScroll) {
         bool CanScroll = true;
-        OnDragScroll(this, GetTopRow(), GetLeftCol(), FDragScrollDirection, CanScroll);
+        InEditHandler([&] { OnDragScroll(this, GetTopRow(), GetLeftCol(), FDragScrollDirection, CanScroll); });
         if (!CanScroll)
             return;
     }

@@ -195,7 +195,7 @@ void TDedOzovedUrad::SelectionChanged(int ALeft, int ATop, int ARight, int ABott
     FSelChange = true;
     FDisSelection = GridRectOf(ShownSelection());
     if (OnSelectionChanged)
-        OnSelectionChanged(this, ALeft, ATop, ARight, ABottom);
+        InEditHandler([&] { OnSelectionChanged(this, ALeft, ATop, ARight, ABottom); });
 }
 
 // ---- disjunct rows ----
@@ -221,13 +221,13 @@ void TDedOzovedUrad::SetRowSelect(TSelRow Flag, bool Value)
     const bool Changed = Was != Value;
     if (Changed && OnRowDisjunctSelect) {
         bool Allow = true;
-        OnRowDisjunctSelect(this, ARow, Value, Allow);
+        InEditHandler([&] { OnRowDisjunctSelect(this, ARow, Value, Allow); });
         if (!Allow)
             return;
     }
     auto FocusRowNotice = [&]() {
         if (ARow == GetRow() && FMouseActions->GetDisjunctRowSelect() && !FBlockCellChanging && OnSelectionChanged)
-            OnSelectionChanged(this, 0, ARow, GetColCount() - 1, ARow);
+            InEditHandler([&] { OnSelectionChanged(this, 0, ARow, GetColCount() - 1, ARow); });
     };
     if (Value) {
         if (!Was)
@@ -247,7 +247,7 @@ void TDedOzovedUrad::SetRowSelect(TSelRow Flag, bool Value)
     if (GetShowFocusedSelectionColor())
         Invalidate();
     if (Changed && OnRowDisjunctSelected)
-        OnRowDisjunctSelected(this, ARow);
+        InEditHandler([&] { OnRowDisjunctSelected(this, ARow); });
 }
 
 // The selection store's rows are made here, and only here.
@@ -362,7 +362,7 @@ void TDedOzovedUrad::ResetRowSelectList()
         RepaintRow(ShownRowOfSelection(i));
         FRowSelect.Set(i, false);
         if (OnRowDisjunctSelected)
-            OnRowDisjunctSelected(this, i.Value);
+            InEditHandler([&] { OnRowDisjunctSelected(this, i.Value); });
     }
     FSelectedRowList.Clear();
 }
@@ -454,7 +454,7 @@ void TDedOzovedUrad::SetColSelect(TDisplayCol ShownCol, bool Value)
     const bool Changed = Was != Value;
     if (Changed && OnColDisjunctSelect) {
         bool Allow = true;
-        OnColDisjunctSelect(this, ACol, Value, Allow);
+        InEditHandler([&] { OnColDisjunctSelect(this, ACol, Value, Allow); });
         if (!Allow)
             return;
     }
@@ -462,7 +462,7 @@ void TDedOzovedUrad::SetColSelect(TDisplayCol ShownCol, bool Value)
         RepaintCol(ShownColOf(ACol));
     FColSelect.Set(Col, Value);
     if (Changed && OnColDisjunctSelected)
-        OnColDisjunctSelected(this, ACol);
+        InEditHandler([&] { OnColDisjunctSelected(this, ACol); });
 }
 
 void TDedOzovedUrad::SelectCols(int ColIndex, int CCount)
@@ -502,7 +502,7 @@ void TDedOzovedUrad::ClearColSelect()
         RepaintCol(ShownColOf(Shown));
         FColSelect.Set(Col, false);
         if (OnColDisjunctSelected)
-            OnColDisjunctSelected(this, Shown);
+            InEditHandler([&] { OnColDisjunctSelected(this, Shown); });
     }
 }
 

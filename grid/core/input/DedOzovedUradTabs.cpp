@@ -258,11 +258,11 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
             }
             bool Allow = true;
             if (OnRowChanging)
-                OnRowChanging(this, Row, Next, Allow);
+                InEditHandler([&] { OnRowChanging(this, Row, Next, Allow); });
             if (OnCellChanging)
-                OnCellChanging(this, Row, Col, Next, d, Allow);
+                InEditHandler([&] { OnCellChanging(this, Row, Col, Next, d, Allow); });
             if (OnColChanging)
-                OnColChanging(this, Col, d, Allow);
+                InEditHandler([&] { OnColChanging(this, Col, d, Allow); });
             if (Allow && CanTabToNextRow()) {
                 TValueGuard Force(FForceSel, true);
                 SetCol(d);
@@ -278,7 +278,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
         } else {
             bool CanAdd = true;
             if (OnCanAddRow)
-                OnCanAddRow(this, CanAdd);
+                InEditHandler([&] { OnCanAddRow(this, CanAdd); });
             if (CanAdd) {
                 FTabAppended = true;
                 if (FFloatingFooter->GetVisible()) {
@@ -290,7 +290,7 @@ bool TDedOzovedUrad::TabLeftRightStep(bool& Result)
                 }
                 SetRowEx(Target);
                 if (OnAutoAddRow)
-                    OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1);
+                    InEditHandler([&] { OnAutoAddRow(this, GetRowCount() - GetRowsBelowData() - 1); });
                 if (FirstStop(Target) < 0)
                     Target = FirstStopRow();
             } else {

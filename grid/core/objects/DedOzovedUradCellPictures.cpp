@@ -628,13 +628,13 @@ void TDedOzovedUrad::ProgressColors(int ACol, int ARow, TColor& ColorFG, TColor&
     TColor& TextColorBK)
 {
     if (OnProgressColor)
-        OnProgressColor(this, ACol, ARow, ColorFG, ColorBK, TextColorFG, TextColorBK);
+        InEditHandler([&] { OnProgressColor(this, ACol, ARow, ColorFG, ColorBK, TextColorFG, TextColorBK); });
 }
 
 bool TDedOzovedUrad::RatingChanging(int ACol, int ARow, double& NewRate)
 {
     bool Allow = true;
     if (OnRatingChange)
-        OnRatingChange(this, ACol, ARow, NewRate, Allow);
+        InEditHandler([&] { OnRatingChange(this, ACol, ARow, NewRate, Allow); });
     return Allow;
 }

@@ -502,7 +502,7 @@ void TDedOzovedUrad::UnCheckAll(TRealCol ACol)
 void TDedOzovedUrad::CheckBoxChanged(int ACol, int ARow, bool State)
 {
     if (OnCheckBoxChange)
-        OnCheckBoxChange(this, ACol, ARow, State);
+        InEditHandler([&] { OnCheckBoxChange(this, ACol, ARow, State); });
 }
 
 // ---- the toggle ----
@@ -533,7 +533,7 @@ bool TDedOzovedUrad::DoToggleCheckBox(int ACol, int ARow, bool ByUser)
         Current = G->GetCellCheckBoxState() == cbChecked;
     if (OnCheckBoxCanToggle) {
         bool Allow = true;
-        OnCheckBoxCanToggle(this, ACol, ARow, Current, Allow);
+        InEditHandler([&] { OnCheckBoxCanToggle(this, ACol, ARow, Current, Allow); });
         if (!Allow)
             return false;
     }
@@ -710,7 +710,7 @@ bool TDedOzovedUrad::IsInCheckBox(TRealCol Col, TDisplayRow Row, int XPos, int Y
     const TAlignment HA = TAlignment(ResolveCellAlignment(StoredColOf(ACol), ShownRowOf(ARow)) & 0xFF);
     if (OnGetAlignment) {
         TAlignment EventHA = HA;
-        OnGetAlignment(this, ARow, ACol, EventHA, VA);
+        InEditHandler([&] { OnGetAlignment(this, ARow, ACol, EventHA, VA); });
     }
 
     TRect Box;

@@ -433,7 +433,7 @@ bool TDedOzovedUrad::DoColumnSize(int ACol)
 {
     bool Allow = true;
     if (OnColumnSize)
-        OnColumnSize(this, ACol, Allow);
+        InEditHandler([&] { OnColumnSize(this, ACol, Allow); });
     return Allow;
 }
 
@@ -521,7 +521,7 @@ void TDedOzovedUrad::ColWidthsChanged()
     }
     if (ColSized) {
         if (OnEndColumnSize)
-            OnEndColumnSize(this, Colclicked);
+            InEditHandler([&] { OnEndColumnSize(this, Colclicked); });
         if (Colclicked >= 0 && Colclicked < GetColCount()) {
             const int Was = GetColWidths(Colclicked);
             int Width = Was;
@@ -598,7 +598,7 @@ void TDedOzovedUrad::RowHeightsChanged()
     }
     if (RowSized) {
         if (OnEndRowSize)
-            OnEndRowSize(this, Rowclicked);
+            InEditHandler([&] { OnEndRowSize(this, Rowclicked); });
         Colclicked = -1;
         Rowclicked = -1;
     }

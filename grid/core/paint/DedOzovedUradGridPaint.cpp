@@ -57,7 +57,7 @@ void TDedOzovedUrad::Paint()
     if (IsDesigning() && GetShowDesignHelper())
         PaintDesignPanel(C);
     if (OnPainted)
-        OnPainted(this);
+        InEditHandler([&] { OnPainted(this); });
 }
 
 int TDedOzovedUrad::PaintedClientBottom()
@@ -481,6 +481,7 @@ bool TDedOzovedUrad::GridNotify(TMessage& Message)
     if (!Header)
         return false;
     if (Header->code == DTN_DATETIMECHANGE) {
+        NoteEditorChanged();
         if (OnDateTimeChange) {
             const auto* Change = reinterpret_cast<const NMDATETIMECHANGE*>(Message.LParam);
             const SYSTEMTIME& ST = Change->st;
@@ -534,7 +535,7 @@ void TDedOzovedUrad::BalloonTextRequest(TMessage& Message)
     if (Valid) {
         IsBalloon(StoredColOf(Base.X), ShownRowOf(Base.Y), Title, Text, Icon);
         if (OnCellBalloon)
-            OnCellBalloon(this, Base.X, Base.Y, Title, Text, Icon);
+            InEditHandler([&] { OnCellBalloon(this, Base.X, Base.Y, Title, Text, Icon); });
     }
     Title = RirEvoz::BalloonTitle(Title);
     FToolTipText = RirEvoz::BalloonText(Text);

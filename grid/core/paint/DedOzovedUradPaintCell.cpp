@@ -205,7 +205,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
     // drawing and the cell object stay out of it.
     const bool Capture = CapturesMarkup(P);
     if (OnCustomCellBkgDraw && !Capture)
-        OnCustomCellBkgDraw(this, ACanvas, P.RCol, ARow, P.State, P.Rect, false);
+        InEditHandler([&] { OnCustomCellBkgDraw(this, ACanvas, P.RCol, ARow, P.State, P.Rect, false); });
 
     const int RightEdge = P.Rect.Right;
     if (!P.Fixed && (FControlLook->GetDropDownAlwaysVisible() || FControlLook->GetSpinButtonsAlwaysVisible()))
@@ -275,7 +275,7 @@ void TDedOzovedUrad::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect AR
         OnDrawCell(this, P.RCol, ARow, R, P.State);
     }
     if (OnCustomCellDraw)
-        OnCustomCellDraw(this, ACanvas, P.RCol, ARow, P.State, P.Rect, false);
+        InEditHandler([&] { OnCustomCellDraw(this, ACanvas, P.RCol, ARow, P.State, P.Rect, false); });
 
     // The focus rectangle: only on a normal current cell of a focused grid.
     if (!GetHideFocusRect() && Focused()) {
@@ -426,7 +426,7 @@ void TDedOzovedUrad::DrawCellBorders(TCellPaint& P)
     for (TPen* Side : { &LeftPen, &TopPen, &RightPen, &BottomPen })
         Side->Assign(&Pen);
     if (OnGetCellBorderProp)
-        OnGetCellBorderProp(this, P.ARow, P.RCol, &LeftPen, &TopPen, &RightPen, &BottomPen);
+        InEditHandler([&] { OnGetCellBorderProp(this, P.ARow, P.RCol, &LeftPen, &TopPen, &RightPen, &BottomPen); });
 
     if (!Borders.Empty()) {
         const TGridOptions Options = GetOptions();

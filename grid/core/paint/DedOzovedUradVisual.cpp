@@ -108,7 +108,7 @@ bool TDedOzovedUrad::IsHoverFixedCell(TDisplayCol ShownCol, TDisplayRow ShownRow
     bool IsFixedCell = (InFixedCols && (Hover == hfAll || Hover == hfFixedColumns))
         || (InFixedRows && (Hover == hfAll || Hover == hfFixedRows));
     if (OnIsFixedHoverCell)
-        OnIsFixedHoverCell(this, ARow, ACol, IsFixedCell);
+        InEditHandler([&] { OnIsFixedHoverCell(this, ARow, ACol, IsFixedCell); });
     return IsFixedCell;
 }
 
@@ -166,13 +166,13 @@ void TDedOzovedUrad::GetCellColor(int ACol, int ARow, TGridDrawState AState, TBr
     if ((!Props || Props->GetFontSize() == 0) && FDPIScale != 0 && FDPIScale != 1.0)
         AFont->SetHeight(int(RoundHalfEven(AFont->GetHeight() * FDPIScale)));
     if (OnGetCellColor)
-        OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont);
+        InEditHandler([&] { OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont); });
 }
 
 void TDedOzovedUrad::DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont)
 {
     if (OnGetCellPrintColor)
-        OnGetCellPrintColor(this, ARow, ACol, AState, ABrush, AFont);
+        InEditHandler([&] { OnGetCellPrintColor(this, ARow, ACol, AState, ABrush, AFont); });
 }
 
 void TDedOzovedUrad::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign)
@@ -180,13 +180,13 @@ void TDedOzovedUrad::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TV
     if (ACol == 0 && FMouseActions->GetHotmailRowSelect())
         HAlign = taCenter;
     if (OnGetAlignment)
-        OnGetAlignment(this, ARow, ACol, HAlign, VAlign);
+        InEditHandler([&] { OnGetAlignment(this, ARow, ACol, HAlign, VAlign); });
 }
 
 void TDedOzovedUrad::DoGetWordWrap(int ACol, int ARow, bool& WordWrap)
 {
     if (OnGetWordWrap)
-        OnGetWordWrap(this, ACol, ARow, WordWrap);
+        InEditHandler([&] { OnGetWordWrap(this, ACol, ARow, WordWrap); });
 }
 
 void TDedOzovedUrad::GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders)
@@ -203,7 +203,7 @@ void TDedOzovedUrad::GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders&
         }
     }
     if (OnGetCellBorder)
-        OnGetCellBorder(this, ARow, ACol, APen, Borders);
+        InEditHandler([&] { OnGetCellBorder(this, ARow, ACol, APen, Borders); });
 }
 
 // ---- alignment ----
@@ -358,7 +358,7 @@ void TDedOzovedUrad::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
         GetCellColor(StoredColOf(RCol), ShownRowOf(ARow), AState, ABrush, AFont);
     if (OnGetCellGradient) {
         TColor Color = ABrush->GetColor();
-        OnGetCellGradient(this, ARow, RCol, Color, AColorTo, AMirrorColor, AMirrorColorTo, GD);
+        InEditHandler([&] { OnGetCellGradient(this, ARow, RCol, Color, AColorTo, AMirrorColor, AMirrorColorTo, GD); });
         ABrush->SetColor(Color);
     }
     const TColor UnselectedBrush = ABrush->GetColor();

@@ -262,7 +262,7 @@ double TDedOzovedUrad::ColumnCustomCalc(int ACol, int FromRow, int ToRow)
 {
     double Res = 0;
     if (OnColumnCalc)
-        OnColumnCalc(this, ACol, FromRow, ToRow, Res);
+        InEditHandler([&] { OnColumnCalc(this, ACol, FromRow, ToRow, Res); });
     return Res;
 }
 
@@ -270,7 +270,7 @@ double TDedOzovedUrad::FireGroupCalc(int ACol, int FromRow, int ToRow)
 {
     double Res = 0;
     if (OnGroupCalc)
-        OnGroupCalc(this, ACol, FromRow, ToRow, Res);
+        InEditHandler([&] { OnGroupCalc(this, ACol, FromRow, ToRow, Res); });
     return Res;
 }
 
@@ -449,7 +449,7 @@ void TDedOzovedUrad::ComputeFooterCells(int ACol)
         case acCUSTOM: {
             String Value;
             if (OnFooterCalc)
-                OnFooterCalc(this, c.Value, FooterRow.Value + H, Value);
+                InEditHandler([&] { OnFooterCalc(this, c.Value, FooterRow.Value + H, Value); });
             else if (FFloatingFooter->OnCalcFooter)
                 FFloatingFooter->OnCalcFooter(this, c.Value, FooterRow.Value + H, Value);
             SetCellEx(c, FooterRow, Value);

@@ -13,7 +13,7 @@ void TDedOzovedUrad::DoLoadCell(int ACol, int ARow, String Value)
     if (m_guardEdits)
         EndOpenEdit();
     if (OnLoadCell)
-        OnLoadCell(this, ACol, ARow, Value);
+        InEditHandler([&] { OnLoadCell(this, ACol, ARow, Value); });
     SetGridCell(StoredColOf(ACol), ShownRowOf(ARow), std::move(Value));
 }
 
@@ -74,6 +74,6 @@ String TDedOzovedUrad::SaveCell(int ACol, int ARow)
     default: break;
     }
     if (OnSaveCell)
-        OnSaveCell(this, ACol, ARow, Value);
+        InEditHandler([&] { OnSaveCell(this, ACol, ARow, Value); });
     return Value;
 }

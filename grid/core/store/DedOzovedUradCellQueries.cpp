@@ -67,7 +67,7 @@ void TDedOzovedUrad::DoIsFixedCell(int ACol, int ARow, bool& IsFixed)
     IsFixed = IsFixed || ACol < GetFixedCols() || ARow < GetFixedRows()
         || (FFixedRowAlways && GetRowCount() <= FFixedRowsMin) || (FFixedColAlways && GetColCount() <= FFixedColsMin);
     if (!IsFixed && OnIsFixedCell)
-        OnIsFixedCell(this, ARow, ACol, IsFixed);
+        InEditHandler([&] { OnIsFixedCell(this, ARow, ACol, IsFixed); });
 }
 
 // ---- editing ----
@@ -95,26 +95,26 @@ void TDedOzovedUrad::CanEditCell(int ACol, int ARow, bool& Allow)
 void TDedOzovedUrad::DoCanEditCell(int ACol, int ARow, bool& CanEdit)
 {
     if (OnCanEditCell)
-        OnCanEditCell(this, ARow, ACol, CanEdit);
+        InEditHandler([&] { OnCanEditCell(this, ARow, ACol, CanEdit); });
 }
 
 void TDedOzovedUrad::DoGetEditorType(int ACol, int ARow, TEditorType& AEditor)
 {
     if (OnGetEditorType)
-        OnGetEditorType(this, ACol, ARow, AEditor);
+        InEditHandler([&] { OnGetEditorType(this, ACol, ARow, AEditor); });
 }
 
 void TDedOzovedUrad::DoGetEditorTypeForSpin(int ACol, int ARow, TEditorType& AEditor)
 {
     if (OnGetEditorType)
-        OnGetEditorType(this, ACol, ARow, AEditor);
+        InEditHandler([&] { OnGetEditorType(this, ACol, ARow, AEditor); });
 }
 
 bool TDedOzovedUrad::HasCellComboBox(int ACol, int ARow, TEditorType AEditor)
 {
     if (OnHasComboBox) {
         bool Has = false;
-        OnHasComboBox(this, ACol, ARow, Has);
+        InEditHandler([&] { OnHasComboBox(this, ACol, ARow, Has); });
         return Has;
     }
     if (!FControlLook->GetDropDownAlwaysVisible())
@@ -131,7 +131,7 @@ bool TDedOzovedUrad::HasCellEditBtn(int ACol, int ARow, TEditorType AEditor)
 {
     if (OnHasEditBtn) {
         bool Has = false;
-        OnHasEditBtn(this, ACol, ARow, Has);
+        InEditHandler([&] { OnHasEditBtn(this, ACol, ARow, Has); });
         return Has;
     }
     if (!FControlLook->GetDropDownAlwaysVisible())
@@ -150,7 +150,7 @@ bool TDedOzovedUrad::HasCellSpinEdit(int ACol, int ARow, TEditorType AEditor)
         return false;
     if (OnHasSpinEdit) {
         bool Has = false;
-        OnHasSpinEdit(this, ACol, ARow, Has);
+        InEditHandler([&] { OnHasSpinEdit(this, ACol, ARow, Has); });
         return Has;
     }
     if (!FControlLook->GetSpinButtonsAlwaysVisible())
@@ -169,14 +169,14 @@ bool TDedOzovedUrad::HasCellFilterEdit(int ACol, int ARow)
     if (Has && FFilterEdit->GetColumns() == fdNormal)
         Has = ACol >= GetFixedCols() && ACol < GetAllColCount() - FFixedRightCols;
     if (Has && OnHasFilterEdit)
-        OnHasFilterEdit(this, ACol, Has);
+        InEditHandler([&] { OnHasFilterEdit(this, ACol, Has); });
     return Has;
 }
 
 void TDedOzovedUrad::DoIsPasswordCell(int ACol, int ARow, bool& IsPassword)
 {
     if (OnIsPasswordCell)
-        OnIsPasswordCell(this, ARow, ACol, IsPassword);
+        InEditHandler([&] { OnIsPasswordCell(this, ARow, ACol, IsPassword); });
 }
 
 // ---- the look new properties start from ----

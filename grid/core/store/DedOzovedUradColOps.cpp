@@ -264,6 +264,7 @@ void TDedOzovedUrad::RefilterAfterConditionsGone()
 {
     TLinesChange Change(*this);
     TBulkUpdate Update(*this);
+    const TValueGuard Again(FFilterPassesAgain, true);
     FDataViews->SetFilterActive(false);
     FDataViews->SetFilterActive(true);
 }

@@ -39,7 +39,7 @@ void TDedOzovedUrad::SetRowCount(int Value)
     // A grid being destroyed stays silent: its form may be half gone.
     const auto Announce = [&] {
         if (OnRowCountChange && Value != GetRowCount() && !FRowCountChangeFired && !TBaseGrid::IsDestroying())
-            OnRowCountChange(this, GetRowCount(), Value);
+            InEditHandler([&] { OnRowCountChange(this, GetRowCount(), Value); });
     };
     // With nodes the cut goes the removal's road too: the spans holding cut
     // rows count only the rows that stay, and a node row cut takes its
@@ -603,7 +603,7 @@ void TDedOzovedUrad::CalcSizingState(int X, int Y, TGridState& State, int& Index
     MouseToCell(X - 6, Y, ACol, ARow);
     if (ARow >= 0 && ARow < GetFixedRows() && ACol >= 0 && GetOptions().Contains(goColSizing) && OnColumnSize) {
         bool Allow = true;
-        OnColumnSize(this, ACol, Allow);
+        InEditHandler([&] { OnColumnSize(this, ACol, Allow); });
         if (!Allow) {
             State = gsNormal;
             FSizeFixed = false;
@@ -613,7 +613,7 @@ void TDedOzovedUrad::CalcSizingState(int X, int Y, TGridState& State, int& Index
     MouseToCell(X, Y - 6, ACol, ARow);
     if (ACol >= 0 && ACol < GetFixedCols() && ARow >= 0 && GetOptions().Contains(goRowSizing) && OnRowSize) {
         bool Allow = true;
-        OnRowSize(this, ARow, Allow);
+        InEditHandler([&] { OnRowSize(this, ARow, Allow); });
         if (!Allow)
             State = gsNormal;
     }

@@ -177,7 +177,7 @@ void TDedOzovedUrad::TakeOutRows(std::vector<int> Rows, bool Remove)
         // stored or freed already).
         bool Allow = true;
         if (OldRow == GetRowCount() - 1 && OnRowChanging && FGroupColumn == -1)
-            OnRowChanging(this, OldRow, OldRow - int(Rows.size()), Allow);
+            InEditHandler([&] { OnRowChanging(this, OldRow, OldRow - int(Rows.size()), Allow); });
 
         if (RowSelectOn && GetFixedRows() < GetRowCount() - 1)
             SetOptions(GetOptions() - TGridOptions { goRowSelect });

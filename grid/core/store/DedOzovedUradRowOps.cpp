@@ -398,6 +398,7 @@ void TDedOzovedUrad::RemoveFilteredRows(const std::vector<int>& Rows)
     std::sort(Real.begin(), Real.end());
     const int FocusCol = GetCol(), FocusRow = GetRow(), FocusTop = GetTopRow();
     TBulkUpdate Update(*this);
+    const TValueGuard Again(FFilterPassesAgain, true);
     FDataViews->SetFilterActive(false);
     for (auto It = Real.rbegin(); It != Real.rend(); ++It)
         if (const int Shown = RealToDisplayRow(*It).Value; Shown < GetRowCount())
@@ -1248,10 +1249,11 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
         StoredColOf(FromCell.X), ShownRowOf(FromCell.Y), GetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y)));
     SetGridCell(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Text);
     SetGridObject(StoredColOf(ToCell.X), ShownRowOf(ToCell.Y), Object);
-    // An edit still open over either cell (a handler of it ran the swap, or
-    // a sort of its column alone): the text the swap brought is a program's,
-    // the one the edit began with from now on, as a write of the cell is.
-    if (FCellSession && !FEndingEdits)
+    // An edit still open over either cell (a sort of its column alone):
+    // the text a program's swap brought is the one the edit began with from
+    // now on, as a program's write of the cell is; one its own handler ran
+    // (past its opening) leaves the text the edit began with.
+    if (FCellSession && !FEndingEdits && WriteFromOutsideEdit())
         for (const TGridCoord& Cell : { FromCell, ToCell })
             if (Cell.X == FCellSessionBase.X && Cell.Y == FCellSessionBase.Y)
                 EditBeginsWith(GetGridCell(StoredColOf(Cell.X), ShownRowOf(Cell.Y)));

@@ -81,6 +81,10 @@ void TDedOzovedUrad::SetEditText(int ACol, int ARow, const String& Value)
     // place it was put on: its cell edit's cell is wherever that went.
     TEditStep Step(*this);
     if (FCellSession && ACol == m_editCol && ARow == m_editRow) {
+        // An editor the user did not change stores nothing: what it holds
+        // is a load from before any program's write of the cell since.
+        if (IsTextEditorKind(EditControl) && EditLeavesCell())
+            return;
         TDisplayCol Col;
         TDisplayRow Row;
         if (EditedShownCell(Col, Row)) {
@@ -108,27 +112,18 @@ void TDedOzovedUrad::StoreAreaEditText(TStoredCell Base, const String& Value)
     int Entry = std::exchange(FEditUndoEntry, -1);
     if (!UndoEntryOfCell(Entry, Base.Col, RealRowIndex(Base.Row)))
         Entry = -1;
-    {
-        // The edit's own text, also where a handler's event wraps its write.
-        GridGuards::TValueGuard Own(FOwnWrite, true);
-        if (!IsStoredBase(Base)) {
-            SetCellEx(Base.Col, Base.Row, Value);
-            return;
-        }
-        SetStoredEditText(Base.Col, Base.Row, Value);
+    if (!IsStoredBase(Base)) {
+        SetCellEx(Base.Col, Base.Row, Value);
+        return;
     }
-    bool Wrote = false;
-    {
-        // Its event is a handler of the edit's: what it writes into the
-        // cell is a program's write.
-        GridGuards::TValueGuard Code(FHandlerCode, FHandlerCode + 1);
-        GridGuards::TValueGuard NotOwn(FOwnWrite, false);
-        GridGuards::TValueGuard Storing(FStoreUndoEntry, Entry);
-        GridGuards::TValueGuard Written(FStoreCellWritten, false);
-        FireSetEditText(Base.Col, Base.Row, Value);
-        Wrote = FStoreCellWritten;
-    }
-    StoredEntrySettled(Entry, Value, Wrote);
+    SetStoredEditText(Base.Col, Base.Row, Value);
+    // Its event is a handler of the edit's, after the platform's store:
+    // what it writes into the cell stands, and the edit's undo entry still
+    // takes the cell back to the text before the edit.
+    FireSetEditText(Base.Col, Base.Row, Value);
+    // The handler removed the record's row or field: nothing was stored,
+    // and an undo would spend a step on a cell that is nowhere.
+    WithdrawEntryOfGoneCell(Entry);
 }
 
 void TDedOzovedUrad::CellTextChanged(int ACol, int ARow)

@@ -97,7 +97,7 @@ String TDedOzovedUrad::GetFloatFormat(int ACol, int ARow)
     if (OnGetFloatFormat) {
         bool IsFloat = false;
         String Format;
-        OnGetFloatFormat(this, ACol, ARow, IsFloat, Format);
+        InEditHandler([&] { OnGetFloatFormat(this, ACol, ARow, IsFloat, Format); });
         if (IsFloat)
             return Format;
     }
@@ -208,13 +208,15 @@ TCellRange RowOf(TDedOzovedUrad& G, bool DoFixed, int Row)
 
 // Visits every base cell of a range (covered cells of merged areas are left
 // out) with its text: the display text when a display hook is set, else
-// the stored one.
+// the stored one. The cell an edit is open in holds what the user is
+// typing, not a text of the program's: it is left alone, so that Esc still
+// gives back the text from before the edit.
 template<class Fn>
 void ForBaseCells(TDedOzovedUrad& G, const TCellRange& R, Fn Visit)
 {
     for (TDisplayRow r : R.Rows)
         for (TRealCol c : R.Cols) {
-            if (!G.IsBaseCell(c, r))
+            if (!G.IsBaseCell(c, r) || G.IsOpenEditBase(c, r))
                 continue;
             // The cell that stands in for a base out of view reads the area's
             // text, not the one it keeps for itself.

@@ -114,5 +114,5 @@ void TDedOzovedUrad::GrowRangeOverMerges()
 void TDedOzovedUrad::DoClipboardPasteDone(const TGridRect& R)
 {
     if (OnClipboardPasteDone)
-        OnClipboardPasteDone(this, R);
+        InEditHandler([&] { OnClipboardPasteDone(this, R); });
 }

@@ -79,29 +79,31 @@ void TDedOzovedUrad::SetURLFull(bool Value)
 void TDedOzovedUrad::CanAddRow(bool& CanAdd)
 {
     if (OnCanAddRow)
-        OnCanAddRow(this, CanAdd);
+        InEditHandler([&] { OnCanAddRow(this, CanAdd); });
 }
 
 void TDedOzovedUrad::CanAddCol(bool& CanAdd)
 {
     if (OnCanAddCol)
-        OnCanAddCol(this, CanAdd);
+        InEditHandler([&] { OnCanAddCol(this, CanAdd); });
 }
 
 void TDedOzovedUrad::CanInsertRow(int ARow, bool& CanInsert)
 {
     if (OnCanInsertRow)
-        OnCanInsertRow(this, ARow, CanInsert);
+        InEditHandler([&] { OnCanInsertRow(this, ARow, CanInsert); });
 }
 
 void TDedOzovedUrad::ColorSelected(TColor AColor, const String& AValue)
 {
+    NoteEditorChanged();
     if (OnColorSelect)
         InEditHandler([&] { OnColorSelect(this, GetCol(), GetRow(), AColor, AValue); });
 }
 
 void TDedOzovedUrad::ImageSelected(int AIndex)
 {
+    NoteEditorChanged();
     if (OnImageSelect)
         InEditHandler([&] { OnImageSelect(this, GetCol(), GetRow(), AIndex); });
 }

@@ -14,39 +14,39 @@
 void TDedOzovedUrad::DoCanSort(int ACol, bool& DoSort)
 {
     if (OnCanSort)
-        OnCanSort(this, ACol, DoSort);
+        InEditHandler([&] { OnCanSort(this, ACol, DoSort); });
 }
 
 void TDedOzovedUrad::DoSearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction SearchAction)
 {
     if (OnSearchFooterAction)
-        OnSearchFooterAction(this, Value, ACol, ARow, SearchAction);
+        InEditHandler([&] { OnSearchFooterAction(this, Value, ACol, ARow, SearchAction); });
 }
 
 String TDedOzovedUrad::DoSearchFooterSearch(const String& Value)
 {
     String Text = Value;
     if (OnSearchFooterSearch)
-        OnSearchFooterSearch(this, Text);
+        InEditHandler([&] { OnSearchFooterSearch(this, Text); });
     return Text;
 }
 
 void TDedOzovedUrad::DoSearchFooterSearchEnd(bool& ContinueFromStart)
 {
     if (OnSearchFooterSearchEnd)
-        OnSearchFooterSearchEnd(this, ContinueFromStart);
+        InEditHandler([&] { OnSearchFooterSearchEnd(this, ContinueFromStart); });
 }
 
 void TDedOzovedUrad::DoButtonClick(int ACol, int ARow)
 {
     if (OnButtonClick)
-        OnButtonClick(this, ACol, ARow);
+        InEditHandler([&] { OnButtonClick(this, ACol, ARow); });
 }
 
 void TDedOzovedUrad::DoExpandClick(int ACol, int ARow, bool Expanded)
 {
     if (OnExpandClick)
-        OnExpandClick(this, ACol, ARow, Expanded);
+        InEditHandler([&] { OnExpandClick(this, ACol, ARow, Expanded); });
     // The pushed cell is named by its column in view; the expand button is
     // kept by stored column.
     if (ACol < 0 || ARow < 0 || ARow >= GetRowCount())
@@ -77,7 +77,7 @@ void TDedOzovedUrad::DoGetCellCursor(int ACol, int ARow, int X, int Y)
     if (!OnGetCellCursor)
         return;
     TCursor Cursor = Screen ? Screen->GetCursor() : crDefault;
-    OnGetCellCursor(this, ACol, ARow, X, Y, Cursor);
+    InEditHandler([&] { OnGetCellCursor(this, ACol, ARow, X, Y, Cursor); });
     if (Cursor != GetCursor() && Screen)
         ::SetCursor(Screen->GetCursors(Cursor));
 }
@@ -86,28 +86,28 @@ void TDedOzovedUrad::GetCellHint(int ACol, int ARow, String& Hint, String& WideH
 {
     // The notes the application set keep unless it answers for the cell.
     if (OnGridHint) {
-        OnGridHint(this, ARow, ACol, Hint);
+        InEditHandler([&] { OnGridHint(this, ARow, ACol, Hint); });
         FOfficeHint->GetNotes()->SetText(Hint);
     }
     if (OnGridWideHint) {
-        OnGridWideHint(this, ARow, ACol, WideHint);
+        InEditHandler([&] { OnGridWideHint(this, ARow, ACol, WideHint); });
         if (!WideHint.empty())
             Hint = VuzEraz::EncodeWideCellText(WideHint);
     }
     if (OnOfficeHint)
-        OnOfficeHint(this, ACol, ARow, FOfficeHint.get());
+        InEditHandler([&] { OnOfficeHint(this, ACol, ARow, FOfficeHint.get()); });
 }
 
 void TDedOzovedUrad::DoGetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders)
 {
     if (OnGetCellPrintBorder)
-        OnGetCellPrintBorder(this, ARow, ACol, APen, Borders);
+        InEditHandler([&] { OnGetCellPrintBorder(this, ARow, ACol, APen, Borders); });
 }
 
 void TDedOzovedUrad::DoGetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix)
 {
     if (OnGetFormat)
-        OnGetFormat(this, ACol, AStyle, aPrefix, aSuffix);
+        InEditHandler([&] { OnGetFormat(this, ACol, AStyle, aPrefix, aSuffix); });
 }
 
 bool TDedOzovedUrad::IsEditorNone(int ACol, int ARow, TEditorType& AEditor)
@@ -115,21 +115,21 @@ bool TDedOzovedUrad::IsEditorNone(int ACol, int ARow, TEditorType& AEditor)
     if (!OnGetEditorType)
         return false;
     AEditor = edNormal;
-    OnGetEditorType(this, ACol, ARow, AEditor);
+    InEditHandler([&] { OnGetEditorType(this, ACol, ARow, AEditor); });
     return AEditor == edNone;
 }
 
 void TDedOzovedUrad::DoFilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType)
 {
     if (OnFilterEditUpdate)
-        OnFilterEditUpdate(this, ACol, Condition, FilterType);
+        InEditHandler([&] { OnFilterEditUpdate(this, ACol, Condition, FilterType); });
 }
 
 String TDedOzovedUrad::GetCheckTrueText(int ACol, int ARow)
 {
     String Value = FCheckTrue;
     if (OnGetCheckTrue)
-        OnGetCheckTrue(this, ACol, ARow, Value);
+        InEditHandler([&] { OnGetCheckTrue(this, ACol, ARow, Value); });
     return Value;
 }
 
@@ -137,7 +137,7 @@ String TDedOzovedUrad::GetCheckFalseText(int ACol, int ARow)
 {
     String Value = FCheckFalse;
     if (OnGetCheckFalse)
-        OnGetCheckFalse(this, ACol, ARow, Value);
+        InEditHandler([&] { OnGetCheckFalse(this, ACol, ARow, Value); });
     return Value;
 }
 
@@ -164,12 +164,15 @@ void TDedOzovedUrad::ClickCurrentCellButton()
 
 void TDedOzovedUrad::DateTimeEditorChanged(TObject*, TDateTime Value)
 {
+    NoteEditorChanged();
     if (OnDateTimeChange)
         InEditHandler([&] { OnDateTimeChange(this, GetCol(), GetRow(), Value); });
 }
 
 void TDedOzovedUrad::DatePickerChanged(TDateTimePicker* Picker)
 {
+    // The picker reports only what the user does: a day chosen, a step.
+    NoteEditorChanged();
     if (!OnEditChange || !Picker)
         return;
     const String Text = Picker->GetKind() == dtkTime ? TimeToStr(Picker->GetTime()) : DateToStr(Picker->GetDate());

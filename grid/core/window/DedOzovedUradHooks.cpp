@@ -23,20 +23,20 @@ void TDedOzovedUrad::DoCellsChanged(const TRect& R)
         if (std::find(FNotifierList.begin(), FNotifierList.end(), Notifier) != FNotifierList.end())
             Notifier->CellsChanged(R);
     if (OnCellsChanged)
-        OnCellsChanged(this, R);
+        InEditHandler([&] { OnCellsChanged(this, R); });
     CalcAllFooters();
 }
 
 void TDedOzovedUrad::UpdateAutoColumnSize(int ACol, int& AWidth)
 {
     if (OnUpdateColumnSize)
-        OnUpdateColumnSize(this, ACol, AWidth);
+        InEditHandler([&] { OnUpdateColumnSize(this, ACol, AWidth); });
 }
 
 void TDedOzovedUrad::UpdateColumnSize(int ACol, int& AWidth)
 {
     if (OnUpdateColumnSize)
-        OnUpdateColumnSize(this, ACol, AWidth);
+        InEditHandler([&] { OnUpdateColumnSize(this, ACol, AWidth); });
 }
 
 int TDedOzovedUrad::RowLineCount(TDisplayRow ShownRow)
@@ -95,14 +95,14 @@ void TDedOzovedUrad::FilterEditEnabledChanged()
 void TDedOzovedUrad::DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values)
 {
     if (OnFixedEdit)
-        OnFixedEdit(this, ACol, ARow, AEditor, Values);
+        InEditHandler([&] { OnFixedEdit(this, ACol, ARow, AEditor, Values); });
 }
 
 bool TDedOzovedUrad::DoBeforeEdit(int ACol, int ARow)
 {
     bool Allow = true;
     if (OnBeforeEdit)
-        OnBeforeEdit(this, ARow, ACol, Allow);
+        InEditHandler([&] { OnBeforeEdit(this, ARow, ACol, Allow); });
     return Allow;
 }
 
@@ -133,31 +133,31 @@ void TDedOzovedUrad::DoAutoDeleteRow(int ARow)
         DeleteDisplayRows(ShownRowOf(ARow), 1);
     }
     if (OnAutoDeleteRow)
-        OnAutoDeleteRow(this, ARow);
+        InEditHandler([&] { OnAutoDeleteRow(this, ARow); });
 }
 
 void TDedOzovedUrad::DoFilterDone()
 {
     if (OnFilterDone)
-        OnFilterDone(this);
+        InEditHandler([&] { OnFilterDone(this); });
 }
 
 void TDedOzovedUrad::DoFilterShow(int ACol, bool& Allow)
 {
     if (OnFilterShow)
-        OnFilterShow(this, ACol, Allow);
+        InEditHandler([&] { OnFilterShow(this, ACol, Allow); });
 }
 
 void TDedOzovedUrad::DoFilterClose(int ACol)
 {
     if (OnFilterClose)
-        OnFilterClose(this, ACol);
+        InEditHandler([&] { OnFilterClose(this, ACol); });
 }
 
 void TDedOzovedUrad::DoBeforeFilter()
 {
     if (OnBeforeFilter)
-        OnBeforeFilter(this);
+        InEditHandler([&] { OnBeforeFilter(this); });
 }
 
 int TDedOzovedUrad::SearchPanelHeight() { return int(RoundHalfEven(std::max(FDPIScale, 1.0) * 34)); }
@@ -165,13 +165,13 @@ int TDedOzovedUrad::SearchPanelHeight() { return int(RoundHalfEven(std::max(FDPI
 void TDedOzovedUrad::DoHoverButtonsShow(int X, int Y, bool& Allow)
 {
     if (OnHoverButtonsShow)
-        OnHoverButtonsShow(this, X, Y, Allow);
+        InEditHandler([&] { OnHoverButtonsShow(this, X, Y, Allow); });
 }
 
 void TDedOzovedUrad::DoIntelliZoom()
 {
     if (OnIntelliZoom)
-        OnIntelliZoom(this);
+        InEditHandler([&] { OnIntelliZoom(this); });
 }
 
 void TDedOzovedUrad::ApplyFilterEdit(TRealCol Col, TFilterType FilterType)

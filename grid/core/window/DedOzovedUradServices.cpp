@@ -204,22 +204,26 @@ void TDedOzovedUrad::SetDataHeader(int ACol, const String& Value)
 
 // ---- handlers attached to the editors ----
 
+// They run inside the edit, as every handler of an open edit does: a
+// record a handler moves takes the edit with it.
+
 void TDedOzovedUrad::UnitChanged(TObject* Sender, const String& NewUnit)
 {
+    NoteEditorChanged();
     if (OnUnitChanged)
-        OnUnitChanged(Sender, GetCol(), GetRow(), NewUnit);
+        InEditHandler([&] { OnUnitChanged(Sender, GetCol(), GetRow(), NewUnit); });
 }
 
 void TDedOzovedUrad::DropDownHeaderButtonClick(TObject* Sender, int ButtonIndex)
 {
     if (OnDropDownHeaderButtonClick)
-        OnDropDownHeaderButtonClick(Sender, GetCol(), GetRow(), ButtonIndex);
+        InEditHandler([&] { OnDropDownHeaderButtonClick(Sender, GetCol(), GetRow(), ButtonIndex); });
 }
 
 void TDedOzovedUrad::DropDownFooterButtonClick(TObject* Sender, int ButtonIndex)
 {
     if (OnDropDownFooterButtonClick)
-        OnDropDownFooterButtonClick(Sender, GetCol(), GetRow(), ButtonIndex);
+        InEditHandler([&] { OnDropDownFooterButtonClick(Sender, GetCol(), GetRow(), ButtonIndex); });
 }
 
 void TDedOzovedUrad::MemoDropDownChange(const String& Text)

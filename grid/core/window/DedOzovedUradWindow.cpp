@@ -241,7 +241,7 @@ bool TDedOzovedUrad::RegisteredMessage(TMessage& Message)
         // no cell to name.
         int ACol = int(Message.WParam), ARow = int(Message.LParam);
         if (TakeEditDonePlace(ACol, ARow) && OnEditCellDone)
-            OnEditCellDone(this, ACol, ARow);
+            InEditHandler([&] { OnEditCellDone(this, ACol, ARow); });
         if (FMouseActions->GetEditOnDblClickOnly()) {
             HideInplaceEdit();
             SetEditorMode(false);
@@ -258,7 +258,7 @@ bool TDedOzovedUrad::RegisteredMessage(TMessage& Message)
 
     if (Message.Msg == Unit.WM_FILTEREDITUPDATE) {
         if (OnFilterEditDone)
-            OnFilterEditDone(this, FEditFilterColumn, FEditFilterCondition, FEditFilterType);
+            InEditHandler([&] { OnFilterEditDone(this, FEditFilterColumn, FEditFilterCondition, FEditFilterType); });
         return true;
     }
     return false;

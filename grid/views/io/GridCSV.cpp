@@ -342,10 +342,11 @@ void ReplaceFile(const String& FileName, TBytes Preamble, const TBytes& Body)
 // and go out again afterwards. The rows of filter passes come into view
 // with them (that keeps the view exactly as it was afterwards) but are no
 // lines of the file. The footer's sums stay as the grid shows them while
-// the rows are in view.
+// the rows are in view. A save leaves the focus where it was too.
 class TRowsOpened {
 public:
-    TRowsOpened(TDedOzovedUrad& Grid, bool Open)
+    enum class TFor { Load, Save };
+    TRowsOpened(TDedOzovedUrad& Grid, bool Open, TFor For)
         : FGrid(Grid), FViews(Open ? TGridDataViews::Of(Grid) : nullptr)
         , FCalculating(Grid.GetFloatingFooter()->GetEnableCalculation())
     {
@@ -356,7 +357,7 @@ public:
         FChange.emplace(Grid);
         Grid.GetFloatingFooter()->SetEnableCalculation(false);
         try {
-            FViews->OpenForExport(FState);
+            FViews->OpenForExport(FState, For == TFor::Save);
         } catch (...) {
             Close();
             throw;
@@ -517,7 +518,8 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
     BeginUpdate();
     // With the hidden cells the records go back into the rows a save with
     // them writes (a file written elsewhere fills those rows alike).
-    TRowsOpened Opened(*this, GetSaveHiddenCells() && !DoInsert && (NumHiddenRows() > 0 || GetNodeCount() > 0));
+    TRowsOpened Opened(
+        *this, GetSaveHiddenCells() && !DoInsert && (NumHiddenRows() > 0 || GetNodeCount() > 0), TRowsOpened::TFor::Load);
     // The footer row's flags go with it at the end, in one exchange.
     const GridGuards::TValueGuard<bool> FooterFlags(FRowStatesHeld, true);
     const Char SavedDelimiter = FDelimiter;
@@ -751,7 +753,7 @@ void TDedOzovedUrad::ReadCSVLines(std::vector<String> Lines, bool DoInsert, int 
                 const int Percent = int(RoundHalfEven(double(Read) * 100.0 / Total));
                 if (Percent != LastPercent) {
                     LastPercent = Percent;
-                    OnFileProgress(this, std::int16_t(Percent));
+                    InEditHandler([&] { OnFileProgress(this, std::int16_t(Percent)); });
                 }
             }
         }
@@ -831,7 +833,7 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
     // The range is taken with every row in view: a range that reached the
     // last row reaches the last row then.
     const int OldEnd = GetSaveEndRow();
-    const TRowsOpened Opened(*this, GetSaveHiddenCells());
+    const TRowsOpened Opened(*this, GetSaveHiddenCells(), TRowsOpened::TFor::Save);
     TGridRect ARect = Rect;
     if (Opened.IsOpen() && ARect.Bottom >= OldEnd)
         ARect.Bottom = GetSaveEndRow();
@@ -917,7 +919,7 @@ void TDedOzovedUrad::WriteCSVRect(const String& FileName, const TGridRect& Rect,
             const int Percent = Last > 0 ? int(RoundHalfEven(double(r) * 100.0 / Last)) : 100;
             if (Percent != LastPercent) {
                 LastPercent = Percent;
-                OnFileProgress(this, std::int16_t(Percent));
+                InEditHandler([&] { OnFileProgress(this, std::int16_t(Percent)); });
             }
         }
     }

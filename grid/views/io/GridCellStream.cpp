@@ -213,7 +213,7 @@ struct TProgress {
         const int Percent = int(Done * 100 / std::max<Int64>(1, Total));
         if (Percent != Last) {
             Last = Percent;
-            G.OnFileProgress(&G, std::int16_t(Percent));
+            G.InEditHandler([&] { G.OnFileProgress(&G, std::int16_t(Percent)); });
         }
     }
 };

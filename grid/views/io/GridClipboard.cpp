@@ -987,10 +987,10 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
                 if (Wide) {
                     W = DecodeWideCellText(Field);
                     if (OnClipboardBeforePasteWideCell)
-                        OnClipboardBeforePasteWideCell(this, c, r, W, Allow);
+                        InEditHandler([&] { OnClipboardBeforePasteWideCell(this, c, r, W, Allow); });
                     Field = EncodeWideCellText(W);
                 } else if (OnClipboardBeforePasteCell) {
-                    OnClipboardBeforePasteCell(this, c, r, Field, Allow);
+                    InEditHandler([&] { OnClipboardBeforePasteCell(this, c, r, Field, Allow); });
                 }
                 if (!Allow)
                     continue;
@@ -1008,9 +1008,9 @@ int TDedOzovedUrad::PlacePastedText(TDisplayCol ShownCol, TDisplayRow ShownRow, 
                     WroteRows.push_back(r);
                 if (Wide) {
                     if (OnClipboardAfterPasteWideCell)
-                        OnClipboardAfterPasteWideCell(this, c, r, W);
+                        InEditHandler([&] { OnClipboardAfterPasteWideCell(this, c, r, W); });
                 } else if (After) {
-                    OnClipboardAfterPasteCell(this, c, r, Field);
+                    InEditHandler([&] { OnClipboardAfterPasteCell(this, c, r, Field); });
                 }
             }
             if (!L.Empty)
@@ -1176,13 +1176,13 @@ void TDedOzovedUrad::PasteSelectionFromClipboard()
     auto Put = [&](TDisplayCol c, TDisplayRow r, String Value) {
         bool Allow = true;
         if (OnClipboardBeforePasteCell)
-            OnClipboardBeforePasteCell(this, c.Value, r.Value, Value, Allow);
+            InEditHandler([&] { OnClipboardBeforePasteCell(this, c.Value, r.Value, Value, Allow); });
         if (!Allow)
             return;
         PasteCell(c, r, Value);
         NotifyCellsPasted(FClipTopLeft, TRect(c.Value, r.Value, c.Value, r.Value), coCopy);
         if (OnClipboardAfterPasteCell)
-            OnClipboardAfterPasteCell(this, c.Value, r.Value, Value);
+            InEditHandler([&] { OnClipboardAfterPasteCell(this, c.Value, r.Value, Value); });
     };
     const TRect SelRect(Sel.Left.Value, Sel.Top.Value, Sel.Right.Value, Sel.Bottom.Value);
     BeginClipboardPaste();

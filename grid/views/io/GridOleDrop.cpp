@@ -177,7 +177,7 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& Allow, TDropFormats DropFor
     Allow = Allow || (DropFormats.Contains(dfURI) && D.GetOleAcceptURLs());
 
     if (G.OnOleDragOver)
-        G.OnOleDragOver(&G, ARow, ACol, Allow);
+        G.InEditHandler([&] { G.OnOleDragOver(&G, ARow, ACol, Allow); });
     ShowMarks(ACol, ARow, Allow, Append, DropFormats);
 }
 
@@ -238,7 +238,7 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
 
     bool Allow = true;
     if (G.OnOleDrop)
-        G.OnOleDrop(&G, ARow, ACol, s, Allow);
+        G.InEditHandler([&] { G.OnOleDrop(&G, ARow, ACol, s, Allow); });
     // The rows dragged from this grid, each landing on a row of its own
     // though an empty last one has no line in the text. Disjunct selected
     // rows travel alone, not the rows between them, and only those in view:
@@ -307,7 +307,7 @@ bool TGridDropTarget::DropText(TPoint pt, const String& s)
     }
     HideMarks(true, true, false, true);
     if (Allow && ARow >= 0 && G.OnOleDropped)
-        G.OnOleDropped(&G, Dropped);
+        G.InEditHandler([&] { G.OnOleDropped(&G, Dropped); });
     return Allow;
 }
 
@@ -365,7 +365,7 @@ void TGridDropTarget::DropStream(TPoint pt, std::unique_ptr<TMemoryStream> Strea
     }
     HideMarks(true, true, false, true);
     if (G.OnOleDropped)
-        G.OnOleDropped(&G, GridRectOf(G.ShownSelection()));
+        G.InEditHandler([&] { G.OnOleDropped(&G, GridRectOf(G.ShownSelection())); });
 }
 
 void TGridDropTarget::DropCol(TPoint pt, int Col)
@@ -405,7 +405,7 @@ void TGridDropTarget::DropCol(TPoint pt, int Col)
             MoveTo(From);
     }
     if (G.OnOleDropCol)
-        G.OnOleDropCol(&G, ARow, ACol, Col);
+        G.InEditHandler([&] { G.OnOleDropCol(&G, ARow, ACol, Col); });
 }
 
 void TGridDropTarget::DropRTF(TPoint pt, const String& s)
@@ -415,7 +415,7 @@ void TGridDropTarget::DropRTF(TPoint pt, const String& s)
     G.ScreenToCell(pt, ACol, ARow);
     bool Allow = true;
     if (G.OnOleDrop)
-        G.OnOleDrop(&G, ARow, ACol, s, Allow);
+        G.InEditHandler([&] { G.OnOleDrop(&G, ARow, ACol, s, Allow); });
     if (Allow && ACol >= 0 && ARow >= 0)
         G.SetCellEx(G.DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), s);
     HideMarks(true, true, false, false);
@@ -428,7 +428,7 @@ void TGridDropTarget::DropURL(TPoint pt, const String& s)
     G.ScreenToCell(pt, ACol, ARow);
     bool Allow = true;
     if (G.OnOleDropURL)
-        G.OnOleDropURL(&G, ARow, ACol, s, Allow);
+        G.InEditHandler([&] { G.OnOleDropURL(&G, ARow, ACol, s, Allow); });
     if (Allow && ACol >= 0 && ARow >= 0)
         G.SetCellEx(G.DisplayToRealCol(ShownColOf(ACol)), ShownRowOf(ARow), s);
     HideMarks(true, true, false, false);
@@ -443,25 +443,25 @@ void TGridDropTarget::DropFiles(TPoint pt, TStrings* Files)
         const String FileName = Files->GetStrings(0);
         bool Allow = true;
         if (G.OnOleDropFile)
-            G.OnOleDropFile(&G, ARow, ACol, FileName, Allow);
+            G.InEditHandler([&] { G.OnOleDropFile(&G, ARow, ACol, FileName, Allow); });
         if (Allow) {
             const String Upper = UpperCase(FileName);
             if (Upper.find(u".CSV") != String::npos) {
                 if (G.OnOleDrop)
-                    G.OnOleDrop(&G, -1, -1, FileName, Allow);
+                    G.InEditHandler([&] { G.OnOleDrop(&G, -1, -1, FileName, Allow); });
                 if (Allow)
                     G.LoadFromCSV(FileName, -1, -1);
             }
             if (Upper.find(u".XLS") != String::npos) {
                 if (G.OnOleDrop)
-                    G.OnOleDrop(&G, -1, -1, FileName, Allow);
+                    G.InEditHandler([&] { G.OnOleDrop(&G, -1, -1, FileName, Allow); });
                 if (Allow)
                     G.LoadFromXLS(FileName);
             }
         }
     } else if (Files && Files->GetCount() > 1) {
         if (G.OnOleDropFiles)
-            G.OnOleDropFiles(&G, ARow, ACol, Files);
+            G.InEditHandler([&] { G.OnOleDropFiles(&G, ARow, ACol, Files); });
     }
     HideMarks(true, true, false, false);
 }

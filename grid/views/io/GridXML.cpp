@@ -527,7 +527,7 @@ void TDedOzovedUrad::SaveToXML(const String& FileName, const String& ListDescr, 
             const int Percent = int(RoundHalfEven(double(r) * 100.0 / std::max(1, EndRow - StartRow)));
             if (Percent != LastPercent) {
                 LastPercent = Percent;
-                OnFileProgress(this, std::int16_t(Percent));
+                InEditHandler([&] { OnFileProgress(this, std::int16_t(Percent)); });
             }
         }
     }

@@ -181,7 +181,7 @@ void TGridPrintJob::PrintRange(TDedOzovedUrad& G, const TGridRect& Range, bool S
     P.PrintNrOfPages = Pages;
     int From = 1, To = Pages;
     if (G.OnPrintStart)
-        G.OnPrintStart(&G, Pages, From, To);
+        G.InEditHandler([&] { G.OnPrintStart(&G, Pages, From, To); });
     if (From <= 0 || To <= 0 || From > To) {
         Hook.Armed = false;
         return;
@@ -233,7 +233,7 @@ void TGridPrintJob::PreviewRange(TDedOzovedUrad& G, TCanvas* Canvas, TRect Displ
     P.IsPrintPreview = true;
     int From = 1, To = Pages;
     if (G.OnPrintStart)
-        G.OnPrintStart(&G, Pages, From, To);
+        G.InEditHandler([&] { G.OnPrintStart(&G, Pages, From, To); });
     if (From > 0 && To > 0 && To >= From) {
         P.PrevRect = Displayrect;
         TGridPrintJob Job(G, Canvas, nullptr, pmPreview, Pages, SelectedOnly);
@@ -441,7 +441,7 @@ void TGridPrintJob::FitToPage()
             f = 1;
         if (Fit == fpCustom && f != 1 && G.OnFitToPage) {
             bool Allow = true;
-            G.OnFitToPage(&G, f, Allow);
+            G.InEditHandler([&] { G.OnFitToPage(&G, f, Allow); });
             if (!Allow)
                 f = 1;
         }
@@ -455,7 +455,7 @@ void TGridPrintJob::FitToPage()
     }
     if (G.OnPrintSetColumnWidth)
         for (int c = R.Left; c <= R.Right && c < int(P().MaxWidths.size()); ++c)
-            G.OnPrintSetColumnWidth(&G, c, P().MaxWidths[std::size_t(c)]);
+            G.InEditHandler([&] { G.OnPrintSetColumnWidth(&G, c, P().MaxWidths[std::size_t(c)]); });
 }
 
 // A column page takes the columns that fit across the page, and at least
@@ -576,7 +576,7 @@ void TGridPrintJob::StartNewPage(int n)
     SetMapMode(Canvas->GetHandle(), MM_LOMETRIC);
     Canvas->Refresh();
     if (Drawing() && G.OnPrintPage)
-        G.OnPrintPage(&G, Canvas, n + 1, W, H);
+        G.InEditHandler([&] { G.OnPrintPage(&G, Canvas, n + 1, W, H); });
 }
 
 int TGridPrintJob::PrintRowHeight(int ARow)
@@ -606,7 +606,7 @@ int TGridPrintJob::PrintRowHeight(int ARow)
         St.Fontscalefactor = Saved;
         Height = m + m / 8;
         if (G.OnPrintSetRowHeight)
-            G.OnPrintSetRowHeight(&G, ARow, Height);
+            G.InEditHandler([&] { G.OnPrintSetRowHeight(&G, ARow, Height); });
     }
     if (ARow >= int(St.CacheRowHeights.size()))
         St.CacheRowHeights.resize(std::size_t(ARow) + 1, -1);
@@ -663,7 +663,7 @@ int TGridPrintJob::RunPrintJob()
         LayoutColumnPage(ColPages[i]);
         ComputeMargins();
         if (Drawing() && G.OnPrintPage)
-            G.OnPrintPage(&G, Canvas, PagesDone + 1, W, H);
+            G.InEditHandler([&] { G.OnPrintPage(&G, Canvas, PagesDone + 1, W, H); });
         int y = 0;
         bool PageStart = true;
         bool SkipRest = false;
@@ -671,7 +671,9 @@ int TGridPrintJob::RunPrintJob()
             G.ExportNotification(AllRows ? esExportNewRow : esExportSelRow, Row);
             if (PageStart) {
                 if (Drawing() && G.OnPrintPageTopBottomSize)
-                    G.OnPrintPageTopBottomSize(&G, Canvas, PagesDone + 1, TopMargin, BottomMargin);
+                    G.InEditHandler([&] {
+                        G.OnPrintPageTopBottomSize(&G, Canvas, PagesDone + 1, TopMargin, BottomMargin);
+                    });
                 PageTopMargin = TopMargin;
                 y = -TopMargin;
                 DrawHeaderFooter();
@@ -688,15 +690,15 @@ int TGridPrintJob::RunPrintJob()
             const int h = Next < G.GetRowCount() && Next <= Range.Bottom && RowPrinted(Next) ? RowAdvance(Next) : 0;
             bool NewPage = false;
             if (G.OnPrintNewPage && Next <= Range.Bottom)
-                G.OnPrintNewPage(&G, Next, NewPage);
+                G.InEditHandler([&] { G.OnPrintNewPage(&G, Next, NewPage); });
             const bool Exhausted = Next > Range.Bottom;
             if (Exhausted || y - h < H + BottomMargin || NewPage) {
                 if (Drawing()) {
                     if (G.OnPrintPageDone)
-                        G.OnPrintPageDone(&G, Canvas, Next, y, PagesDone + 1, W, H);
+                        G.InEditHandler([&] { G.OnPrintPageDone(&G, Canvas, Next, y, PagesDone + 1, W, H); });
                     bool Cancel = false;
                     if (G.OnPrintCancel)
-                        G.OnPrintCancel(&G, PagesDone + 1, Cancel);
+                        G.InEditHandler([&] { G.OnPrintCancel(&G, PagesDone + 1, Cancel); });
                     if (Cancel)
                         Cancelled = true;
                 }
@@ -719,7 +721,7 @@ int TGridPrintJob::RunPrintJob()
         ++PagesDone;
     }
     if (G.OnPrintDone)
-        G.OnPrintDone(&G);
+        G.InEditHandler([&] { G.OnPrintDone(&G); });
     return PagesDone;
 }
 

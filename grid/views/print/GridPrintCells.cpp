@@ -161,7 +161,7 @@ TPoint TGridPrintJob::MeasurePrintCell(int ACol, int ARow)
     Canvas->GetFont()->Assign(&SavedFont);
     Size = TPoint(Width, Height);
     if (G.OnCustomCellSize)
-        G.OnCustomCellSize(&G, Canvas, ACol, ARow, Size, true);
+        G.InEditHandler([&] { G.OnCustomCellSize(&G, Canvas, ACol, ARow, Size, true); });
     return Size;
 }
 
@@ -330,7 +330,7 @@ void TGridPrintJob::CellContent(int c, int rc, int ARow, int y, int D, int F, in
         Keep.Assign(Canvas->GetFont());
         InDeviceUnits(R, [&] {
             Canvas->GetFont()->SetSize(S().GetFont()->GetSize());
-            G.OnCustomCellDraw(&G, Canvas, rc, ARow, TGridDrawState(), R, true);
+            G.InEditHandler([&] { G.OnCustomCellDraw(&G, Canvas, rc, ARow, TGridDrawState(), R, true); });
         });
         Canvas->GetFont()->Assign(&Keep);
     }

@@ -41,7 +41,7 @@ String TGridPrintJob::PageNumberText()
     if (MultiColPages) {
         N = IntToStr(RowPageNr) + u"-" + IntToStr(ColPageNr);
         if (G.OnPrintGetPageNum)
-            G.OnPrintGetPageNum(&G, RowPageNr, ColPageNr, N);
+            G.InEditHandler([&] { G.OnPrintGetPageNum(&G, RowPageNr, ColPageNr, N); });
         return N;
     }
     N = IntToStr(PagesDone + 1 + S().GetPageNumberOffset());
@@ -49,7 +49,7 @@ String TGridPrintJob::PageNumberText()
     if (!S().GetPageNumSep().empty() && Pages > 1 && !PageUnknown())
         N += S().GetPageNumSep() + IntToStr(Pages + S().GetMaxPagesOffset());
     if (G.OnPrintGetPageNum)
-        G.OnPrintGetPageNum(&G, PagesDone + 1, ColPageNr, N);
+        G.InEditHandler([&] { G.OnPrintGetPageNum(&G, PagesDone + 1, ColPageNr, N); });
     return N;
 }
 

@@ -67,7 +67,7 @@ public:
     void BaseExit() override { TEdit::DoExit(); }
     LRESULT BaseWantSpecialKey(WORD Key) override { return Key == VK_ESCAPE || Key == VK_RETURN; }
     void LoadCell(TDedOzovedUrad*, int, int, const String& EditText) override { SetText(EditText); }
-    void StoreCell(TDedOzovedUrad* Grid, int ACol, int ARow) override { Grid->WriteEditorText(ACol, ARow, GetText()); }
+    void StoreCell(TDedOzovedUrad* Grid, TStoredRowCell Cell) override { Grid->WriteEditorRecordText(Cell, GetText()); }
 
 protected:
     void KeyDown(WORD& Key, TShiftState Shift) override { Rules.KeyDown(Key, Shift); }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/core/DedOzovedUrad.h"
@@ -428,12 +429,14 @@ TEST_F(LinkGrid, StoringAsksTheKindAgainUnderDropDownAlwaysVisible)
         AskedWhileStoring.clear();
         Done = 0;
         Open(2, 3);
-        Link->Edit->SetText(u"typed");
+        // A text the cell does not hold yet: an unchanged value stores nothing.
+        const String Typed = AlwaysVisible ? u"typed again" : u"typed";
+        Link->Edit->SetText(Typed);
         Storing = true;
         Grid->HideInplaceEdit();
         Storing = false;
         Headless::PumpUntilIdle();
-        EXPECT_EQ(Grid->GetCells(2, 3), u"typed");
+        EXPECT_EQ(Grid->GetCells(2, 3), Typed);
         EXPECT_EQ(AskedWhileStoring, AlwaysVisible ? std::vector<TEditorType> { edCustom } : std::vector<TEditorType> {});
         EXPECT_EQ(Done, AlwaysVisible ? 0 : 1);
     }
@@ -478,4 +481,56 @@ TEST_F(LinkGrid, ALinkWhoseEditEndedStoresNothingAsItsControlIsLeft)
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(2, r)), "typed");
             }
     }
+}
+
+// A link the user did not change writes nothing as its edit ends, on every
+// road: a text a program wrote into the cell since the link loaded stays,
+// the row unmarked. A value the user typed is stored on every road.
+TEST_F(LinkGrid, AnUntouchedLinkLeavesAProgramsTextWrittenSinceItsLoad)
+{
+    const struct {
+        const char* Name;
+        std::function<void(LinkGrid&)> End;
+    } Roads[] = {
+        { "the grid takes the focus",
+            [](LinkGrid& T) {
+                T.Grid->SetFocus();
+                Headless::PumpUntilIdle();
+            } },
+        { "Return",
+            [](LinkGrid&) {
+                Headless::Key(VK_RETURN);
+                Headless::PumpUntilIdle();
+            } },
+        { "Tab",
+            [](LinkGrid&) {
+                Headless::Key(VK_TAB);
+                Headless::PumpUntilIdle();
+            } },
+        { "a program's HideInplaceEdit",
+            [](LinkGrid& T) {
+                T.Grid->HideInplaceEdit();
+                Headless::PumpUntilIdle();
+            } },
+    };
+    for (const auto& R : Roads)
+        for (const bool Typed : { false, true }) {
+            SCOPED_TRACE(std::string(R.Name) + (Typed ? ", typed" : ", untouched"));
+            Link = std::make_unique<TEditBoxLink>(nullptr);
+            delete Grid;
+            Grid = MakeGrid(10);
+            Open(2, 3);
+            ASSERT_TRUE(EditShows());
+            Link->Edit->OnExit = [this](TObject* Sender) { Link->EditExit(Sender); };
+            Grid->SetCells(2, 3, u"prog");
+            if (Typed) {
+                Headless::Type(u"typed");
+                Headless::PumpUntilIdle();
+            }
+            const String Value = Link->Edit->GetText();
+            R.End(*this);
+            EXPECT_FALSE(Grid->EditMode);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 3)), Typed ? StringToUtf8(Value) : "prog");
+            EXPECT_EQ(Grid->GetRowModified(3), Typed);
+        }
 }

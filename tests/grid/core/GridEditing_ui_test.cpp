@@ -525,10 +525,36 @@ TEST_F(ValidateGrid, UnchangedTextValidatesNothingUnlessAlwaysValidate)
     Begin();
     EXPECT_TRUE(Grid->ValidateCell(u"c2r3"));
     EXPECT_EQ(Validations, 1);
-    EXPECT_TRUE(Undo->CanUndo());
+    // The text validated as it was changes nothing for undo to take back.
+    EXPECT_FALSE(Undo->CanUndo());
     EXPECT_EQ(Changed, 0);
     EXPECT_FALSE(Grid->GetGridModified());
     EXPECT_FALSE(Grid->GetValidating());
+}
+
+// An open edit is compared with the text it began with, not with an
+// old-cell snapshot taken elsewhere meanwhile (an earlier edit's, or one a
+// change took as it moved the focus under the edit): the kept text
+// validates as unchanged, another text is registered against the kept one.
+TEST_F(ValidateGrid, AnOpenEditIsComparedWithTheTextItBeganWith)
+{
+    auto* Undo = new TRirEvozUndoRedo(Grid);
+    Grid->SetUndoRedo(Undo);
+    Grid->GetShowModified()->SetEnabled(true);
+    Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++Validations; };
+    for (const char16_t* Text : { u"c2r3", u"new" }) {
+        SCOPED_TRACE(StringToUtf8(Text));
+        Begin();
+        Grid->SetOldCellText(u"stale");
+        EXPECT_TRUE(Grid->ValidateCell(Text));
+        const bool Same = String(Text) == u"c2r3";
+        EXPECT_EQ(Validations, Same ? 0 : 1);
+        EXPECT_EQ(Grid->GetRowModified(3), !Same);
+        EXPECT_EQ(Undo->CanUndo(), !Same);
+        Grid->HideInplaceEdit();
+        Undo->Undo();
+        EXPECT_EQ(Cell(2, 3), "c2r3");
+    }
 }
 
 TEST_F(ValidateGrid, AnAcceptedEditIsWrittenAndUndoneAndRedone)
@@ -690,6 +716,7 @@ TEST_F(ValidateGrid, TheEditedRowIsMarkedModifiedAtItsStoredRow)
     for (const bool Wide : { false, true }) {
         SCOPED_TRACE(Wide ? "wide" : "plain");
         Grid->ClearModifiedRows();
+        Grid->SetCells(2, 3, u"c2r3");
         Begin();
         EXPECT_TRUE(Wide ? Grid->ValidateCellWide(u"new") : Grid->ValidateCell(u"new"));
         EXPECT_TRUE(Grid->GetRowModified(4));

@@ -158,9 +158,9 @@ struct EditEscape : TShownGrid {
             || Grid->GetFixedComboBox()->GetVisible();
     }
 
-    static void Press(WORD Key)
+    static void Press(WORD Key, bool Alt = false)
     {
-        Headless::Key(Key);
+        Headless::Key(Key, false, false, Alt);
         Headless::PumpUntilIdle();
     }
     static void Type(const char16_t* Text)
@@ -196,6 +196,15 @@ TEST_F(EditEscape, EscGivesTheCellBackItsTextExactly)
         { "combo", TEscWhere::Cell, edComboEdit, false, u"green", TypeASeven },
         { "combo list", TEscWhere::Cell, edComboList, false, u"green",
             [](TDedOzovedUrad&) { EditEscape::Press(VK_DOWN); } },
+        // Its list opened (Alt+Down) and browsed: Esc closes it and cancels.
+        { "combo list browsed in its open list", TEscWhere::Cell, edComboList, false, u"green",
+            [](TDedOzovedUrad& G) {
+                auto* Combo = static_cast<TCustomComboBox*>(G.GetCombobox());
+                if (!Combo->GetDroppedDown())
+                    EditEscape::Press(VK_DOWN, true);
+                EXPECT_TRUE(Combo->GetDroppedDown());
+                EditEscape::Press(VK_DOWN);
+            } },
         { "edit button", TEscWhere::Cell, edEditBtn, false, u"abc", TypeASeven },
         { "edit button with a mask", TEscWhere::Cell, edMaskEditBtn, false, u"123", TypeASeven },
         { "value with unit", TEscWhere::Cell, edUnitEditBtn, false, u"12", TypeASeven },

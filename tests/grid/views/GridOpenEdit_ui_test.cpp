@@ -82,6 +82,7 @@ struct OpenEdit : TShownGrid {
             Grid->OnEditChange = nullptr;
             Grid->OnEditCellDone = nullptr;
             Grid->OnControlEditDone = nullptr;
+            Grid->OnEditingDone = nullptr;
             Grid->HideInplaceEdit();
         }
         delete Grid;
@@ -412,12 +413,12 @@ struct OpenEdit : TShownGrid {
     }
 };
 
-TCall FilterOn(const String& Condition, TGridFilterType Type, bool Active)
+TCall FilterOn(const String& Condition, TGridFilterType Type, bool Active, int Col = 0)
 {
     return [=](TDedOzovedUrad& G) {
         G.SetFilterType(Type);
         G.GetFilter()->Clear();
-        G.GetFilter()->Add(0, Condition, foNONE);
+        G.GetFilter()->Add(Col, Condition, foNONE);
         if (Active)
             G.SetFilterActive(true);
     };
@@ -552,6 +553,18 @@ TEST_F(OpenEdit, ChangesThatLeaveTheCellWhereItStandsLeaveTheEditOpen)
         { "MoveColumn right", None, [](TDedOzovedUrad& G) { G.MoveColumn(3, 2); } },
         { "a filter keeping the record in place", FilterOn(u"!id6", ftHide, false),
             [](TDedOzovedUrad& G) { G.SetFilterActive(true); } },
+        // The active filter passes again after the removal with the
+        // conditions it had, over the column typed in too: no filter the
+        // program asked for.
+        { "RemoveRows below under a filter on the column typed in", FilterOn(u"!c1r6", ftHide, true, 1),
+            [](TDedOzovedUrad& G) { G.RemoveRows(5, 1); } },
+        { "RemoveCols right taking a condition of a filter on the column typed in",
+            [](TDedOzovedUrad& G) {
+                FilterOn(u"!c1r6", ftHide, false, 1)(G);
+                G.GetFilter()->Add(3, u"!c3r5", foAND);
+                G.SetFilterActive(true);
+            },
+            [](TDedOzovedUrad& G) { G.RemoveCols(3, 1); } },
         { "SortLine of rows below", None, [](TDedOzovedUrad& G) { G.SortLine(2, 4, 5); } },
         { "UnSuppressAllRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllRows(); } },
         { "UnSuppressAllOpenRows with none suppressed", None, [](TDedOzovedUrad& G) { G.UnSuppressAllOpenRows(); } },
@@ -721,6 +734,43 @@ TEST_F(OpenEdit, WritesReadsAndLooksLeaveTheEditOpen)
                 } },
         });
     }
+}
+
+// The highlight and mark walks over an open edit pass the cell typed in,
+// which holds the unfinished typing, and tag every other cell: Esc then
+// gives back the text from before the edit, not the typing tagged, and
+// Enter stores the typing.
+TEST_F(OpenEdit, HighlightsOverAnOpenEditLeaveItsTextAlone)
+{
+    const struct {
+        const char* Name;
+        TCall Walk;
+        // What another record's cell (id2's sort key, "e") holds afterwards.
+        const char* Other;
+    } Walks[] = {
+        { "HilightInGrid", [](TDedOzovedUrad& G) { G.HilightInGrid(false, false, u"e", false); }, "<HI>e</HI>" },
+        { "MarkInGrid", [](TDedOzovedUrad& G) { G.MarkInGrid(false, false, u"e"); }, "<E>e</E>" },
+        { "UnHilightInGrid", [](TDedOzovedUrad& G) { G.UnHilightInGrid(false); }, "e" },
+    };
+    for (const TEditorType K : { edNormal, edComboEdit })
+        for (const auto& W : Walks)
+            for (const WORD Key : { WORD(VK_ESCAPE), WORD(VK_RETURN) }) {
+                SCOPED_TRACE(std::string(W.Name) + (K == edNormal ? ", text editor" : ", combo")
+                    + (Key == VK_ESCAPE ? ", Esc" : ", Enter"));
+                Kind = K;
+                Build();
+                EditRow3();
+                ASSERT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed");
+                W.Walk(*Grid);
+                EXPECT_TRUE(EditorOpen());
+                Press(Key);
+                if (EditorOpen())
+                    Press(VK_ESCAPE);
+                EXPECT_FALSE(EditorOpen());
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Key == VK_ESCAPE ? "c1r3" : "typed");
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(2, 2)), W.Other);
+            }
+    Kind = edNormal;
 }
 
 // A copy reads the cells: the edit stays open, and the copy holds what is
@@ -963,10 +1013,9 @@ TEST_F(OpenEdit, AColumnMergeLeavesItsHeadersEditOpen)
     });
 }
 
-// Each kind of editor ends so: a header's, a form control's, the cell's
-// text editor and its editor controls, over a program's rows and columns
-// that move its cell (a column header's cell moves with the columns, a row
-// header's with the rows).
+// Each kind of editor ends so: a form control's, the cell's text editor
+// and its editor controls, over a program's rows and columns that move its
+// cell. (A header's edit follows its cell: see below.)
 TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
 {
     const TMember Rows[] {
@@ -982,8 +1031,6 @@ TEST_F(OpenEdit, EveryKindOfEditorEndsFirst)
         TWhere Where;
         TEditorType Kind;
     } Editors[] = {
-        { "column header", TWhere::ColumnHeader, edNormal },
-        { "row header", TWhere::RowHeader, edNormal },
         { "form control", TWhere::FormControl, edNormal },
         { "text editor", TWhere::Cell, edNormal },
         { "spin edit", TWhere::Cell, edSpinEdit },
@@ -1035,8 +1082,10 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
         Headless::PumpUntilIdle();
         Grid->GetFixedEdit()->SetText(u"c3r4");
         C.During(*Grid);
-        EXPECT_FALSE(EditorOpen());
-        Headless::PumpUntilIdle();
+        // The edit stays open over its column; the user's Enter takes the
+        // condition.
+        EXPECT_TRUE(EditorOpen());
+        Press(VK_RETURN);
         EXPECT_EQ(StringToUtf8(Grid->GetCells(C.ConditionCol, 0)), "c3r4");
         ASSERT_TRUE(Grid->GetFilter()->HasFilter(C.ConditionCol));
         const std::string Shot = Snapshot();
@@ -1046,6 +1095,166 @@ TEST_F(OpenEdit, AFilterRowConditionStaysWithItsColumn)
             const bool Gone = C.Gone && Id == C.Gone;
             EXPECT_EQ(Shot.find(Id + "|") != std::string::npos, !Gone) << Id << "\n" << Shot;
         }
+    }
+}
+
+// A header's line moved by a program's change, and where the header of
+// column 3 (row 3 for a row header) stands afterwards.
+struct THeaderMove {
+    const char* Name;
+    TWhere Where;
+    TCall During;
+    int Col, Row;
+};
+const THeaderMove kHeaderMoves[] = {
+    { "column header, InsertCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+    { "column header, RemoveCols before", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.RemoveCols(1, 1); }, 2, 0 },
+    { "column header, MoveColumn", TWhere::ColumnHeader, [](TDedOzovedUrad& G) { G.MoveColumn(3, 1); }, 1, 0 },
+    { "row header, InsertRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); }, 0, 4 },
+    { "row header, RemoveRows above", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.RemoveRows(1, 1); }, 0, 2 },
+    { "filter edit row, InsertCols before", TWhere::FilterRow, [](TDedOzovedUrad& G) { G.InsertCols(1, 1); }, 4, 0 },
+};
+
+// A header's, a row header's or the filter edit row's edit follows its
+// cell when a program's change moves it, and stays open: what the user
+// types on goes into the same editor, and Enter stores the whole text into
+// the header typed in. No key reaches a record.
+TEST_F(OpenEdit, AHeadersEditFollowsItsCellThroughAProgramsLineChange)
+{
+    for (const auto& C : kHeaderMoves) {
+        SCOPED_TRACE(C.Name);
+        Where = C.Where;
+        Build();
+        Grid->SetFocus();
+        Headless::PumpUntilIdle();
+        if (C.Where == TWhere::RowHeader)
+            Grid->EditFixedCell(0, 3, false);
+        else
+            Grid->EditFixedCell(3, 0, C.Where == TWhere::FilterRow);
+        Headless::PumpUntilIdle();
+        TypeKeys(u"c3r");
+        C.During(*Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_TRUE(EditorOpen());
+        TypeKeys(u"4");
+        Press(VK_RETURN);
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(C.Col, C.Row)), "c3r4");
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            for (int c = 1; c < Grid->GetColCount(); ++c) {
+                const std::string Text = StringToUtf8(Grid->GetCells(c, r));
+                EXPECT_TRUE(Text.empty() || Text.size() == 1 || Text.rfind("c", 0) == 0) << c << "," << r;
+                EXPECT_NE(Text, "4") << c << "," << r;
+            }
+    }
+    Where = TWhere::Cell;
+}
+
+// A header's, a row header's or the filter edit row's OnEditingDone, fired
+// as the user's Enter ends the edit, runs inside it: a handler that moves
+// the header's line sends the typed text to the header where it then
+// stands, and one that takes it out of view stores it there by its stored
+// line; the handler hears of the end once, and no other line gets the text.
+TEST_F(OpenEdit, AHeadersEditingDoneHandlerThatMovesItsLineLeavesTheStoreWithIt)
+{
+    std::vector<THeaderMove> Cases(std::begin(kHeaderMoves), std::end(kHeaderMoves));
+    Cases.push_back({ "row header, its row hidden", TWhere::RowHeader, [](TDedOzovedUrad& G) { G.HideRow(3); }, 0, 3 });
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Where = C.Where;
+        Build();
+        EditRow3();
+        int Done = 0;
+        Grid->OnEditingDone = [&](TObject*) {
+            if (++Done == 1)
+                C.During(*Grid);
+        };
+        Press(VK_RETURN);
+        EXPECT_EQ(Done, 1);
+        EXPECT_FALSE(EditorOpen());
+        for (int r = 0; r < Grid->TotalRowCount(); ++r)
+            for (int c = 0; c < Grid->GetAllColCount(); ++c)
+                EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(c, r)) == "typed", c == C.Col && r == C.Row) << c << "," << r;
+    }
+    Where = TWhere::Cell;
+}
+
+// The grid's events a user's road fires while a cell edit is open run inside
+// the edit: a handler that inserts a row above the record typed in moves
+// the edit with it, and the end stores the typed text into that record,
+// never into the row that took its old place.
+TEST_F(OpenEdit, AGridEventsHandlerThatInsertsARowAboveLeavesTheEditWithItsRecord)
+{
+    using TArm = std::function<void(TDedOzovedUrad&, const std::function<void()>&)>;
+    const struct {
+        const char* Name;
+        // Sets the handler that makes the change once.
+        TArm Arm;
+        // The user's road while the edit is open; Enter ends what is left.
+        std::function<void(TDedOzovedUrad&)> Road;
+    } Cases[] = {
+        { "OnGetCellColor as the grid paints",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnGetCellColor = [Change](TObject*, int, int, TGridDrawState, TBrush*, TFont*) { Change(); };
+            },
+            [](TDedOzovedUrad& G) {
+                G.Invalidate();
+                Headless::PumpUntilIdle();
+            } },
+        { "OnGetCellCursor as the mouse moves over the grid",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnGetCellCursor = [Change](TObject*, int, int, int, int, TCursor&) { Change(); };
+            },
+            [](TDedOzovedUrad& G) {
+                const TRect R = G.CellRect(2, 5);
+                Headless::MouseMove(G.ClientToScreen(TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)));
+                Headless::PumpUntilIdle();
+            } },
+        { "OnCellChanging as a click leaves the cell",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnCellChanging = [Change](TObject*, int, int, int, int, bool&) { Change(); };
+            },
+            [](TDedOzovedUrad& G) {
+                const TRect R = G.CellRect(2, 5);
+                Headless::Click(G.ClientToScreen(TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2)));
+            } },
+        { "OnRowChanging as Down leaves the row",
+            [](TDedOzovedUrad& G, const std::function<void()>& Change) {
+                G.OnRowChanging = [Change](TObject*, int, int, bool&) { Change(); };
+            },
+            [](TDedOzovedUrad&) { Headless::Key(VK_DOWN); } },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build();
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        Headless::PumpUntilIdle();
+        TypeKeys(u"typed");
+        ASSERT_TRUE(EditorOpen());
+        int Changes = 0;
+        C.Arm(*Grid, [&] {
+            if (++Changes == 1) {
+                Grid->InsertRows(1, 1);
+                Grid->SetCells(0, 1, u"new");
+            }
+        });
+        C.Road(*Grid);
+        Headless::PumpUntilIdle();
+        EXPECT_GT(Changes, 0);
+        if (EditorOpen())
+            Press(VK_RETURN);
+        Headless::PumpUntilIdle();
+        // id3 stands at row 4 now; the text is there and nowhere else.
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(0, 4)), "id3");
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 4)), "typed");
+        for (int r = 0; r < Grid->GetRowCount(); ++r)
+            for (int c = 0; c < Grid->GetColCount(); ++c)
+                if (c != 1 || r != 4)
+                    EXPECT_NE(StringToUtf8(Grid->GetCells(c, r)), "typed") << c << "," << r;
+        Grid->OnGetCellColor = nullptr;
+        Grid->OnGetCellCursor = nullptr;
+        Grid->OnCellChanging = nullptr;
+        Grid->OnRowChanging = nullptr;
     }
 }
 
@@ -1113,7 +1322,6 @@ TEST_F(OpenEdit, TheEndedEditsEventsNameItsCell)
     } Editors[] = {
         { "text editor", TWhere::Cell, edNormal },
         { "combo", TWhere::Cell, edComboEdit },
-        { "row header", TWhere::RowHeader, edNormal },
         { "form control", TWhere::FormControl, edNormal },
     };
     for (const auto& E : Editors)
@@ -1836,8 +2044,9 @@ TEST_F(OpenEdit, ACombosDropDownHandlerThatTakesTheRecordAwayOpensNoList)
 // the list closing on the way runs OnComboCloseUp. A handler there that
 // takes the record typed in away or moves it leaves the text in that
 // record (in none where it went), never in the record the focus shows
-// then.
-TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
+// then. Esc ends it the same way cancelling: the record gets its kept text
+// back wherever the handler takes it, and nothing typed reaches any record.
+TEST_F(OpenEdit, EnterOrEscOverACombosListEndsIntoTheRecordItsCloseUpHandlerMoved)
 {
     Kind = edComboEdit;
     struct TCase {
@@ -1849,72 +2058,80 @@ TEST_F(OpenEdit, EnterOverACombosListStoresIntoTheRecordItsCloseUpHandlerMoved)
     for (const auto& Leave : kRecordLeaves)
         Cases.push_back({ Leave.Name, Leave.Removes, Leave.Change });
     Cases.push_back({ "a row inserted above the record", false, [](TDedOzovedUrad& G) { G.InsertRows(1, 1); } });
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        Build();
-        EditRow3();
-        Press(VK_F4);
-        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
-        bool Once = true;
-        Grid->OnComboCloseUp = [&](TObject*, int, int) {
-            if (std::exchange(Once, false))
-                Case.Change(*Grid);
-        };
-        Press(VK_RETURN);
-        Grid->OnComboCloseUp = nullptr;
-        EXPECT_FALSE(Once);
-        EXPECT_FALSE(EditorOpen());
-        EXPECT_TRUE(FocusInGrid());
-        ExpectFields(*Grid, u"H1",
-            Case.Removes ? std::map<std::string, std::string> {} : std::map<std::string, std::string> { { "id3", "typed" } });
-        // The same Enter validated the text, registering it for undo: a
-        // record taken away keeps no entry (an undo spends no step on a
-        // record that is gone) and no row is left marked modified; a record
-        // kept is taken back to its old text.
-        EXPECT_EQ(Undo->GetItems()->Count(), Case.Removes ? 0 : 1);
-        for (int r = 1; r < Grid->TotalRowCount(); ++r) {
-            EXPECT_EQ(Grid->GetRowModified(r), !Case.Removes && Grid->GetCellsEx(0, r) == u"id3")
-                << StringToUtf8(Grid->GetCellsEx(0, r));
+    Cases.push_back({ "a row above the record removed", false, [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); } });
+    for (const TCase& Case : Cases)
+        for (const WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            const bool Stores = Key == VK_RETURN && !Case.Removes;
+            SCOPED_TRACE(std::string(Case.Name) + (Key == VK_RETURN ? ", Enter" : ", Esc"));
+            Build();
+            EditRow3();
+            Press(VK_F4);
+            ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+            bool Once = true;
+            Grid->OnComboCloseUp = [&](TObject*, int, int) {
+                if (std::exchange(Once, false))
+                    Case.Change(*Grid);
+            };
+            Press(Key);
+            Grid->OnComboCloseUp = nullptr;
+            EXPECT_FALSE(Once);
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_TRUE(FocusInGrid());
+            std::map<std::string, std::string> Changed;
+            if (Stores)
+                Changed["id3"] = "typed";
+            ExpectFields(*Grid, u"H1", Changed);
+            // The same Enter validated the text, registering it for undo: a
+            // record taken away keeps no entry (an undo spends no step on a
+            // record that is gone) and no row is left marked modified; a
+            // record kept is taken back to its old text. Esc leaves nothing
+            // to undo and marks nothing.
+            EXPECT_EQ(Undo->GetItems()->Count(), Stores ? 1 : 0);
+            for (int r = 1; r < Grid->TotalRowCount(); ++r) {
+                EXPECT_EQ(Grid->GetRowModified(r), Stores && Grid->GetCellsEx(0, r) == u"id3")
+                    << StringToUtf8(Grid->GetCellsEx(0, r));
+            }
+            Undo->Undo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", {});
         }
-        Undo->Undo();
-        Headless::PumpUntilIdle();
-        ExpectFields(*Grid, u"H1", {});
-    }
     Kind = edNormal;
 }
 
 // The close-up handler of the combo's list Enter closes runs after the
 // validation registered the edit's undo entry: a text it writes into the
-// cell typed in is a program's write, the text the entry takes the cell back
-// to, and the accepted text goes over it. Where it wrote the accepted text
-// itself, the edit changed nothing and undo has nothing of it to take back.
-TEST_F(OpenEdit, ACombosCloseUpHandlersWriteIsWhatUndoGivesBackAfterEnter)
+// cell typed in is the edit's handler's, and the accepted text goes over
+// it. Undo takes the cell back to the text before the edit. Esc has the
+// last word the same way: the cell gets its kept text back over the
+// handler's write, and nothing is left to undo.
+TEST_F(OpenEdit, ACombosCloseUpHandlersWriteLeavesUndoTheTextBeforeTheEdit)
 {
     Kind = edComboEdit;
-    const struct {
-        const char16_t* Written;
-        const char* AfterUndo;
-    } Cases[] = { { u"program", "program" }, { u"typed", "typed" } };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(StringToUtf8(Case.Written));
-        Build();
-        EditRow3();
-        Press(VK_F4);
-        ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
-        bool Once = true;
-        Grid->OnComboCloseUp = [&](TObject*, int, int) {
-            if (std::exchange(Once, false))
-                Grid->SetCells(1, 3, Case.Written);
-        };
-        Press(VK_RETURN);
-        Grid->OnComboCloseUp = nullptr;
-        EXPECT_FALSE(Once);
-        EXPECT_FALSE(EditorOpen());
-        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
-        Undo->Undo();
-        Headless::PumpUntilIdle();
-        ExpectFields(*Grid, u"H1", { { "id3", Case.AfterUndo } });
-    }
+    for (const char16_t* Written : { u"program", u"typed" })
+        for (const WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+            SCOPED_TRACE(StringToUtf8(Written) + (Key == VK_RETURN ? ", Enter" : ", Esc"));
+            Build();
+            EditRow3();
+            Press(VK_F4);
+            ASSERT_TRUE(static_cast<TGridCombo*>(Grid->GetCombobox())->GetDroppedDown());
+            bool Once = true;
+            Grid->OnComboCloseUp = [&](TObject*, int, int) {
+                if (std::exchange(Once, false))
+                    Grid->SetCells(1, 3, Written);
+            };
+            Press(Key);
+            Grid->OnComboCloseUp = nullptr;
+            EXPECT_FALSE(Once);
+            EXPECT_FALSE(EditorOpen());
+            if (Key == VK_RETURN)
+                ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+            else
+                ExpectFields(*Grid, u"H1", {});
+            EXPECT_EQ(Undo->GetItems()->Count(), Key == VK_RETURN ? 1 : 0);
+            Undo->Undo();
+            Headless::PumpUntilIdle();
+            ExpectFields(*Grid, u"H1", {});
+        }
     Kind = edNormal;
 }
 
@@ -2584,51 +2801,142 @@ TEST_F(OpenEdit, AGroupingInsideTheEditsHandlerKeepsTheEditOnItsRecord)
     Kind = edNormal;
 }
 
-// A handler of the edit that writes the cell typed in: the program's text
-// is the text the edit began with from then on, as a write from outside a
-// handler is. Esc leaves it in the cell; after Enter, undo gives it back.
-// OnEditChange reads the cell as typed, and its write is not overwritten
-// by the typing that fired it.
-TEST_F(OpenEdit, AHandlersWriteOfTheCellBecomesTheTextTheEditBeganWith)
+// An end by a handler of the typing (HideInplaceEdit at the second key) or
+// by the program, whose store's OnSetEditText groups by another column:
+// the text typed goes into its record, validated there (the key press
+// handler runs before its key reaches the editor), and no other record
+// gets anything: the cell query after the store validated the focus cell,
+// a group header by then, as the edit's text and wrote its caption into
+// the record standing at the edit's old place.
+TEST_F(OpenEdit, AnEndWhoseStoreGroupsWritesAndValidatesOnlyTheRecordTypedIn)
 {
-    for (const bool Enter : { false, true }) {
-        SCOPED_TRACE(Enter ? "OnCellValidate, Enter" : "OnEditChange, Esc");
+    enum class TEnd { EditChange, KeyPress, Program };
+    const struct {
+        const char* Name;
+        TEnd End;
+        TEditorType Kind;
+        const char* Stored;
+    } Ends[] = {
+        { "OnEditChange of the text editor", TEnd::EditChange, edNormal, "ty" },
+        { "OnKeyPress of the edit-button editor", TEnd::KeyPress, edEditBtn, "t" },
+        { "the program, the text editor", TEnd::Program, edNormal, "ty" },
+        { "the program, the edit-button editor", TEnd::Program, edEditBtn, "ty" },
+    };
+    for (const auto& E : Ends) {
+        SCOPED_TRACE(E.Name);
+        Kind = E.Kind;
+        Build();
+        // Two groups of three records: id3's old place holds id2 after.
+        for (int r = 1; r <= 6; ++r)
+            Grid->SetCells(2, r, r <= 3 ? u"A" : u"B");
+        std::vector<std::string> Validated;
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+            Validated.push_back(StringToUtf8(Value));
+        };
+        int Calls = 0;
+        const auto EndGrouping = [&] {
+            if (++Calls != 2)
+                return;
+            bool StoreOnce = true;
+            Grid->OnSetEditText = [&, StoreOnce](TObject*, int, int, const String&) mutable {
+                if (std::exchange(StoreOnce, false))
+                    Grid->Group(2);
+            };
+            Grid->HideInplaceEdit();
+        };
+        if (E.End == TEnd::EditChange)
+            Grid->OnEditChange = [&](TObject*, int, int, const String&) { EndGrouping(); };
+        else if (E.End == TEnd::KeyPress)
+            Grid->OnKeyPress = [&](TObject*, Char&) { EndGrouping(); };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 3);
+        if (Kind != edNormal) {
+            Grid->ShowInplaceEdit();
+            Headless::PumpUntilIdle();
+            Grid->GetEditBtnEditor()->SetText(String());
+        }
+        TypeKeys(u"ty");
+        if (E.End == TEnd::Program) {
+            ++Calls;
+            EndGrouping();
+            Headless::PumpUntilIdle();
+        }
+        Grid->OnEditChange = nullptr;
+        Grid->OnKeyPress = nullptr;
+        Grid->OnSetEditText = nullptr;
+        EXPECT_GE(Calls, 2);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(Grid->GetGroupColumn(), 2);
+        ExpectFields(*Grid, u"H1", { { "id3", E.Stored } });
+        EXPECT_EQ(Validated, std::vector<std::string> { E.Stored });
+        for (int r = 1; r < Grid->TotalRowCount(); ++r)
+            if (Grid->GetCellsEx(0, r).rfind(u"id", 0) == 0) {
+                EXPECT_EQ(Grid->GetRowModified(r), Grid->GetCellsEx(0, r) == u"id3") << StringToUtf8(Grid->GetCellsEx(0, r));
+            }
+    }
+    Kind = edNormal;
+}
+
+// A handler of the edit that writes the cell typed in (its change
+// notification, its validation) is the edit's own doing, not a program's
+// text: the edit still began with the cell's text from before. Esc gives
+// that back, a refusing validation hears what was typed (also where the
+// handler wrote that very text into the cell), and undo after Enter takes
+// the cell back to it. OnEditChange reads the cell as typed, and its write
+// stays there until the next key.
+TEST_F(OpenEdit, AHandlersWriteOfTheCellLeavesTheTextTheEditBeganWith)
+{
+    const struct {
+        const char* Name;
+        bool InValidation;
+        // The handler writes back the text it is given, not its own.
+        bool WritesWhatItIsGiven;
+        bool Refuses;
+        WORD Key;
+        const char* Stored;
+    } Cases[] = {
+        { "OnEditChange, Esc", false, false, false, VK_ESCAPE, "c1r3" },
+        { "OnEditChange writing back the text, Enter refused", false, true, true, VK_RETURN, "c1r3" },
+        { "OnEditChange writing back the text, Enter", false, true, false, VK_RETURN, "typed2" },
+        { "OnCellValidate, Enter", true, false, false, VK_RETURN, "typed2" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
         Build();
         EditRow3();
-        bool Once = true;
         String Read;
-        auto Write = [&] {
-            if (!std::exchange(Once, false))
-                return;
+        int Validations = 0;
+        auto Write = [&](const String& Given) {
             Read = Grid->GetCells(1, 3);
-            Grid->SetCells(1, 3, u"program");
+            Grid->SetCells(1, 3, C.WritesWhatItIsGiven ? Given : String(u"program"));
         };
-        if (Enter)
-            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { Write(); };
-        else
-            Grid->OnEditChange = [&](TObject*, int, int, const String&) { Write(); };
-        if (Enter) {
-            Press(VK_RETURN);
-        } else {
-            TypeKeys(u"2");
-            ASSERT_TRUE(EditorOpen());
-            EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "typed2");
-            // The handler read the cell as typed; its write stays there
-            // until the next key.
+        Grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+            ++Validations;
+            if (C.InValidation && Validations == 1)
+                Write(Value);
+            Valid = !C.Refuses;
+        };
+        if (!C.InValidation)
+            Grid->OnEditChange = [&](TObject*, int, int, const String& Value) { Write(Value); };
+        TypeKeys(u"2");
+        ASSERT_TRUE(EditorOpen());
+        if (!C.InValidation) {
             EXPECT_EQ(StringToUtf8(Read), "typed2");
-            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "program");
-            Press(VK_ESCAPE);
-            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), C.WritesWhatItIsGiven ? "typed2" : "program");
         }
-        Grid->OnCellValidate = nullptr;
         Grid->OnEditChange = nullptr;
-        EXPECT_FALSE(Once);
-        ExpectFields(*Grid, u"H1", { { "id3", Enter ? "typed" : "program" } });
-        if (Enter) {
-            Undo->Undo();
-            Headless::PumpUntilIdle();
-            ExpectFields(*Grid, u"H1", { { "id3", "program" } });
-        }
+        Press(C.Key);
+        if (C.Refuses)
+            EXPECT_GE(Validations, 1);
+        // The text editor stays open after Enter (refused or stored).
+        Grid->OnCellValidate = nullptr;
+        if (EditorOpen())
+            Press(VK_ESCAPE);
+        EXPECT_FALSE(EditorOpen());
+        ExpectFields(*Grid, u"H1", { { "id3", C.Stored } });
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        ExpectFields(*Grid, u"H1", { { "id3", "c1r3" } });
     }
 }
 
@@ -2694,60 +3002,71 @@ TEST_F(OpenEdit, AStoresEditTextHandlerThatMovesTheRecordStoresIntoIt)
 
 // OnSetEditText as the typed text is stored at Enter, after the text was
 // validated: the undo list then holds what the user did to the record
-// typed in, as the store left it. A record the handler removed took
-// nothing and holds no entry, so the next undo takes back the change
-// before; a text the handler wrote into the cell is the text the edit's
-// entry takes the cell back to (none where it is the text stored). A
-// handler that leaves the cell alone leaves the entry as validated.
+// typed in, the same with and without an undo manager. A record the
+// handler removed took nothing and holds no entry, so the next undo takes
+// back the change before. A text the handler wrote into the cell stands
+// after the text editor's store (the platform's store writes, then the
+// handler runs); an editor control's store writes its value after it.
+// Either way undo takes the cell back to the text before the edit, and
+// redo gives the text stored.
 TEST_F(OpenEdit, AStoresEditTextHandlerLeavesTheUndoOfWhatTheUserDid)
 {
+    using TFields = std::map<std::string, std::string>;
     const struct {
         const char* Name;
         TCall Change;
-        std::map<std::string, std::string> Stored; // besides id5's "prog"
+        TFields Stored; // besides id5's "prog", by the edit button
+        TFields TextStored; // by the text editor, where it differs
         int Entries;
         const char* UndoneId; // the record the first undo writes and focuses
-        std::map<std::string, std::string> Undone; // besides id5's, once undone
+        TFields Undone; // besides id5's, once undone
     } Cases[] = {
-        { "the record removed", [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); }, {}, 1, "id5", {} },
-        { "the record and the row below removed", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(3, 2); }, {}, 1,
+        { "the record removed", [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); }, {}, {}, 1, "id5", {} },
+        { "the record and the row below removed", [](TDedOzovedUrad& G) { G.DeleteDisplayRows(3, 2); }, {}, {}, 1,
             "id5", {} },
-        { "the cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); }, { { "id3", "typed" } }, 2,
-            "id3", { { "id3", "program" } } },
+        { "the cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"program"); }, { { "id3", "typed" } },
+            { { "id3", "program" } }, 2, "id3", {} },
         { "the cell given the text stored", [](TDedOzovedUrad& G) { G.SetCells(1, 3, u"typed"); },
-            { { "id3", "typed" } }, 1, "id5", { { "id3", "typed" } } },
-        { "the row above removed", [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); }, { { "id3", "typed" } }, 2, "id3",
-            {} },
+            { { "id3", "typed" } }, {}, 2, "id3", {} },
+        { "the row above removed", [](TDedOzovedUrad& G) { G.RemoveRows(2, 1); }, { { "id3", "typed" } }, {}, 2,
+            "id3", {} },
         { "another record's cell written", [](TDedOzovedUrad& G) { G.SetCells(1, 4, u"program"); },
-            { { "id3", "typed" }, { "id4", "program" } }, 2, "id3", { { "id4", "program" } } },
+            { { "id3", "typed" }, { "id4", "program" } }, {}, 2, "id3", { { "id4", "program" } } },
     };
-    for (const TEditorType K : { edNormal, edEditBtn })
-        for (const auto& C : Cases) {
-            SCOPED_TRACE(std::string(K == edNormal ? "text editor, " : "edit button, ") + C.Name);
-            Kind = K;
-            Build();
-            // A program's change of another record, registered before.
-            Grid->SetCells(1, 5, u"prog");
-            Undo->RegisterChange(1, 5, u"c1r5", u"prog");
-            EditRow3();
-            EnterStoring(C.Change);
-            auto With5 = [](std::map<std::string, std::string> Fields, const char* Five) {
-                Fields.emplace("id5", Five);
-                return Fields;
-            };
-            ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
-            EXPECT_EQ(Undo->GetItems()->Count(), C.Entries);
-            EXPECT_EQ(Undo->GetLevel(), C.Entries);
-            Undo->Undo();
-            Headless::PumpUntilIdle();
-            ExpectFields(*Grid, u"H1", With5(C.Undone, std::string(C.UndoneId) == "id5" ? "c1r5" : "prog"));
-            EXPECT_EQ(StringToUtf8(Grid->GetCells(0, Grid->GetRow())), C.UndoneId);
-            EXPECT_EQ(Grid->GetCol(), 1);
-            // Redo gives back what was there after the store.
-            Undo->Redo();
-            Headless::PumpUntilIdle();
-            ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
-        }
+    for (const bool WithUndo : { true, false })
+        for (const TEditorType K : { edNormal, edEditBtn })
+            for (const auto& C : Cases) {
+                SCOPED_TRACE(std::string(K == edNormal ? "text editor, " : "edit button, ") + C.Name
+                    + (WithUndo ? "" : ", no undo manager"));
+                Kind = K;
+                Build();
+                // A program's change of another record, registered before.
+                Grid->SetCells(1, 5, u"prog");
+                Undo->RegisterChange(1, 5, u"c1r5", u"prog");
+                if (!WithUndo)
+                    Grid->SetUndoRedo(nullptr);
+                EditRow3();
+                EnterStoring(C.Change);
+                auto With5 = [](TFields Fields, const char* Five) {
+                    Fields.emplace("id5", Five);
+                    return Fields;
+                };
+                const TFields& Stored = K == edNormal && !C.TextStored.empty() ? C.TextStored : C.Stored;
+                ExpectFields(*Grid, u"H1", With5(Stored, "prog"));
+                if (!WithUndo)
+                    continue;
+                EXPECT_EQ(Undo->GetItems()->Count(), C.Entries);
+                EXPECT_EQ(Undo->GetLevel(), C.Entries);
+                Undo->Undo();
+                Headless::PumpUntilIdle();
+                ExpectFields(*Grid, u"H1", With5(C.Undone, std::string(C.UndoneId) == "id5" ? "c1r5" : "prog"));
+                EXPECT_EQ(StringToUtf8(Grid->GetCells(0, Grid->GetRow())), C.UndoneId);
+                EXPECT_EQ(Grid->GetCol(), 1);
+                // Redo gives back the text stored.
+                Undo->Redo();
+                Headless::PumpUntilIdle();
+                ExpectFields(*Grid, u"H1", With5(C.Stored, "prog"));
+            }
     Kind = edNormal;
 }
 
@@ -3032,6 +3351,42 @@ TEST_F(ScrolledEdit, AScrollLeavesTheTextEditOpenAndTheNextKeysReachIt)
     }
 }
 
+// The user types, scrolls the cell out of view and clicks another control:
+// the edit ends as it ends without the scroll, validated and stored (a
+// refused text gives the record its old text back), OnEditingDone told.
+TEST_F(ScrolledEdit, TheFocusLeavingTheGridEndsAnEditScrolledOutOfView)
+{
+    for (const bool Refuse : { false, true })
+        for (const auto& S : kScrolls) {
+            SCOPED_TRACE(std::string(S.Name) + (Refuse ? ", refused" : ""));
+            BuildTall();
+            auto* Elsewhere = new TEdit(Form.get());
+            Elsewhere->SetParent(Form.get());
+            Elsewhere->SetBounds(520, 10, 100, 24);
+            int Validations = 0, Done = 0;
+            Grid->OnCellValidate = [&](TObject*, int, int, String&, bool& Valid) {
+                ++Validations;
+                Valid = !Refuse;
+            };
+            Grid->OnEditingDone = [&](TObject*) { ++Done; };
+            EditRow3();
+            S.Scroll(*this);
+            ASSERT_TRUE(Grid->EditMode);
+            Session.PassTime(2000);
+            Headless::Click(Elsewhere->ClientToScreen(TPoint(5, 5)));
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(EditorOpen());
+            EXPECT_EQ(Validations, 1);
+            EXPECT_EQ(Done, 1);
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Refuse ? "c1r3" : "typed");
+            if (!Refuse)
+                EXPECT_TRUE(Grid->GetRowModified(3));
+            Grid->OnCellValidate = nullptr;
+            Grid->OnEditingDone = nullptr;
+            delete Elsewhere;
+        }
+}
+
 // Scrolled back by the user, the editor shows again with what was typed,
 // and the user goes on typing.
 TEST_F(ScrolledEdit, TheEditorComesBackWithItsCell)
@@ -3101,6 +3456,61 @@ TEST_F(ScrolledEdit, AScrollEndsTheEditorControlThatIsOpen)
     EXPECT_FALSE(Grid->GetSpinEdit()->GetVisible());
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "42");
     EXPECT_EQ(GetFocus(), Grid->GetHandle());
+}
+
+// A program's change that scrolls the view (a removal below the cell on a
+// grid scrolled to its end lowers the top row) takes an editor control's
+// cell out of view: the edit ends into its cell, as a user's scroll ends
+// it, and the grid holds the keys; no control stays over the grid.
+TEST_F(ScrolledEdit, AProgramsScrollEndsAnEditorControlIntoItsCell)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        std::function<void(TDedOzovedUrad&)> Change;
+        const char* Stored;
+    } Cases[] = {
+        { "spin", edSpinEdit, [](TDedOzovedUrad& G) { static_cast<TGridSpin*>(G.GetSpinEdit())->SetValue(42); }, "42" },
+        { "combo list", edComboList,
+            [](TDedOzovedUrad& G) { static_cast<TCustomComboBox*>(G.GetCombobox())->SetItemIndex(1); }, "green" },
+        { "date", edDateEdit,
+            [](TDedOzovedUrad& G) {
+                static_cast<TDateTimePicker*>(G.GetDateTimePicker())->SetDate(EncodeDate(2031, 9, 7));
+            },
+            nullptr },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Kind = C.Kind;
+        BuildTall();
+        for (const char16_t* Item : { u"red", u"green", u"blue" })
+            Grid->AddComboString(Item);
+        const int Last = Grid->GetRowCount() - 1;
+        Grid->SetCells(0, Last - 1, u"idL");
+        Grid->SetFocus();
+        Grid->SetTopRow(Last);
+        Grid->FocusCell(1, Last - 1);
+        Grid->ShowInplaceEdit();
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        TWinControl* Control = Grid->EditCtrl;
+        ASSERT_NE(Control, nullptr);
+        C.Change(*Grid);
+        Grid->NoteEditorChanged();
+        Headless::PumpUntilIdle();
+        const std::string Stored = C.Stored ? C.Stored : StringToUtf8(DateToStr(EncodeDate(2031, 9, 7)));
+        Grid->RemoveRows(Last, 1);
+        Headless::PumpUntilIdle();
+        // The cell is out of view.
+        const TRect R = Grid->CellRect(1, Last - 1);
+        ASSERT_TRUE(R.Right <= R.Left || R.Bottom <= R.Top) << Grid->GetTopRow();
+        EXPECT_FALSE(Grid->EditMode);
+        EXPECT_FALSE(Control->GetVisible());
+        EXPECT_EQ(GetFocus(), Grid->GetHandle());
+        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, Last - 1)), Stored);
+        EXPECT_TRUE(Grid->GetRowModified(Last - 1));
+    }
+    Kind = edNormal;
 }
 
 // A validation handler that moves the focus off the cell typed in while

@@ -2172,6 +2172,55 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // withdrawn as the session went, as if a handler of its end had taken
         // the record away.
         { "seed 48018", 0xbb92, { { 0x6a, 0xda, 0x60, 0x1b }, { 0x57, 0xc0, 0xfd, 0x16 }, { 0x42, 0xcb, 0x3e, 0x7e }, { 0x64, 0xea, 0x42, 0x1b } } },
+        // The wheel taking the edited cell out of view, the focus given to
+        // another control meanwhile: the model turned the wheel over the
+        // grid to come back, which goes to the control with the focus.
+        { "seed 549", 0x225, { { 0x6f, 0xa, 0x38, 0x23 } } },
+        // Highlighting the whole grid and taking it off again over an open
+        // edit (after a handler of the edit moved its record): the model
+        // rewrote the edited cell too, as if a program had written it, and
+        // expected Esc to give back the typed text.
+        { "seed 334", 0x14e,
+            { { 0x60, 0xa8, 0x79, 0x8a }, { 0x6e, 0x57, 0x4e, 0xbc }, { 0xc, 0xda, 0xcc, 0x5e }, { 0x57, 0x70, 0xa, 0x2d } } },
+        // An untouched edit ended by a click on another cell of the row,
+        // which lay in a merged area whose other row was hidden: a press on
+        // an area's cell opens its editor, which the model took for the
+        // old edit left open.
+        { "seed 1300", 0x514,
+            { { 0x14, 0x6c, 0x2, 0xfb }, { 0x8, 0xd0, 0xfb, 0xa2 }, { 0x4a, 0x5b, 0xec, 0x6e }, { 0xd, 0xdd, 0x47, 0x84 },
+              { 0xd, 0x7c, 0xd8, 0x83 }, { 0x50, 0x7c, 0x90, 0x2e }, { 0x41, 0xef, 0x66, 0x97 }, { 0x6f, 0x89, 0x69, 0x69 } } },
+        // Tab in the check box editor and in the date-and-time editor: the
+        // box hands it to the form, the other editor takes it into its time
+        // part; the model expected the focus on the next cell.
+        { "seed 907", 0x38b, { { 0x6f, 0x99, 0x18, 0xc } } },
+        { "seed 1301", 0x515, { { 0x6f, 0x9d, 0xb9, 0x71 } } },
+        // Enter in the colour picker, whose store's handler filters on the
+        // edited column: Enter commits the colour's name into the cell
+        // before the handler runs, and the filter tests that.
+        { "seed 2356", 0x934, { { 0x6, 0xde, 0xba, 0xe }, { 0x71, 0x78, 0x6a, 0x25 } } },
+        // The text editor opened over a cell whose OnGetEditorPropInt
+        // writes it, then Esc: the text editor asks that handler once it
+        // holds the cell's text, so the write is the edit's own and Esc
+        // gives back the text from before; the model took it for the text
+        // the edit began with.
+        { "seed 45312", 0xb100,
+            { { 0x42, 0xc1, 0x78, 0x3a }, { 0x58, 0xd4, 0xf2, 0x52 }, { 0x4, 0x8e, 0x20, 0x39 }, { 0x4, 0x3a, 0xc4, 0x5 },
+              { 0x6e, 0xbe, 0xd6, 0x7a }, { 0x1e, 0x3e, 0x53, 0xa7 } } },
+        // A header's edit opened over a cell's edit (which it ends), then
+        // its column swapped into a hidden column's place: the header's
+        // edit ends storing into its header, which the model missed while
+        // it still held the cell's edit as the one the step ended.
+        { "seed 46849", 0xb701, { { 0x51, 0x30, 0x32, 0xa0 }, { 0x6c, 0x92, 0x65, 0x89 }, { 0x70, 0x5f, 0xeb, 0xb8 } } },
+        // A group header's cell typed into and left open, then the row
+        // below it (the group's only record) removed: the edit ended and the
+        // header row was marked modified, where the cell stood where it was.
+        { "seed 51111", 0xc7a7,
+            { { 0x69, 0x96, 0x9, 0x5c }, { 0x4b, 0x40, 0x55, 0x8b }, { 0x15, 0x78, 0x30, 0x73 }, { 0x12, 0xf2, 0xef, 0xf3 }, { 0x4c, 0x4a, 0x8d, 0x7a }, { 0x63, 0xf5, 0xcc, 0x8b }, { 0x6a, 0x57, 0xa, 0x2e }, { 0x9, 0x29, 0x72, 0xfb } } },
+        // The drop-down list typed into with its list open among an open
+        // node's rows below a hidden row, then SaveToCSV with SaveHiddenCells: the
+        // save, which opens the rows out of view and closes them again, ended
+        // the edit and moved the focus to another column.
+        { "seed 51154", 0xc7d2, { { 0x3f, 0x14, 0x34, 0x82 }, { 0x4, 0x5a, 0xa4, 0x12 }, { 0x6c, 0xf5, 0x6d, 0x60 } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -26,7 +26,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "dropdown/GridDateTimePicker.h"
 #include "dropdown/GridDropDownEditors.h"
+#include "dropdown/GridEditorRegistration.h"
+#include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumHeaderFooter.h"
+#include "grid/edit/VovEdit.h"
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridFilterList.h"
 #include "platform/rtl/MathUtils.h"
@@ -188,6 +193,9 @@ enum TKind : std::uint8_t {
     kNoChange, // with an edit open, a change that leaves its cell where it stands; then more typing
     kWheel, // with an edit open, the wheel scrolls its cell out of view and back; then more typing
     kInHandler, // a program's step inside a handler the grid fires while an edit is open
+    kEndRoad, // an edit (an untouched editor of any kind, a pending calculation, a hidden editor) ended by a road
+    kHeaderFollows, // a header's edit open while a program inserts, removes, moves or swaps columns
+    kHandlerOther, // kInHandler's step in the handlers of the colour, unit, control drop-down and date-and-time editors
     kKindCount
 };
 
@@ -226,7 +234,8 @@ const char* const kKindName[kKindCount] = { "edit", "toggle", "toggle key", "tog
     "whole clipboard",
     "load more", "remove duplicates", "clear all", "row flags", "cells by index", "counts", "selection set", "cell controls", "cell objects", "filter drop-down", "assign", "workbook load",
     "edit in progress", "Esc in an untouched editor", "no change to the edited cell", "wheel over an open edit",
-    "a step inside a handler of the edit",
+    "a step inside a handler of the edit", "an edit ended by a road", "a header's edit under a column change",
+    "a step inside a handler of another editor kind",
 };
 
 // How often each kind is drawn by RandomSteps: even seeds lean on rows and
@@ -296,6 +305,9 @@ constexpr int kWeight[kKindCount] = {
     0, // no change to the edited cell (likewise)
     0, // wheel over an open edit (likewise)
     0, // a step inside a handler of the edit (likewise)
+    0, // an edit ended by a road (likewise)
+    0, // a header's edit under a column change (likewise)
+    0, // a step inside a handler of another editor kind (likewise)
 };
 constexpr int kViewsWeight[kKindCount] = {
     6, 2, 2, 2, // edits and toggles
@@ -362,19 +374,32 @@ constexpr int kViewsWeight[kKindCount] = {
     0, // no change to the edited cell (likewise)
     0, // wheel over an open edit (likewise)
     0, // a step inside a handler of the edit (likewise)
+    0, // an edit ended by a road (likewise)
+    0, // a header's edit under a column change (likewise)
+    0, // a step inside a handler of another editor kind (likewise)
 };
 
 // The steps of an open edit that came after the edit in progress are drawn
 // in its place, by its second number, so that the seeds draw every other
-// step as before: half of the draws stay edits in progress, an eighth goes
-// to each of the others.
+// step as before: a quarter of the draws stay edits in progress, an eighth
+// goes to each of the first four others and to the ends by a road, and a
+// sixteenth to the handlers of the other kinds and to a header's edit under
+// a column change.
 TKind DrawnForEditOpen(const TStep& S)
 {
-    switch (S.B % 8) {
-    case 4: return kEscUntouched;
-    case 5: return kNoChange;
-    case 6: return kInHandler;
-    case 7: return kWheel;
+    switch (S.B % 16) {
+    case 4:
+    case 12: return kEscUntouched;
+    case 5:
+    case 13: return kNoChange;
+    case 6:
+    case 14: return kInHandler;
+    case 7:
+    case 15: return kWheel;
+    case 8:
+    case 9: return kEndRoad;
+    case 10: return kHandlerOther;
+    case 11: return kHeaderFollows;
     default: return kEditOpen;
     }
 }
@@ -398,6 +423,12 @@ constexpr int kWordCount = 7;
 std::string U8(const String& s) { return StringToUtf8(s); }
 
 std::string Quote(const String& s) { return "\"" + U8(s) + "\""; }
+
+// An editor kind by its name.
+std::string EditorKindName(TEditorType Kind)
+{
+    return U8(GetEnumName(QtTypeInfo(static_cast<TEditorType*>(nullptr)), Kind));
+}
 
 // What the clipboard holds as text.
 String ClipboardText()
@@ -658,7 +689,9 @@ private:
     // and combo draws open the editors whose value is no typed text
     // instead: the date and the time picker, the check box, a drop-down
     // list and a program's edit link (EditorOf).
-    enum class TEditor { Text, Combo, SpinOrButton, Header, Date, Time, Check, DropDown, Custom };
+    // Other: an editor of a kind the steps above do not type into (Kind),
+    // opened and left untouched or given a pending calculation.
+    enum class TEditor { Text, Combo, SpinOrButton, Header, Date, Time, Check, DropDown, Custom, Other };
     static TEditor EditorOf(const TStep& S)
     {
         const int Slot = S.C / 64;
@@ -677,6 +710,7 @@ private:
     // (none: the cell keeps its own).
     struct TEditHow {
         TEditor Editor { TEditor::Text };
+        TEditorType Kind { edNone };
         bool Spin { false };
         bool Popup { false };
         bool Untouched { false };
@@ -698,6 +732,11 @@ private:
         // Opened and left as it opened: the value is what the editor made
         // of the cell's text.
         bool Untouched { false };
+        // The kind and the control of an Other editor; the colour a
+        // colour picker's store gives the cell.
+        TEditorType Kind { edNone };
+        TWinControl* Control { nullptr };
+        int Color { -1 };
     };
     std::optional<TOpenEdit> OpenEdit;
     // The edit was opened by the step that now runs: the next step is the
@@ -719,6 +758,18 @@ private:
     bool EditWindowOpen(TEditor E) const;
     // The edit link the custom editor is (made at the first edit in it).
     std::unique_ptr<TPlayLink> Link;
+    // The control of the last Other editor opened (the grid keeps it).
+    TWinControl* OtherControl { nullptr };
+    // The editor kinds of the drop-down folder registered for the steps,
+    // given back as the play ends.
+    std::vector<TEditorType> KindsRegistered;
+    void RegisterEditorKind(TEditorType Kind);
+    // The editor is the grid's text editor: it follows its cell through a
+    // scroll, where editor controls end into the cell.
+    bool InPlaceTextEditor() const
+    {
+        return OpenEdit->Editor == TEditor::Text || (OpenEdit->Editor == TEditor::Other && IsTextEditorKind(OpenEdit->Kind));
+    }
     // After a step: an edit still open is ended by Enter or Esc once its
     // steps ran; what that did.
     std::string AfterOpenEdit();
@@ -793,7 +844,9 @@ private:
     std::string FixedFile(const TStep& S);
     std::string TextFile(const TStep& S);
     std::string CellFileBack(bool File, bool Hidden);
-    std::string Tab(const TStep& S);
+    // InEditor: the key goes to the editor open in the cell the walk
+    // starts from, which it ends.
+    std::string Tab(const TStep& S, bool InEditor = false);
     std::string Nodes(const TStep& S);
     std::string DropRows(const TStep& S);
     std::string MergeArea(const TStep& S);
@@ -864,8 +917,22 @@ private:
     // Steps of the edit left open (GridOpsSession.inc).
     std::string EscUntouched(const TStep& S);
     std::string NoChange(const TStep& S);
-    std::string Wheel(const TStep& S);
-    std::string InHandler(const TStep& S);
+    // Leave: the focus goes to another control while the cell is out of
+    // view.
+    std::string Wheel(const TStep& S, bool Leave = false);
+    std::string EndRoad(const TStep& S);
+    std::string HeaderFollows(const TStep& S);
+    // OtherKinds: the handlers of the editors of the other kinds (colour,
+    // unit, the control drop-down's buttons, the date-and-time editor's
+    // time part).
+    std::string InHandler(const TStep& S, bool OtherKinds = false);
+    void PickColor(const TStep& S);
+    void PickUnit();
+    void ClickListButton(bool Header);
+    // What the user does in an editor of another kind before the act whose
+    // event a handler step hears: a colour picked (1), a key typed and the
+    // list opened (2), Tab into the time part (3).
+    std::string OtherActBefore(int What, const TStep& S);
     // The handler of the event named, which runs Fire the first time it
     // is heard (HandlerFired then), and the grid's own handling again; the
     // model's validation hook as it was while another runs.
@@ -936,6 +1003,8 @@ private:
     struct TEditAtStep {
         TOpenEdit Edit;
         String TextWas;
+        // The colour a colour picker's store gave the cell took its place.
+        int ColorWas { -1 };
         bool ModifiedSet { false };
         std::vector<TUndoStep> UndoWas;
         std::size_t UndoLevelWas { 0 };
@@ -1048,6 +1117,10 @@ private:
         if (!OpenEdit)
             return false;
         const TEditPlace Now = EditPlace();
+        // A header's edit follows its column wherever a program's change of
+        // the lines takes it, and stays open.
+        if (OpenEdit->Editor == TEditor::Header)
+            return Now.Gone || Now.Out;
         return Now.Gone || Now.Out || Now != PlaceAtStep;
     }
     void EndIfLinesMoved()
@@ -1524,7 +1597,8 @@ TPlay::~TPlay()
     delete Other;
     delete G;
     Link.reset();
-    GridEditorRegistry::Unregister(edDetailDropDown);
+    for (TEditorType Kind : KindsRegistered)
+        GridEditorRegistry::Unregister(Kind);
     delete Undo;
     Pump();
 }
@@ -1536,6 +1610,46 @@ TModelRow TPlay::NewRow()
     Row.Cells[0].Text = NewId();
     Row.Uid = NextUid++;
     return Row;
+}
+
+void TPlay::RegisterEditorKind(TEditorType Kind)
+{
+    if (GridEditorRegistry::IsRegistered(Kind))
+        return;
+    switch (Kind) {
+    case edDateTimeEdit: RegisterGridDateTimeEditor(); break;
+    case edTrackbarDropDown:
+    case edMemoDropDown:
+    case edCalculatorDropDown:
+    case edTimePickerDropDown:
+    case edDetailDropDown:
+    case edGridDropDown:
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
+    case edRirEvozDropDown:
+    case edControlDropDown: {
+        // The folder registers its kinds together: the play gives back
+        // those it found unregistered.
+        std::vector<TEditorType> Was;
+        for (TEditorType K : { edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown,
+                 edDetailDropDown, edGridDropDown, edColorPickerDropDown, edImagePickerDropDown, edRirEvozDropDown,
+                 edControlDropDown })
+            if (!GridEditorRegistry::IsRegistered(K))
+                Was.push_back(K);
+        RegisterGridDropDownEditors();
+        KindsRegistered.insert(KindsRegistered.end(), Was.begin(), Was.end());
+        break;
+    }
+    default: return;
+    }
+    if (Kind == edDateTimeEdit)
+        KindsRegistered.push_back(Kind);
+    // The drop-down list's items are words.
+    if (Kind == edDetailDropDown || (Kind != edDateTimeEdit && GridEditorRegistry::IsRegistered(edDetailDropDown)))
+        if (auto* List = dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown());
+            List && List->GetItems()->GetCount() == 0)
+            for (const char16_t* Word : kWords)
+                List->GetItems()->Add()->SetCaption(Word);
 }
 
 bool TPlay::SubGrouped() const
@@ -1744,13 +1858,16 @@ std::string TPlay::Apply(const TStep& S)
     case kNoChange: Done = NoChange(S); break;
     case kWheel: Done = Wheel(S); break;
     case kInHandler: Done = InHandler(S); break;
+    case kHandlerOther: Done = InHandler(S, true); break;
+    case kEndRoad: Done = EndRoad(S); break;
+    case kHeaderFollows: Done = HeaderFollows(S); break;
     case kKindCount: break;
     }
     // A change ends an edit left open once it is done, where its cell moved,
     // left the view or went, or (a cell's edit) the focus left it; the value
     // is stored into its record then, after what the step registered.
     DeferEnds = false;
-    if ((EditEnd == TEditEnd::Outcome || K == kNoChange) && !Done.empty() && OpenEdit && !EditAtStep
+    if ((EditEnd == TEditEnd::Outcome || K == kNoChange || K == kHeaderFollows) && !Done.empty() && OpenEdit && !EditAtStep
         && (CellMovedSinceStep()
             || (OpenEdit->Editor != TEditor::Header && TPoint(G->GetCol(), G->GetRow()) != FocusWas)))
         EndOpenEditHere();
@@ -1918,7 +2035,7 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
     const bool Opens = !Row.Cells[std::size_t(Cols[std::size_t(k)])].Box && !M.Suppressed(FocusRow) && !Cell.ReadOnly;
     // An editor left as it opened is opened where one opens; column 0 holds
     // the ids the model knows the rows by, which no program's text replaces.
-    if (How.Untouched && (!Opens || (How.Before && BaseCol == 0)))
+    if ((How.Untouched && !Opens) || (How.Before && BaseCol == 0))
         return {};
     // The keys go to the grid (an edit left open ends as its editor loses
     // the focus); a program writes the cell just before the user opens its
@@ -1947,6 +2064,12 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
     case TEditor::Date: Text = DateToStr(Date); break;
     case TEditor::Time: Text = TimeToStr(Time); break;
     case TEditor::Check: Text = Cell.Text == G->GetCheckTrue() ? G->GetCheckFalse() : G->GetCheckTrue(); break;
+    case TEditor::Other:
+        // The calculator takes "+" and a digit over the cell's number: the
+        // sum, as its result shows it, is what any end stores.
+        if (How.Kind == edCalculatorDropDown)
+            Text = FormatFloat(u"0.00", double(StrToIntDef(Cell.Text, 0) + 1 + S.C % 9));
+        break;
     default: break;
     }
     // A pop-up form for the link, or the drop-down's list left open, now
@@ -1965,15 +2088,12 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
         }
     } else {
         static const TEditorType Kinds[] = { edNormal, edComboEdit, edEditBtn, edNormal, edDateEdit, edTimeEdit,
-            edCheckBox, edDetailDropDown, edCustom };
+            edCheckBox, edDetailDropDown, edCustom, edNone };
         // The drop-down list's items are words.
-        if (Editor == TEditor::DropDown && !GridEditorRegistry::IsRegistered(edDetailDropDown)) {
-            GridEditorRegistry::Register(
-                edDetailDropDown, [](TDedOzovedUrad* Grid) -> TWinControl* { return new TGridDetailPickerDropDown(Grid); });
-            auto* List = dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown());
-            for (const char16_t* Word : kWords)
-                List->GetItems()->Add()->SetCaption(Word);
-        }
+        if (Editor == TEditor::DropDown)
+            RegisterEditorKind(edDetailDropDown);
+        if (Editor == TEditor::Other)
+            RegisterEditorKind(How.Kind);
         if (Editor == TEditor::Custom) {
             if (!Link) {
                 Link = std::make_unique<TPlayLink>(nullptr);
@@ -1984,10 +2104,13 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
         // The cell query a key would run: editing suspended on a read-only
         // cell the focus came from is on again here.
         G->MoveFocusTo(k, kFixedRows + d);
-        G->SetDefaultEditor(Spin ? edSpinEdit : Kinds[int(Editor)]);
+        G->SetDefaultEditor(Spin ? edSpinEdit : Editor == TEditor::Other ? How.Kind : Kinds[int(Editor)]);
         G->ShowInplaceEdit();
         Pump();
         G->SetDefaultEditor(edNormal);
+        // The date-and-time editor is no editor control of the grid's.
+        if (Editor == TEditor::Other)
+            OtherControl = How.Kind == edDateTimeEdit ? G->GetDateAndTimePicker() : G->GetCellEditor();
         if (G->EditMode && How.Untouched) {
             if (Editor == TEditor::DropDown && Popup) {
                 dynamic_cast<TGridDetailPickerDropDown*>(G->GetDetailPickerDropDown())->ShowDropDown();
@@ -2018,6 +2141,9 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
                 if (Link->Edit)
                     Link->Edit->SetText(Text);
                 break;
+            case TEditor::Other:
+                Headless::Type(u"+" + IntToStr(1 + S.C % 9));
+                break;
             default:
                 if (Spin)
                     static_cast<TGridSpin*>(G->GetSpinEdit())->SetValue(StrToInt(Text));
@@ -2025,17 +2151,26 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
                     G->GetEditBtnEditor()->SetText(Text);
                 break;
             }
+            // The value set here stands for the user's typing or pick: a
+            // change of the user's, even where it equals the value loaded.
+            if (Editor != TEditor::Combo && Editor != TEditor::Check)
+                G->NoteEditorChanged();
             Pump();
         }
     }
     const char* const Names[] = { "", "the combo editor", "the edit-button editor", "", "the date picker",
-        "the time picker", "the check box editor", "the drop-down list", "the edit link" };
-    std::string In = Editor == TEditor::Text ? std::string() : std::string(", in ") + (Spin ? "the spin editor" : Names[int(Editor)]);
+        "the time picker", "the check box editor", "the drop-down list", "the edit link", "" };
+    std::string In = Editor == TEditor::Text ? std::string()
+        : Editor == TEditor::Other        ? ", in the editor " + EditorKindName(How.Kind)
+                                          : std::string(", in ") + (Spin ? "the spin editor" : Names[int(Editor)]);
     if (Popup && (Editor == TEditor::Custom || Editor == TEditor::DropDown))
         In += Editor == TEditor::Custom ? " in a pop-up form" : " with its list open";
     const std::string Typing = How.Untouched
         ? Written + "open " + (In.empty() ? std::string("the text editor") : In.substr(5)) + " over shown cell "
             + std::to_string(k) + "," + std::to_string(kFixedRows + d) + ", nothing typed"
+        : Editor == TEditor::Other
+        ? Written + "type +" + std::to_string(1 + S.C % 9) + " into shown cell " + std::to_string(k) + ","
+            + std::to_string(kFixedRows + d) + In + ", pending"
         : Written + "type " + U8(Text) + " into shown cell " + std::to_string(k) + "," + std::to_string(kFixedRows + d)
             + In;
     if (!Open) {
@@ -2071,17 +2206,20 @@ std::string TPlay::EditAs(const TStep& S, bool Open, const TEditHow& How)
         // Every editor is left with Enter or Esc.
         OpenEdit = TOpenEdit { Editor, FocusRow.Uid, M.ColId[std::size_t(Cols[std::size_t(k)])], Cell.Text, Text,
             1 + S.C / 8 % 3, S.C / 32 % 2 == 1 };
+        OpenEdit->Kind = How.Kind;
+        OpenEdit->Control = Editor == TEditor::Other ? OtherControl : nullptr;
         if (How.Untouched) {
             // The editor holds what it makes of the cell's text (a spin's
-            // number, a picker's date), which an end other than Esc stores;
-            // the cell keeps its text until the user changes the value.
+            // number, a picker's date); the cell keeps its text on every
+            // end while the user changes nothing.
             OpenEdit->Typed = EditorValue();
             OpenEdit->Untouched = true;
             return Done + ", the editor left open";
         }
         if (Follows(Editor))
             Cell.Text = Text;
-        if (G->EditMode && EditorValue() != Text)
+        // The calculator shows the operand typed, its sum pending.
+        if (G->EditMode && Editor != TEditor::Other && EditorValue() != Text)
             Errors += Done + ": the editor holds " + Quote(EditorValue()) + ", not " + Quote(Text) + "\n";
         return Done + ", the editor left open";
     }
@@ -2172,6 +2310,7 @@ TWinControl* TPlay::OpenEditor() const
     case TEditor::Check: return G->GetCheckEditor();
     case TEditor::DropDown: return G->GetDetailPickerDropDown();
     case TEditor::Custom: return Link ? Link->Edit : nullptr;
+    case TEditor::Other: return OpenEdit->Control;
     }
     return nullptr;
 }
@@ -2191,6 +2330,15 @@ String TPlay::EditorValue() const
         String Text;
         return dynamic_cast<IGridDropDownControl*>(Editor)->StoredText(Text) ? Text : String();
     }
+    case TEditor::Other:
+        // What the kind's store writes.
+        if (auto* Unit = dynamic_cast<TVovUnitEditBtn*>(Editor))
+            return Unit->GetTextAndUnit();
+        if (auto* Colour = dynamic_cast<TGridColorDropDown*>(Editor))
+            return Colour->GetSelectedColorText();
+        if (auto* Picker = dynamic_cast<IGridDateTimePicker*>(Editor))
+            return Picker->PickerChecked() ? GridDateTimeEditing::CellText(Picker->PickerDateTime()) : String();
+        return Editor->GetText();
     default: return Editor->GetText();
     }
 }
@@ -2214,6 +2362,12 @@ bool TPlay::EditWindowOpen(TEditor E) const
         return Picker->GetVisible() || Picker->GetDroppedDown();
     }
     case TEditor::Check: return G->GetCheckEditor()->GetVisible();
+    case TEditor::Other: {
+        if (!OtherControl)
+            return false;
+        auto* List = dynamic_cast<IGridDropDownControl*>(OtherControl);
+        return OtherControl->GetVisible() || (List && List->DroppedDown());
+    }
     default: return false;
     }
 }
@@ -2231,13 +2385,21 @@ void TPlay::OpenEditStored()
     // A header's edit writes the header alone: no undo, no row marked.
     if (E.Editor == TEditor::Header) {
         if (c >= 0)
-            M.Header[std::size_t(c)] = E.Typed;
+            M.Header[std::size_t(c)] = E.Untouched ? E.Old : E.Typed;
         return;
     }
-    // A record that went takes nothing, and no change is registered.
+    // A record that went takes nothing, and no change is registered; an
+    // editor the user did not change leaves the cell as Esc does, with the
+    // text the edit kept, whatever the editor made of it.
     if (b < 0)
         return;
+    if (E.Untouched) {
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Old;
+        return;
+    }
     M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.Typed;
+    if (E.Color >= 0)
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Color = E.Color;
     if (E.Typed == E.Old)
         return;
     if (const int f = M.RowOf(E.FocusUid); f >= 0)
@@ -2256,11 +2418,13 @@ void TPlay::EndOpenEditHere(bool Reads)
     const auto [b, c] = OpenEditCell();
     if (E.Edit.Editor == TEditor::Header)
         E.TextWas = c >= 0 ? M.Header[std::size_t(c)] : String();
-    else if (b >= 0)
+    else if (b >= 0) {
         E.TextWas = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text;
+        E.ColorWas = M.Rows[std::size_t(b)].Cells[std::size_t(c)].Color;
+    }
     const int f = M.RowOf(E.Edit.FocusUid);
     E.ModifiedSet = f >= 0 && !M.Rows[std::size_t(f)].Modified && E.Edit.Editor != TEditor::Header
-        && E.Edit.Typed != E.Edit.Old;
+        && !E.Edit.Untouched && E.Edit.Typed != E.Edit.Old;
     E.UndoWas = UndoSteps;
     E.UndoLevelWas = UndoLevel;
     OpenEditStored();
@@ -2286,6 +2450,7 @@ void TPlay::EditStaysOpen()
             M.Header[std::size_t(c)] = E.TextWas;
     } else if (b >= 0) {
         M.Rows[std::size_t(b)].Cells[std::size_t(c)].Text = E.TextWas;
+        M.Rows[std::size_t(b)].Cells[std::size_t(c)].Color = E.ColorWas;
     }
     if (const int f = M.RowOf(E.Edit.FocusUid); E.ModifiedSet && f >= 0)
         M.Rows[std::size_t(f)].Modified = false;
@@ -2335,6 +2500,9 @@ TPlay::TEditEnd TPlay::EditEndOf(TKind K, const TStep& S) const
     // their outcome as every change of the lines does (which leaves it
     // open).
     case kNoChange: return TEditEnd::Outcome;
+    // A header's edit stays over a program's column change (one of a cell
+    // ends as the step begins: the step opens a header's).
+    case kHeaderFollows: return OpenEdit->Editor == TEditor::Header ? TEditEnd::Outcome : TEditEnd::Ends;
     // Disabling the focus row moves the focus off it.
     case kSetEnabled: return TEditEnd::Inside;
     // A clear of cells by program; the selection's clear under one range
@@ -2622,7 +2790,7 @@ std::string TPlay::EndOpenEditByKey()
         LeaveGrid();
         Pump();
         InEditEnd = false;
-        if (OpenEdit && OpenEdit->Typed != OpenEdit->Old)
+        if (OpenEdit && !OpenEdit->Untouched && OpenEdit->Typed != OpenEdit->Old)
             Errors += "Enter did not store the open edit\n";
         OpenEditStored();
         Closed("Enter");
@@ -7416,7 +7584,7 @@ std::string TPlay::CellFileBack(bool File, bool Hidden)
 // Tab goes to the next cell shown in the row, past the merged cell it
 // stands on; Shift+Tab to the cell before. Past the row's end the walk goes
 // on in the next row a user reaches (PastRowEnd).
-std::string TPlay::Tab(const TStep& S)
+std::string TPlay::Tab(const TStep& S, bool InEditor)
 {
     const std::vector<int> Rows = M.ShownRows(), Cols = M.ShownCols();
     if (Rows.empty() || Cols.size() < 2)
@@ -7475,8 +7643,12 @@ std::string TPlay::Tab(const TStep& S)
     }
     const int Want = Reached.First;
     const TModelRow& ReachedRow = RowAt(Reached.Top);
-    GridFocus();
-    G->FocusCell(First, DRow);
+    if (InEditor) {
+        EndOpenEditHere();
+    } else {
+        GridFocus();
+        G->FocusCell(First, DRow);
+    }
     G->SetOptions(G->GetOptions() + TGridOptions { goTabs });
     Headless::Key(VK_TAB, Back);
     Pump();
@@ -9164,6 +9336,7 @@ std::string TPlay::CompareUndone()
 #include "tests/support/gridops/GridOpsLoads.inc"
 #include "tests/support/gridops/GridOpsRoundTrip.inc"
 #include "tests/support/gridops/GridOpsSession.inc"
+#include "tests/support/gridops/GridOpsEnds.inc"
 
 // ---- the sort cross-reference list ----
 
@@ -9394,7 +9567,8 @@ int KindCount() { return kKindCount; }
 bool KindDrawn(int Kind)
 {
     const TKind K = TKind(Kind % kKindCount);
-    if (K == kEscUntouched || K == kNoChange || K == kInHandler || K == kWheel)
+    if (K == kEscUntouched || K == kNoChange || K == kInHandler || K == kWheel || K == kEndRoad || K == kHeaderFollows
+        || K == kHandlerOther)
         return KindDrawn(kEditOpen);
     return kWeight[K] > 0 || kViewsWeight[K] > 0;
 }
