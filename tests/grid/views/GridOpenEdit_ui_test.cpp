@@ -1249,8 +1249,9 @@ TEST_F(OpenEdit, AGridEventsHandlerThatInsertsARowAboveLeavesTheEditWithItsRecor
         EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 4)), "typed");
         for (int r = 0; r < Grid->GetRowCount(); ++r)
             for (int c = 0; c < Grid->GetColCount(); ++c)
-                if (c != 1 || r != 4)
+                if (c != 1 || r != 4) {
                     EXPECT_NE(StringToUtf8(Grid->GetCells(c, r)), "typed") << c << "," << r;
+                }
         Grid->OnGetCellColor = nullptr;
         Grid->OnGetCellCursor = nullptr;
         Grid->OnCellChanging = nullptr;
@@ -2926,8 +2927,9 @@ TEST_F(OpenEdit, AHandlersWriteOfTheCellLeavesTheTextTheEditBeganWith)
         }
         Grid->OnEditChange = nullptr;
         Press(C.Key);
-        if (C.Refuses)
+        if (C.Refuses) {
             EXPECT_GE(Validations, 1);
+        }
         // The text editor stays open after Enter (refused or stored).
         Grid->OnCellValidate = nullptr;
         if (EditorOpen())
@@ -3379,8 +3381,9 @@ TEST_F(ScrolledEdit, TheFocusLeavingTheGridEndsAnEditScrolledOutOfView)
             EXPECT_EQ(Validations, 1);
             EXPECT_EQ(Done, 1);
             EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), Refuse ? "c1r3" : "typed");
-            if (!Refuse)
+            if (!Refuse) {
                 EXPECT_TRUE(Grid->GetRowModified(3));
+            }
             Grid->OnCellValidate = nullptr;
             Grid->OnEditingDone = nullptr;
             delete Elsewhere;

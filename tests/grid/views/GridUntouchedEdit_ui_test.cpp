@@ -230,10 +230,11 @@ TEST_F(UntouchedEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
                     Undo->Redo();
                     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, R.Row)), Stored);
                     for (int r = 1; r <= 5; ++r)
-                        if (r != 2)
+                        if (r != 2) {
                             EXPECT_EQ(StringToUtf8(Grid->GetCells(1, r + R.Row - 2)),
                                 "c" + std::to_string(r))
                                 << r;
+                        }
                 }
 }
 
@@ -423,8 +424,9 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
                 EXPECT_EQ(StringToUtf8(Grid->GetCells(1, EndRow)), Stored);
                 EXPECT_EQ(Grid->GetRowModified(EndRow), Stored != W.Kept);
                 EXPECT_EQ(Undo->GetLevel(), Stored != W.Kept ? 1 : 0);
-                if (U.Keys.empty())
+                if (U.Keys.empty()) {
                     EXPECT_EQ(Validations, 0);
+                }
             }
 }
 
