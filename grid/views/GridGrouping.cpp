@@ -210,8 +210,8 @@ void TGridDataViews::Group(int Colindex)
     // A cell edit in the grouped column ends before its values are read;
     // any other edit ends only where the grouping moves its cell.
     G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
-    // The footer's text of the grouped column as it shows now: the rows
-    // brought back for grouping are calculated into the footer's row.
+    // The footer's text of the grouped column as it shows now: bringing the
+    // rows out of view back for grouping calculates the footer over them.
     const String FooterText
         = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
     // Rows the program or a hide filter took out of view are grouped by
