@@ -210,6 +210,10 @@ void TGridDataViews::Group(int Colindex)
     // A cell edit in the grouped column ends before its values are read;
     // any other edit ends only where the grouping moves its cell.
     G.EndEditReadIn(StoredColOf(Colindex), StoredColOf(Colindex));
+    // The footer's text of the grouped column as it shows now: bringing the
+    // rows out of view back for grouping calculates the footer over them.
+    const String FooterText
+        = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
     // Rows the program or a hide filter took out of view are grouped by
     // their own values and out of view again afterwards, where their groups
     // put them, each filter level as it was.
@@ -250,8 +254,7 @@ void TGridDataViews::Group(int Colindex)
 
     FGroupColWidth = G.GetColWidths(G.RealToDisplayCol(StoredColOf(Colindex)).Value);
     FGroupHeader = G.GetFixedRows() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(0)) : String();
-    FGroupFooter
-        = G.GetFixedFooters() > 0 ? G.GetGridCell(StoredColOf(Colindex), ShownRowOf(G.GetRowCount() - 1)) : String();
+    FGroupFooter = FooterText;
     FGroupFooterCalc = acNONE;
     FGroupFooterRow = G.GetFixedFooters() > 0 ? TGroupFooterRow::Footer : TGroupFooterRow::None;
     FGroupFooterRowTag = 0;

@@ -605,6 +605,10 @@ void TDedOzovedUrad::UnHideRowsOf(TRealRow First, TRealRow Last, TUnHide Which)
     FreeHiddenRowLookup();
     SuppressInContracted(Back);
     RestoreAskedFixedRows();
+    // The count setter calculated the footer's row while the rows came back,
+    // when they stood in view and still among the hidden ones (a count of
+    // rows took them twice): now each counts once.
+    CalcAllFooters();
     // Placing waited till every row was back, and runs now: a control of a
     // hidden column goes out of view again.
     ccuCall = Ccu.Old;
@@ -682,6 +686,8 @@ void TDedOzovedUrad::PutStoredRowsBack(bool FilterRowsToo, bool ContractedToo)
             if (TControl* Control = Item->GetControl())
                 Control->SetVisible(true);
     RestoreAskedFixedRows();
+    // The footer's row once the rows stand in view, as in UnHideRowsOf.
+    CalcAllFooters();
     // Placing waited till every row was back, and runs now: a control of a
     // hidden column goes out of view again.
     ccuCall = Ccu.Old;

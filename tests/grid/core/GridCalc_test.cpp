@@ -375,6 +375,49 @@ TEST(GridCalc, FooterCellsFollowTheirCalculation)
     }
 }
 
+// Rows a program brings back count once in the footer's row: the count
+// setter calculates it while they are on their way, still held among the
+// hidden rows, and the footer is calculated again once they stand in view.
+TEST(GridCalc, FooterCountsRowsBroughtBackOnce)
+{
+    struct TCase {
+        const char* Name;
+        bool CalcHidden;
+        std::function<void(TDedOzovedUrad&)> Back;
+        const char* Sum;
+        const char* Count;
+    };
+    auto All = [](TDedOzovedUrad& G) { G.UnHideRowsAll(); };
+    auto Range = [](TDedOzovedUrad& G) { G.UnHideRows(1, 4); };
+    // Stored row 2 back, 4 still hidden.
+    auto One = [](TDedOzovedUrad& G) { G.UnHideRow(2); };
+    const TCase Cases[] = {
+        { "all, hidden rows counted", true, All, "15.00", "4" },
+        { "all, rows in view alone", false, All, "15.00", "4" },
+        { "a range, hidden rows counted", true, Range, "15.00", "4" },
+        { "a range, rows in view alone", false, Range, "15.00", "4" },
+        { "one of two, hidden rows counted", true, One, "15.00", "4" },
+        { "one of two, rows in view alone", false, One, "7.00", "3" },
+        // Nothing brought back: as calculated when the rows went.
+        { "none, hidden rows counted", true, [](TDedOzovedUrad&) {}, "15.00", "4" },
+        { "none, rows in view alone", false, [](TDedOzovedUrad&) {}, "5.00", "2" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        CalcGrid S({ u"1", u"2", u"4", u"8" }, 1);
+        ShowFooter(S.G, acSUM);
+        S.G.GetFloatingFooter()->SetColumnCalc(2, acCOUNT);
+        S.G.GetFloatingFooter()->SetCalculateHiddenRows(C.CalcHidden);
+        S.G.HideRow(2);
+        S.G.HideRow(4);
+        ASSERT_EQ(S.G.GetRowCount(), 4);
+        C.Back(S.G);
+        const int Foot = S.G.GetRowCount() - 1;
+        EXPECT_EQ(S.G.GetCells(1, Foot), String(Utf8ToString(C.Sum)));
+        EXPECT_EQ(S.G.GetCells(2, Foot), String(Utf8ToString(C.Count)));
+    }
+}
+
 // One text cell in a min footer column must not break a row insertion
 // halfway: the footer is recalculated after every change of cells.
 TEST(GridCalc, TextInAMinFooterColumnDoesNotStopInsertRows)

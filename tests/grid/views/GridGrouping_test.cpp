@@ -708,6 +708,43 @@ TEST_F(Grouping, RowsTheProgramHidStayOutAndKeepTheirValues)
     G.SetFilterType(ftHide);
 }
 
+// Group keeps the footer's text of the grouped column, a count as the
+// grid calculated it once the rows the program hid were back for grouping:
+// each of them counted once. The footer switched off while grouped leaves
+// its row a data row, which UnGroup gives that text back.
+TEST_F(Grouping, TheFootersCountOfTheGroupedColumnCountsHiddenRowsOnce)
+{
+    struct TCase {
+        const char* Name;
+        bool Hide;
+        bool CalcHidden;
+        const char* Count;
+    };
+    const TCase Cases[] = {
+        { "a row hidden, hidden rows counted", true, true, "3" },
+        { "a row hidden, rows in view alone", true, false, "2" },
+        { "no row hidden", false, true, "3" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        FillKeys({ u"a", u"a", u"b", u"foot" });
+        TFloatingFooter& Footer = *G.GetFloatingFooter();
+        Footer.SetVisible(true); // the last row is the footer's
+        Footer.SetCalculateHiddenRows(C.CalcHidden);
+        Footer.SetColumnCalc(1, acCOUNT);
+        G.CalcFooter(-1);
+        if (C.Hide)
+            G.HideRow(2);
+        G.Group(1);
+        Footer.SetVisible(false);
+        G.UnGroup();
+        G.UnHideRowsAll();
+        ASSERT_EQ(G.GetRowCount(), 5);
+        EXPECT_EQ(G.GetGridCell(3, 4), u"n4");
+        EXPECT_EQ(G.GetGridCell(1, 4), String(Utf8ToString(C.Count)));
+    }
+}
+
 // A row the program hid before SubGroup takes its sub-group as the rows in
 // view do: it stays out of view, and SubUnGroup gives it back its own
 // value, not the value of the sub-header whose span it lies in.
