@@ -2866,11 +2866,13 @@ private:
     // Lines in sight. A row or column of size 0 (a row a suppressing filter
     // or a contracted node holds out, a line shut to 0) shows nowhere: no
     // key, advance or search leaves the focus there, and no key acts on a
-    // cell there. Display indexes.
+    // cell there. Display indexes. A cell of a merged area is in sight
+    // where any part of the area is: its base may stand on a suppressed row
+    // while the area shows on the rows after it.
     bool RowInSight(int ARow) const;
     bool ColInSight(int ACol) const;
-    bool CellInSight(int ACol, int ARow) const { return ColInSight(ACol) && RowInSight(ARow); }
-    bool FocusCellInSight() const { return CellInSight(GetCol(), GetRow()); }
+    bool CellInSight(int ACol, int ARow);
+    bool FocusCellInSight() { return CellInSight(GetCol(), GetRow()); }
     // The first row (column) in sight from Start on, stepping by Step (1 or
     // -1) no further than Stop; -1 when none.
     int NextRowInSight(int Start, int Step, int Stop) const;

@@ -324,6 +324,21 @@ bool TDedOzovedUrad::ColInSight(int ACol) const
     return ACol >= 0 && ACol < GetColCount() && GetColWidths(ACol) > 0;
 }
 
+bool TDedOzovedUrad::CellInSight(int ACol, int ARow)
+{
+    if (ColInSight(ACol) && RowInSight(ARow))
+        return true;
+    if (ACol < 0 || ARow < 0 || ACol >= GetColCount() || ARow >= GetRowCount())
+        return false;
+    const TGridRect Area = ShownFullCell(ShownColOf(ACol), ShownRowOf(ARow));
+    bool Col = false, Row = false;
+    for (int c = Area.Left; c <= Area.Right && !Col; ++c)
+        Col = ColInSight(c);
+    for (int r = Area.Top; r <= Area.Bottom && !Row; ++r)
+        Row = RowInSight(r);
+    return Col && Row;
+}
+
 int TDedOzovedUrad::NextRowInSight(int Start, int Step, int Stop) const
 {
     return NextInSight(Start, Step, Stop, [this](int r) { return RowInSight(r); });

@@ -429,3 +429,22 @@ TEST_F(KeysInSight, TheSearchLandsOnRowsTheUserSees)
             EXPECT_EQ(Changes(), Changed({ { C.Found.back(), "note", "QQ" } }));
         }
 }
+
+// A merged area whose base stands on a row a suppressing filter holds out
+// shows on its rows in sight: the focus on it is in sight, so Space ticks
+// the area's box (its base's) and the focus stays on the area.
+TEST_F(KeysInSight, AMergedAreaShowsWhereAnyOfItsRowsShows)
+{
+    Build(suSuppressed);
+    const int Paid = Col("paid"), Base = Row("K014");
+    ASSERT_EQ(Grid->GetRowHeights(Base), 0);
+    Grid->MergeCells(Paid, Base, 1, 2); // K014 and K015
+    StartAt("K016.qty");
+    Grid->FocusCell(Paid, Row("K015"));
+    Play({ VK_SPACE });
+    EXPECT_EQ(Changes(), Changed({ { "K014", "paid", "Y" } }));
+    EXPECT_TRUE(Grid->GetRow() == Base || Grid->GetRow() == Row("K015")) << Focus();
+    EXPECT_EQ(Grid->GetCol(), Paid);
+    Play({ VK_DOWN });
+    EXPECT_EQ(Focus(), "K016.paid");
+}
