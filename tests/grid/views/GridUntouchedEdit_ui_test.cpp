@@ -460,3 +460,44 @@ TEST_F(UntouchedEdit, AnEditEndingOnTheTextItBeganWithMarksNothingAfterAHandlers
         EXPECT_EQ(Undo->GetLevel(), Same ? 0 : 1);
     }
 }
+
+// A character the text editor takes is the user's value even where it
+// types over the same text (the cell's own text typed to open the edit):
+// a program's text written meanwhile gives way to it on every road. A
+// character the editor refuses changes nothing, and the program's text
+// stays.
+TEST_F(UntouchedEdit, ACharacterTypedOverTheSameTextIsTheUsersValue)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        const char16_t* Text;
+        const char16_t* Typed;
+        bool Taken;
+    } Cases[] = {
+        { "the cell's own text typed to open the edit", edNormal, u"a", u"a", true },
+        { "the cell's own digit typed in the numbers editor", edNumeric, u"7", u"7", true },
+        { "a letter the numbers editor refuses", edNumeric, u"7", u"x", false },
+    };
+    for (const auto& C : Cases)
+        for (const TRoad& R : kRoads) {
+            if (std::string(R.Name) == "a program's Undo")
+                continue;
+            SCOPED_TRACE(std::string(C.Name) + ", ended by " + R.Name);
+            Build(C.Kind, C.Text);
+            // One click focuses the cell; the key typed opens its editor.
+            ClickCell(1, 2, 20, 5);
+            ASSERT_FALSE(EditorOpen());
+            Headless::Type(C.Typed);
+            Headless::PumpUntilIdle();
+            ASSERT_TRUE(EditorOpen());
+            EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), StringToUtf8(C.Text));
+            Grid->SetCells(1, 2, u"18");
+            R.End(*this);
+            const int Row = RowOfRecord(*Grid, u"id2");
+            const std::string Stored = C.Taken ? StringToUtf8(C.Text) : "18";
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, Row)), Stored);
+            EXPECT_EQ(Grid->GetRowModified(Row), C.Taken);
+            EXPECT_EQ(Undo->GetLevel(), C.Taken ? 1 : 0);
+        }
+}
