@@ -360,16 +360,22 @@ int RowOfRecord(TDedOzovedUrad& G, const char16_t* Id)
 // Untouched, its end stores nothing, so a text a program wrote into the
 // cell since the load (an opening handler's, a write while it is open)
 // stays, and an opening handler that moves the record loads the record's
-// own text. A text typed and typed back is still the user's: it is stored
-// like any typed text (over a program's text written meanwhile, too).
+// own text. A write by a handler the open editor fires (the property query
+// it makes once it holds the text) is the edit's own: its end undoes it,
+// as Esc does. A text typed and typed back is still the user's: it is
+// stored like any typed text (over a program's text written meanwhile,
+// too).
 TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad)
 {
     const struct {
         const char* Name;
         // Set before the editor opens, or run once it is open.
         std::function<void(UntouchedEdit&)> Before, After;
-        // The text the record holds once the editor is open.
+        // The text the edit keeps (what Esc gives back).
         const char* Kept;
+        // The text the record holds once the editor is open, where it is
+        // not the kept one.
+        const char* Shown = nullptr;
     } Writers[] = {
         { "OnGetEditText writes the cell",
             [](UntouchedEdit& T) {
@@ -388,6 +394,14 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
                 };
             },
             nullptr, "n3" },
+        { "OnGetEditorPropInt writes the cell",
+            [](UntouchedEdit& T) {
+                T.Grid->OnGetEditorPropInt = [&T, Once = true](TObject*, int, int ARow) mutable {
+                    if (std::exchange(Once, false))
+                        T.Grid->SetCells(1, ARow, u"10");
+                };
+            },
+            nullptr, "n3", "10" },
     };
     const struct {
         const char* Name;
@@ -411,7 +425,7 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
                 if (W.After)
                     W.After(*this);
                 const int Row = RowOfRecord(*Grid, u"id2");
-                ASSERT_EQ(StringToUtf8(Grid->GetCells(1, Row)), W.Kept);
+                ASSERT_EQ(StringToUtf8(Grid->GetCells(1, Row)), W.Shown ? W.Shown : W.Kept);
                 // The editor shows the record's text as it was loaded.
                 EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "n3");
                 for (const WORD Key : U.Keys)
@@ -501,3 +515,4 @@ TEST_F(UntouchedEdit, ACharacterTypedOverTheSameTextIsTheUsersValue)
             EXPECT_EQ(Undo->GetLevel(), C.Taken ? 1 : 0);
         }
 }
+
