@@ -33,6 +33,24 @@ int MoveRow(int i) { return 1 + (i * 7) % 997; }
 
 String Typed(int i) { return Utf8ToString("typed " + std::to_string(i)); }
 
+// The user's typing into the open editor: its whole text selected and the
+// characters typed over it, each through the editor's own character
+// handling as a key's character message reaches it (a program's SetText
+// would be no change of the user's, and store nothing).
+void TypeOver(TCustomEdit* Edit, const String& Text)
+{
+    Edit->SelectAll();
+    for (const char16_t Ch : Text)
+        Edit->Perform(WM_CHAR, WPARAM(Ch), 0);
+}
+
+// The text the last move typed is in its cell: the runs measured the store.
+template<class Grid>
+bool StoredTheTyping(Grid* G)
+{
+    return G->GetCells(MoveCol(kMoves - 1), MoveRow(kMoves - 1)) == Typed(kMoves - 1);
+}
+
 template<class Grid>
 void Fill(Grid* G, int Rows)
 {
@@ -76,7 +94,7 @@ struct TEditScreen {
             for (int i = 0; i < kMoves; ++i) {
                 Grid->ShowInplaceEdit();
                 auto* Edit = Grid->GetNormalEdit();
-                Edit->SetText(Typed(i));
+                TypeOver(Edit, Typed(i));
                 Grid->ValidateCell(Edit->GetText());
                 Grid->HideInplaceEdit();
                 Grid->MoveColRow(MoveCol(i + 1), MoveRow(i + 1), true, true);
@@ -116,7 +134,7 @@ struct TPlainScreen {
             const auto t = std::chrono::steady_clock::now();
             for (int i = 0; i < kMoves; ++i) {
                 Grid->ShowEditor();
-                Grid->GetInplaceEditor()->SetText(Typed(i));
+                TypeOver(Grid->GetInplaceEditor(), Typed(i));
                 Grid->HideEditor();
                 Grid->MoveColRow(MoveCol(i + 1), MoveRow(i + 1), true, true);
                 Headless::PumpUntilIdle();
@@ -136,17 +154,25 @@ int main()
     std::printf("%d focus moves with the text editor open (open, type, validate, store, move), best of %d runs\n",
         kMoves, kReps);
     double Big = 0, Small = 0, Plain = 0;
+    bool Stored = true;
     {
         TEditScreen Screen(kBig);
         Big = Screen.Run();
+        Stored = Stored && StoredTheTyping(Screen.Grid);
     }
     {
         TEditScreen Screen(kSmall);
         Small = Screen.Run();
+        Stored = Stored && StoredTheTyping(Screen.Grid);
     }
     {
         TPlainScreen Screen(kBig);
         Plain = Screen.Run();
+        Stored = Stored && StoredTheTyping(Screen.Grid);
+    }
+    if (!Stored) {
+        std::printf("the typed text was not stored: the figures measure no store\n");
+        return 1;
     }
     std::printf("  string grid, %d x %d:   %8.1f us per move\n", kBig, kCols, Big);
     std::printf("  string grid, %d x %d:     %8.1f us per move\n", kSmall, kCols, Small);

@@ -5675,6 +5675,9 @@ private:
     // An editor the user did not change committed the kept text: the end
     // that follows leaves the cell, whatever the editor shows by then.
     bool FEditKeepsCell { false };
+    // A handler of the open cell edit wrote its cell: an end that stores
+    // nothing gives the cell its kept text back, as Esc does.
+    bool FEditHandlerWrote { false };
 public:
     // Whether the user changed the open editor's value (true while no
     // editor is open).

@@ -39,7 +39,7 @@ void TDedOzovedUrad::BeginCellSession()
     FEditCancelled = false;
     // Nothing changed yet: an editor control notes its own start; the text
     // editor's typed start reaches it as a key.
-    FEditorChanged = FEditKeepsCell = false;
+    FEditorChanged = FEditKeepsCell = FEditHandlerWrote = false;
     FEditUndoEntry = FSessionUndoEntry = -1;
     FEditMarkedRow = 0;
     ++FCellSessionCount;
@@ -188,10 +188,14 @@ void TDedOzovedUrad::EditedCellWriting(int ACol, int ARow, const String& Value)
     // it is done. A handler the opening fires before the editor holds the
     // value writes the text the edit then begins with.
     const bool Program = WriteFromOutsideEdit();
-    if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && Program
-        && !TBaseGrid::IsDestroying() && !HoldsEditor()) {
-        // The program's text is the cell's text from now on.
-        EditBeginsWith(Value);
+    if (FCellSession && ACol == FCellSessionBase.X && ARow == FCellSessionBase.Y && !TBaseGrid::IsDestroying()
+        && !HoldsEditor()) {
+        // The program's text is the cell's text from now on; a handler's
+        // is undone by an end that stores nothing.
+        if (Program)
+            EditBeginsWith(Value);
+        else
+            FEditHandlerWrote = true;
     }
     if (FFormSession && Program && !TBaseGrid::IsDestroying()) {
         const TStoredCell Base = BaseCell(StoredColOf(FCtrlXY.X), ShownRowOf(FCtrlXY.Y));

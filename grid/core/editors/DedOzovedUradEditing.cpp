@@ -440,9 +440,11 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     // Cancelled, the cell gets back the text the edit began with (or the
     // one a program wrote since), exactly: no editor's value is read, so no
     // number, entry, colour or date made of it. An editor whose value the
-    // user did not change leaves the cell as it is: what it made of the
-    // cell's text (a spin's 0, a list's first entry, today's date) is no
-    // value anybody chose. Either way the edit is off before the editor
+    // user did not change stores nothing: what it made of the cell's text
+    // (a spin's 0, a list's first entry, today's date) is no value anybody
+    // chose; a write of the cell by the edit's own handlers (the property
+    // query the text editor makes once it holds the text) is undone as Esc
+    // undoes it. Either way the edit is off before the editor
     // goes, so nothing its hiding reports writes. The kept text goes to
     // the record typed in as the editor is away: a handler its hiding fires
     // (a list's close-up) may have moved, hidden or removed the record, or
@@ -450,7 +452,8 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
     // still is.
     const TEditorKind& Kind = EditorKindOf(EditControl);
     const bool Cancelled = std::exchange(FEditCancelled, false) || FEditorOpening;
-    if (Cancelled) {
+    const bool Untouched = !Cancelled && !EditorChanged();
+    if (Cancelled || (Untouched && FEditHandlerWrote)) {
         const String Kept = FCellCache;
         TGridEditSession Edited(*this, TEditSessionKind::Cell, StoredColOf(RCol), DisplayToRealRow(ShownRowOf(ARow)));
         Kind.PutAway(*this);
@@ -459,7 +462,7 @@ void TDedOzovedUrad::StoreEditorValue(TDisplayCol Col, TDisplayRow Row)
             if (GetStoredRowCell(Base.Col, Base.Row) != Kept)
                 WriteIntoEditedCell(Edited, Kept);
         }
-    } else if (!EditorChanged()) {
+    } else if (Untouched) {
         Kind.PutAway(*this);
     } else {
         Kind.Store(*this, RCol, ARow);

@@ -380,7 +380,9 @@ bool TLumInplaceEdit::CharFilter(TMessage& Message)
                 SetSelStart(OldCaret + 1);
             }
         }
-        NoteUserChange(From);
+        // A character typed over the same selected text (the cell's own
+        // text typed to open the edit) is the user's value all the same.
+        NoteUserChange(From, Ch >= 32);
     }
 
     // A typed character that filled the text moves on. Enter and the other
@@ -405,9 +407,9 @@ bool TLumInplaceEdit::ChangedSince(const TUserChange& From)
     return From.Edit == Grid()->FCellSessionCount && GetText() != From.Before;
 }
 
-void TLumInplaceEdit::NoteUserChange(const TUserChange& From)
+void TLumInplaceEdit::NoteUserChange(const TUserChange& From, bool Typed)
 {
-    if (ChangedSince(From))
+    if (From.Edit == Grid()->FCellSessionCount && (Typed || GetText() != From.Before))
         Grid()->NoteEditorChanged();
 }
 

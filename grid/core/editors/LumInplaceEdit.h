@@ -68,14 +68,16 @@ private:
     // The edit's value changed by the user: a key, a paste, a cut or an
     // undo that left the text other than Before, in the edit that was open
     // then (a key that ended it and opened the next changes nothing of
-    // that one's). The grid's own loads and restores are no change.
+    // that one's). A printable character the edit took is a change even
+    // where it typed over the same text: the user entered that value. The
+    // grid's own loads and restores are no change.
     struct TUserChange {
         String Before;
         unsigned Edit;
     };
     TUserChange UserChangeFrom();
     bool ChangedSince(const TUserChange& From);
-    void NoteUserChange(const TUserChange& From);
+    void NoteUserChange(const TUserChange& From, bool Typed = false);
     bool KindAcceptsChar(Char& Ch, bool CtrlHeld);
     bool KeyDownMessage(TMessage& Message);
     void KeyUpMessage(TMessage& Message);

@@ -192,9 +192,12 @@ bool TDedOzovedUrad::SelectCell(int ACol, int ARow)
     const bool ControlCell = IsControlCell(StoredColOf(CurRCol), ShownRowOf(GetRow()));
     if ((GetEditorMode() || FEditing) && !EditorFocused && !(ControlCell && FIsDBVersion) && !HoldsEditor()) {
         // An edit's value is validated before the focus leaves (the text
-        // editor validates itself while it has the focus).
+        // editor validates itself while it has the focus). One the user
+        // changed nothing in offers the text it kept, whatever the focus
+        // cell holds by then: no value of the user's, it marks nothing.
         const String Old = FCellCache;
-        const bool Valid = IsWideCell(StoredColOf(CurRCol), ShownRowOf(GetRow()))
+        const bool Valid = EditLeavesCell() ? ValidateCell(FCellCache)
+            : IsWideCell(StoredColOf(CurRCol), ShownRowOf(GetRow()))
             ? ValidateCellWide(GetWideCells(StoredColOf(CurRCol), ShownRowOf(GetRow())))
             : ValidateCell(GetCurrentCell());
         Allow = Valid;

@@ -135,7 +135,11 @@ TEST_F(EditGrid, EachKindOpensItsEditorAndStoresItsValue)
         if (C.TextEditor) {
             EXPECT_EQ(Grid->GetNormalEdit()->GetText(), u"c2r3");
             EXPECT_EQ(Grid->GetCellEditor(), static_cast<TWinControl*>(Grid->GetNormalEdit()));
-            Grid->GetNormalEdit()->SetText(u"41");
+            // Typed over the whole text, as a user does: a program's
+            // SetText is no change of the user's, and stores nothing.
+            Grid->GetNormalEdit()->SelectAll();
+            Headless::Type(u"41");
+            Headless::PumpUntilIdle();
         }
         Grid->HideInplaceEdit();
         Headless::PumpUntilIdle();
@@ -380,7 +384,9 @@ TEST_F(EditGrid, DoneInplaceEditMovesOnByTheKey)
         Grid->OnAutoAddRow = [&](TObject*, int) { ++Appended; };
         Open(2, C.StartRow);
         ASSERT_TRUE(TextEditorShows());
-        Grid->GetNormalEdit()->SetText(u"typed");
+        Grid->GetNormalEdit()->SelectAll();
+        Headless::Type(u"typed");
+        Headless::PumpUntilIdle();
         Grid->DoneInplaceEdit(C.Key, C.Shift ? TShiftState { ssShift } : TShiftState {});
         Headless::PumpUntilIdle();
         EXPECT_EQ(Cell(2, C.StartRow), "typed");

@@ -361,16 +361,22 @@ int RowOfRecord(TDedOzovedUrad& G, const char16_t* Id)
 // Untouched, its end stores nothing, so a text a program wrote into the
 // cell since the load (an opening handler's, a write while it is open)
 // stays, and an opening handler that moves the record loads the record's
-// own text. A text typed and typed back is still the user's: it is stored
-// like any typed text (over a program's text written meanwhile, too).
+// own text. A write by a handler the open editor fires (the property query
+// it makes once it holds the text) is the edit's own: its end undoes it,
+// as Esc does. A text typed and typed back is still the user's: it is
+// stored like any typed text (over a program's text written meanwhile,
+// too).
 TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad)
 {
     const struct {
         const char* Name;
         // Set before the editor opens, or run once it is open.
         std::function<void(UntouchedEdit&)> Before, After;
-        // The text the record holds once the editor is open.
+        // The text the edit keeps (what Esc gives back).
         const char* Kept;
+        // The text the record holds once the editor is open, where it is
+        // not the kept one.
+        const char* Shown = nullptr;
     } Writers[] = {
         { "OnGetEditText writes the cell",
             [](UntouchedEdit& T) {
@@ -389,6 +395,14 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
                 };
             },
             nullptr, "n3" },
+        { "OnGetEditorPropInt writes the cell",
+            [](UntouchedEdit& T) {
+                T.Grid->OnGetEditorPropInt = [&T, Once = true](TObject*, int, int ARow) mutable {
+                    if (std::exchange(Once, false))
+                        T.Grid->SetCells(1, ARow, u"10");
+                };
+            },
+            nullptr, "n3", "10" },
     };
     const struct {
         const char* Name;
@@ -412,7 +426,7 @@ TEST_F(UntouchedEdit, AnUntouchedTextEditorKeepsAProgramsTextWrittenSinceItsLoad
                 if (W.After)
                     W.After(*this);
                 const int Row = RowOfRecord(*Grid, u"id2");
-                ASSERT_EQ(StringToUtf8(Grid->GetCells(1, Row)), W.Kept);
+                ASSERT_EQ(StringToUtf8(Grid->GetCells(1, Row)), W.Shown ? W.Shown : W.Kept);
                 // The editor shows the record's text as it was loaded.
                 EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), "n3");
                 for (const WORD Key : U.Keys)
@@ -462,3 +476,45 @@ TEST_F(UntouchedEdit, AnEditEndingOnTheTextItBeganWithMarksNothingAfterAHandlers
         EXPECT_EQ(Undo->GetLevel(), Same ? 0 : 1);
     }
 }
+
+// A character the text editor takes is the user's value even where it
+// types over the same text (the cell's own text typed to open the edit):
+// a program's text written meanwhile gives way to it on every road. A
+// character the editor refuses changes nothing, and the program's text
+// stays.
+TEST_F(UntouchedEdit, ACharacterTypedOverTheSameTextIsTheUsersValue)
+{
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        const char16_t* Text;
+        const char16_t* Typed;
+        bool Taken;
+    } Cases[] = {
+        { "the cell's own text typed to open the edit", edNormal, u"a", u"a", true },
+        { "the cell's own digit typed in the numbers editor", edNumeric, u"7", u"7", true },
+        { "a letter the numbers editor refuses", edNumeric, u"7", u"x", false },
+    };
+    for (const auto& C : Cases)
+        for (const TRoad& R : kRoads) {
+            if (std::string(R.Name) == "a program's Undo")
+                continue;
+            SCOPED_TRACE(std::string(C.Name) + ", ended by " + R.Name);
+            Build(C.Kind, C.Text);
+            // One click focuses the cell; the key typed opens its editor.
+            ClickCell(1, 2, 20, 5);
+            ASSERT_FALSE(EditorOpen());
+            Headless::Type(C.Typed);
+            Headless::PumpUntilIdle();
+            ASSERT_TRUE(EditorOpen());
+            EXPECT_EQ(StringToUtf8(Grid->GetInplaceEditor()->GetText()), StringToUtf8(C.Text));
+            Grid->SetCells(1, 2, u"18");
+            R.End(*this);
+            const int Row = RowOfRecord(*Grid, u"id2");
+            const std::string Stored = C.Taken ? StringToUtf8(C.Text) : "18";
+            EXPECT_EQ(StringToUtf8(Grid->GetCells(1, Row)), Stored);
+            EXPECT_EQ(Grid->GetRowModified(Row), C.Taken);
+            EXPECT_EQ(Undo->GetLevel(), C.Taken ? 1 : 0);
+        }
+}
+
