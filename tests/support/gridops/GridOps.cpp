@@ -1286,7 +1286,9 @@ private:
     // disabled, not suppressed).
     bool Reachable(const TGridRect& R);
     void Select(const TGridRect& R);
-    TModelRow& RowAt(int DRow) { return M.Rows[std::size_t(M.ShownRows()[std::size_t(DRow - kFixedRows)])]; }
+    // Checked: a step that names a row out of view is the model's fault,
+    // reported as one rather than read past the rows.
+    TModelRow& RowAt(int DRow) { return M.Rows.at(std::size_t(M.ShownRows().at(std::size_t(DRow - kFixedRows)))); }
     bool AnySuppressed() const;
     // The text the writers take for each shown row (the header row first)
     // and column (every stored column with AllCols); InSightOnly: a copy's,
@@ -2828,6 +2830,13 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
         return std::pair<int, int> { A.First, A.Top };
     };
+    auto AreaShows = [&](int k) {
+        const TShownArea A = AreaInView(Rows[std::size_t(d)], k);
+        for (int r = A.Top; r <= A.Bottom; ++r)
+            if (r >= kFixedRows && !M.Suppressed(M.Rows[std::size_t(Rows[std::size_t(r - kFixedRows)])]))
+                return true;
+        return false;
+    };
     // A program toggles a box on any row; Space works the focus cell's box
     // wherever a program put the focus or a filter left it, on a disabled
     // row too, and a click works a disabled row's box (the row refuses the
@@ -2887,7 +2896,9 @@ std::string TPlay::Toggle(const TStep& S, TKind How)
         Headless::Key(VK_SPACE);
         Pump();
         Done = "Space on shown cell " + std::to_string(k) + "," + std::to_string(DRow);
-        if (M.Suppressed(Row)) {
+        // A merged area shows wherever one of its rows has height: Space on
+        // its cell on a row without height works the area's box.
+        if (M.Suppressed(Row) && !AreaShows(k)) {
             WantFocus = TPoint(k, DRow);
             return Done + ", a row without height: nothing";
         }
@@ -6834,7 +6845,11 @@ std::string TPlay::Search(const TStep& S)
         auto Seen = [&](int i) { return !M.Suppressed(M.Rows[std::size_t(i)]); };
         const auto After = std::find_if(std::upper_bound(InView.begin(), InView.end(), F.Row), InView.end(), Seen);
         const auto Before = std::find_if(InView.rbegin(), InView.rend(), Seen);
-        Place = After != InView.end() ? *After : Before != InView.rend() ? *Before : F.Row;
+        // With no row in sight at all, the last row in view is the place.
+        Place = After != InView.end() ? *After
+            : Before != InView.rend() ? *Before
+            : !InView.empty()         ? InView.back()
+                                      : F.Row;
     }
     const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
     if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end() || M.Suppressed(Row)) && !PlaceRow.Disabled) {
