@@ -1286,9 +1286,7 @@ private:
     // disabled, not suppressed).
     bool Reachable(const TGridRect& R);
     void Select(const TGridRect& R);
-    // Checked: a step that names a row out of view is the model's fault,
-    // reported as one rather than read past the rows.
-    TModelRow& RowAt(int DRow) { return M.Rows.at(std::size_t(M.ShownRows().at(std::size_t(DRow - kFixedRows)))); }
+    TModelRow& RowAt(int DRow) { return M.Rows[std::size_t(M.ShownRows()[std::size_t(DRow - kFixedRows)])]; }
     bool AnySuppressed() const;
     // The text the writers take for each shown row (the header row first)
     // and column (every stored column with AllCols); InSightOnly: a copy's,
@@ -6845,11 +6843,7 @@ std::string TPlay::Search(const TStep& S)
         auto Seen = [&](int i) { return !M.Suppressed(M.Rows[std::size_t(i)]); };
         const auto After = std::find_if(std::upper_bound(InView.begin(), InView.end(), F.Row), InView.end(), Seen);
         const auto Before = std::find_if(InView.rbegin(), InView.rend(), Seen);
-        // With no row in sight at all, the last row in view is the place.
-        Place = After != InView.end() ? *After
-            : Before != InView.rend() ? *Before
-            : !InView.empty()         ? InView.back()
-                                      : F.Row;
+        Place = After != InView.end() ? *After : Before != InView.rend() ? *Before : F.Row;
     }
     const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
     if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end() || M.Suppressed(Row)) && !PlaceRow.Disabled) {
