@@ -1286,7 +1286,7 @@ private:
     // disabled, not suppressed).
     bool Reachable(const TGridRect& R);
     void Select(const TGridRect& R);
-    TModelRow& RowAt(int DRow) { return M.Rows[std::size_t(M.ShownRows()[std::size_t(DRow - kFixedRows)])]; }
+    TModelRow& RowAt(int DRow) { return M.Rows.at(std::size_t(M.ShownRows().at(std::size_t(DRow - kFixedRows)))); }
     bool AnySuppressed() const;
     // The text the writers take for each shown row (the header row first)
     // and column (every stored column with AllCols); InSightOnly: a copy's,
@@ -6837,13 +6837,19 @@ std::string TPlay::Search(const TStep& S)
     // Under disjunct rows the focus goes to the row in sight at the match's
     // place (the first one after a row out of view or without height, the
     // last one after the last), its column staying, and that row alone is
-    // selected, as on a match in view.
+    // selected, as on a match in view. With no row in sight at all it goes
+    // to the row in view at the match's place (the next one after a row out
+    // of view, the last one after the last).
     int Place = F.Row;
-    if (d == InView.end() || M.Suppressed(Row)) {
+    if ((d == InView.end() || M.Suppressed(Row)) && !InView.empty()) {
         auto Seen = [&](int i) { return !M.Suppressed(M.Rows[std::size_t(i)]); };
-        const auto After = std::find_if(std::upper_bound(InView.begin(), InView.end(), F.Row), InView.end(), Seen);
+        const auto Next = d != InView.end() ? d : std::upper_bound(InView.begin(), InView.end(), F.Row);
+        const auto After = std::find_if(Next, InView.end(), Seen);
         const auto Before = std::find_if(InView.rbegin(), InView.rend(), Seen);
-        Place = After != InView.end() ? *After : Before != InView.rend() ? *Before : F.Row;
+        Place = After != InView.end() ? *After
+            : Before != InView.rend() ? *Before
+            : Next != InView.end()    ? *Next
+                                      : InView.back();
     }
     const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
     if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end() || M.Suppressed(Row)) && !PlaceRow.Disabled) {
