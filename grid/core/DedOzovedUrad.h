@@ -2878,12 +2878,13 @@ private:
     int NextRowInSight(int Start, int Step, int Stop) const;
     int NextColInSight(int Start, int Step, int Stop) const;
     // Where a move of the focus from the cell From aimed at the cell To ends:
-    // on each axis it travelled along, To when it is in sight, else the
-    // nearest line in sight beyond To in the direction of travel, else the
-    // nearest one back towards From (From itself when it is in sight), From
-    // when no line of the grid is; on an axis it did not travel along, the
-    // line it stands on.
-    TPoint CellInSightFor(TPoint From, TPoint To) const;
+    // To when the cell is in sight (a merged area's cell where any part of
+    // the area is); else on each axis it travelled along, To when the line
+    // is in sight, else the nearest line in sight beyond To in the
+    // direction of travel, else the nearest one back towards From (From
+    // itself when it is in sight), From when no line of the grid is; on an
+    // axis it did not travel along, the line it stands on.
+    TPoint CellInSightFor(TPoint From, TPoint To);
     // A key or step moved the focus from From onto a line out of sight: it
     // goes on to the cell CellInSightFor names. True when it moved.
     bool KeepFocusInSight(TPoint From);

@@ -243,13 +243,16 @@ int TDedOzovedUrad::AdjacentVisibleCol(TDisplayCol ShownCol, bool Forward)
         Candidate += Forward ? Area.Right - Area.Left : Area.Left - Area.Right;
     }
     const int End = ColCount - FFixedRightCols;
+    // A column without width is passed, but not a merged area's column
+    // where the area shows on another.
+    auto Unseen = [&](int c) { return GetColWidths(c) == 0 && !CellInSight(c, GetRow()); };
     if (Forward) {
-        while (Candidate < End && GetColWidths(Candidate) == 0)
+        while (Candidate < End && Unseen(Candidate))
             ++Candidate;
         if (Candidate >= End)
             return ACol;
     } else {
-        while (Candidate >= Fixed && Candidate < ColCount && GetColWidths(Candidate) == 0)
+        while (Candidate >= Fixed && Candidate < ColCount && Unseen(Candidate))
             --Candidate;
         if (Candidate < Fixed)
             return ACol;
@@ -268,13 +271,16 @@ int TDedOzovedUrad::AdjacentVisibleRow(TDisplayRow ShownRow)
     if (GetCol() >= 0 && GetCol() < GetColCount() && IsMergedCell(RCol, ShownRowOf(ARow)))
         Candidate += Down ? CellSpan(RCol, ShownRowOf(ARow)).Y : -CellSpan(RCol, ShownRowOf(ARow)).Y;
     const int End = RowCount - GetRowsBelowData();
+    // A row without height is passed, but not a merged area's row where the
+    // area shows on another.
+    auto Unseen = [&](int r) { return GetRowHeights(r) == 0 && !CellInSight(GetCol(), r); };
     if (Down) {
-        while (Candidate < End && GetRowHeights(Candidate) == 0)
+        while (Candidate < End && Unseen(Candidate))
             ++Candidate;
         if (Candidate >= End)
             return ARow;
     } else {
-        while (Candidate >= Fixed && Candidate < RowCount && GetRowHeights(Candidate) == 0)
+        while (Candidate >= Fixed && Candidate < RowCount && Unseen(Candidate))
             --Candidate;
         if (Candidate < Fixed)
             return ARow < RowCount && GetRowHeights(ARow) == 0 ? -1 : ARow;
@@ -349,8 +355,12 @@ int TDedOzovedUrad::NextColInSight(int Start, int Step, int Stop) const
     return NextInSight(Start, Step, Stop, [this](int c) { return ColInSight(c); });
 }
 
-TPoint TDedOzovedUrad::CellInSightFor(TPoint From, TPoint To) const
+TPoint TDedOzovedUrad::CellInSightFor(TPoint From, TPoint To)
 {
+    // An area's cell on a line without size shows where the area does; the
+    // move ends on the area, not past it.
+    if (CellInSight(To.X, To.Y))
+        return To;
     return TPoint(LineInSightFor(From.X, To.X, GetFixedCols(), GetColCount() - 1,
                       [this](int c) { return ColInSight(c); }),
         LineInSightFor(From.Y, To.Y, GetFixedRows(), GetRowCount() - 1, [this](int r) { return RowInSight(r); }));
@@ -371,9 +381,16 @@ bool TDedOzovedUrad::MoveFocusInSight(TPoint From, TPoint Aim)
 bool TDedOzovedUrad::KeepFocusInSight(TPoint From)
 {
     const TPoint At(GetCol(), GetRow());
-    // A key that left the focus where it stood moved nothing to correct.
+    // A key that left the focus where it stood moved nothing to correct:
+    // nor did one that moved it inside the merged area it stood on (a cut
+    // reselecting the area), in sight or not.
     if (At == From || FocusCellInSight())
         return false;
+    if (From.X >= 0 && From.Y >= 0 && From.X < GetColCount() && From.Y < GetRowCount()) {
+        const TGridRect Area = ShownFullCell(ShownColOf(From.X), ShownRowOf(From.Y));
+        if (At.X >= Area.Left && At.X <= Area.Right && At.Y >= Area.Top && At.Y <= Area.Bottom)
+            return false;
+    }
     return MoveFocusInSight(From, At);
 }
 

@@ -432,8 +432,10 @@ TEST_F(KeysInSight, TheSearchLandsOnRowsTheUserSees)
 
 // A merged area whose base stands on a row a suppressing filter holds out
 // shows on its rows in sight: the focus on it is in sight, so Space ticks
-// the area's box (its base's) and the focus stays on the area.
-TEST_F(KeysInSight, AMergedAreaShowsWhereAnyOfItsRowsShows)
+// the area's box (its base's) and the focus stays on the area; the arrows
+// come onto it from either side. So does an area whose base column is shut
+// to width 0.
+TEST_F(KeysInSight, AMergedAreaShowsWhereAnyOfItsLinesShows)
 {
     Build(suSuppressed);
     const int Paid = Col("paid"), Base = Row("K014");
@@ -447,4 +449,23 @@ TEST_F(KeysInSight, AMergedAreaShowsWhereAnyOfItsRowsShows)
     EXPECT_EQ(Grid->GetCol(), Paid);
     Play({ VK_DOWN });
     EXPECT_EQ(Focus(), "K016.paid");
+    // Up from below comes back onto the area, not past it.
+    Play({ VK_UP });
+    EXPECT_TRUE(Grid->GetRow() == Base || Grid->GetRow() == Row("K015")) << Focus();
+    EXPECT_EQ(Grid->GetCol(), Paid);
+
+    // qty shut, city beside it shown: Left from note lands on the area of
+    // qty and paid, not on city past it.
+    Build(suColsShut, [](TDedOzovedUrad& G) {
+        G.SetColWidths(1, 64);
+        G.SetColWidths(2, 0);
+    });
+    const int Qty = Col("qty");
+    Grid->MergeCells(Qty, Row("K005"), 2, 1); // qty and paid
+    StartAt("K005.note");
+    Play({ VK_LEFT });
+    EXPECT_TRUE(Grid->GetCol() == Qty || Grid->GetCol() == Paid) << Focus();
+    EXPECT_EQ(Grid->GetRow(), Row("K005"));
+    Play({ VK_RIGHT });
+    EXPECT_EQ(Focus(), "K005.note");
 }

@@ -2249,6 +2249,13 @@ TEST_F(GridOps, FoundSequencesAgreeWithTheModel)
         // A search among hidden rows after a narrowing, the match's row out
         // of view: the focus goes to the next row in view at its place.
         { "seed 50401", 0xc4e1, { { 0x14, 0x74, 0x3a, 0x7e }, { 0x39, 0x78, 0x93, 0xb9 } } },
+        // Ctrl+X over a program's selection of a merged area whose rows a
+        // suppressing filter holds out: the cut reselects the area, moving
+        // the focus from its base to its last cell, and the grid took that
+        // for a key's move out of sight and walked the focus off the area.
+        { "seed 47787", 0xbaab,
+            { { 0x63, 0xb, 0xc1, 0x77 }, { 0x46, 0x3b, 0x3c, 0x5b }, { 0x15, 0x6e, 0x14, 0xdd }, { 0x4c, 0x9a, 0x61, 0x2e },
+              { 0x4b, 0xb9, 0xdd, 0x7e }, { 0x44, 0x97, 0x3, 0xfb }, { 0x54, 0x6, 0x37, 0x14 }, { 0x26, 0x23, 0xe7, 0xbc } } },
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
