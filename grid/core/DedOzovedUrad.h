@@ -2723,7 +2723,8 @@ public:
     // Focuses the grid, goes to the cell and shows the in-place editor.
     GRID_PUBLIC_INT void EditCell(int ACol, int ARow);
     // The platform's move with the selection anchor, scrolling the cell into view.
-    GRID_PUBLIC_INT void MoveFocusTo(int ACol, int ARow);
+    GRID_PUBLIC_INT void MoveFocusTo(int ACol, int ARow) { MoveFocusTo(ShownColOf(ACol), ShownRowOf(ARow)); }
+    void MoveFocusTo(TDisplayCol ACol, TDisplayRow ARow);
     // Per real row; the modified mark is drawn in column 0. A negative row
     // reads False and is not written. The grid's own code passes the typed
     // row.

@@ -337,8 +337,9 @@ void TDedOzovedUrad::GotoFoundCell(TPoint Cell)
     } else {
         // The cell is reached in one move: a row move first would pass
         // through the focus column, where an area covering the match's row
-        // hands the focus on to its base row before the column changes.
-        MoveColRow(ShownFindCol(Cell.X), Row, true, true);
+        // hands the focus on to its base row before the column changes. A
+        // match in the cell typed in moves nothing, and its edit stays open.
+        MoveFocusTo(ShownColOf(ShownFindCol(Cell.X)), ShownRowOf(Row));
         SetRowEx(GetRow());
         SetCol(GetCol());
     }

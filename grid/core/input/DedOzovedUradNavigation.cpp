@@ -79,15 +79,15 @@ void TDedOzovedUrad::EditCell(int ACol, int ARow)
     ShowInplaceEdit();
 }
 
-void TDedOzovedUrad::MoveFocusTo(int ACol, int ARow)
+void TDedOzovedUrad::MoveFocusTo(TDisplayCol ACol, TDisplayRow ARow)
 {
     // A move onto the cell being edited moves nothing: the cell query would
     // end the edit the user is typing in. The range still collapses onto it.
-    if (EditMode && ACol == GetCol() && ARow == GetRow()) {
-        FocusCell(ShownColOf(ACol), ShownRowOf(ARow));
+    if (EditMode && ACol.Value == GetCol() && ARow.Value == GetRow()) {
+        FocusCell(ACol, ARow);
         return;
     }
-    MoveColRow(ACol, ARow, true, true);
+    MoveColRow(ACol.Value, ARow.Value, true, true);
 }
 
 // ---- row flags ----

@@ -811,6 +811,8 @@ TEST_F(OpenEdit, AProgramsFocusMoveEndsTheEditFirst)
         { "SelectRows", None, [](TDedOzovedUrad& G) { G.SelectRows(1, 2); } },
         { "GotoCell", None, [](TDedOzovedUrad& G) { G.GotoCell(2, 5); } },
         { "MoveFocusTo", None, [](TDedOzovedUrad& G) { G.MoveFocusTo(2, 5); } },
+        { "a search going to a match in another cell", None,
+            [](TDedOzovedUrad& G) { G.Find(TPoint(-1, -1), u"c1r5", { fnAutoGoto }); } },
         { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(5); } },
         { "SetRow onto a check box", [](TDedOzovedUrad& G) { G.AddCheckBox(1, 1, false, false); },
             [](TDedOzovedUrad& G) { G.SetRow(1); } },
@@ -1425,8 +1427,9 @@ TEST_F(OpenEdit, AValidationHandlerThatChangesRowsKeepsTheWrite)
 }
 
 // A member that changes nothing (a count or a fixed count set to what it
-// is, the focus set where it is) leaves the edit open, and what the user
-// types next goes on into it.
+// is, the focus set where it is, a search going to a match in the cell
+// typed in) leaves the edit open, and what the user types next goes on
+// into it.
 TEST_F(OpenEdit, ASetterGivenWhatItHasLeavesTheEditOpen)
 {
     const std::vector<TMember> Members {
@@ -1435,6 +1438,14 @@ TEST_F(OpenEdit, ASetterGivenWhatItHasLeavesTheEditOpen)
         { "SetRow", None, [](TDedOzovedUrad& G) { G.SetRow(3); } },
         { "MoveFocusTo", None, [](TDedOzovedUrad& G) { G.MoveFocusTo(1, 3); } },
         { "GotoCell", None, [](TDedOzovedUrad& G) { G.GotoCell(1, 3); } },
+        // The cell follows the typing: a search finds what was typed there.
+        { "Find going to the cell typed in", None,
+            [](TDedOzovedUrad& G) { G.Find(TPoint(-1, -1), u"typed", { fnMatchFull, fnAutoGoto }); } },
+        { "FindAll going to the cell typed in", None,
+            [](TDedOzovedUrad& G) {
+                int Count = 0;
+                G.FindAll(u"typed", { fnIncludeHiddenColumns, fnAutoGoto }, Count);
+            } },
     };
     for (const TMember& Member : Members) {
         SCOPED_TRACE(Member.Name);
