@@ -1210,6 +1210,16 @@ private:
         int First, Last, Top, Bottom;
     };
     TShownArea AreaInView(int i, int K) const;
+    // Where a search under disjunct rows puts the focus as it goes to the
+    // row of the model i, the focus column K staying: a covered cell there
+    // hands it on to its area's first cell in view; on the shown row
+    // FocusRow, where the focus stands, nothing moves (it may stand on an
+    // area's cell in sight whose base row is out of sight) and no area hands
+    // it on.
+    TShownArea RowFocusOf(int i, int K, int FocusRow) const
+    {
+        return ShownRowOfIndex(i) == FocusRow ? TShownArea { K, K, FocusRow, FocusRow } : AreaInView(i, K);
+    }
     std::pair<int, int> ShownArea(const TModelRow& Row, int K) const
     {
         const TShownArea A = AreaInView(RowIndex(Row), K);
@@ -5353,7 +5363,9 @@ std::string TPlay::FindFrom(const TStep& S)
     {
         const auto In = std::find(Cols.begin(), Cols.end(), Stored(Want.X));
         const int K = M.Disjunct ? 1 : In != Cols.end() ? int(In - Cols.begin()) : -1;
-        if (K >= 0 ? RowAt(AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], K).Top).Disabled : RowAt(Want.Y).Disabled) {
+        const int i = Rows[std::size_t(Want.Y - kFixedRows)];
+        const int Top = K < 0 ? Want.Y : (M.Disjunct ? RowFocusOf(i, K, kFixedRows + From) : AreaInView(i, K)).Top;
+        if (RowAt(Top).Disabled) {
             // Under disjunct rows the match's row is selected, and so is the
             // row the focus stays on.
             if (M.Disjunct) {
@@ -5371,9 +5383,10 @@ std::string TPlay::FindFrom(const TStep& S)
     if (M.Disjunct) {
         // The match's row is selected alone; the focus column stays, and a
         // covered cell there hands the focus on to its area's first cell in
-        // view, whose row is selected too.
+        // view, whose row is selected too (not on the row the search starts
+        // on: the focus stays).
         M.SelectOnly(&M.Rows[std::size_t(Rows[std::size_t(Want.Y - kFixedRows)])]);
-        const TShownArea Area = AreaInView(Rows[std::size_t(Want.Y - kFixedRows)], 1);
+        const TShownArea Area = RowFocusOf(Rows[std::size_t(Want.Y - kFixedRows)], 1, kFixedRows + From);
         RowAt(Area.Top).Selected = true;
         WantFocus = TPoint(Area.First, Area.Top);
         return What;
@@ -6661,6 +6674,8 @@ std::string TPlay::Search(const TStep& S)
         R = { R.Left, R.Top, R.Left, R.Top };
         WantFocus = TPoint(R.Left, R.Top);
     }
+    // The shown row the focus stands on as the search starts.
+    const int FocusRow = G->GetRow();
     // The lines walked, as named.
     std::vector<std::pair<int, int>> Lines; // (name, model row)
     std::vector<std::pair<int, int>> Columns; // (name, stored column)
@@ -6854,7 +6869,7 @@ std::string TPlay::Search(const TStep& S)
     const TModelRow& PlaceRow = M.Rows[std::size_t(Place)];
     if (M.Disjunct && How == 0 && (d == InView.end() || k == Cols.end() || M.Suppressed(Row)) && !PlaceRow.Disabled) {
         M.SelectOnly(&M.Rows[std::size_t(Place)]);
-        const TShownArea Area = AreaInView(Place, R.Left);
+        const TShownArea Area = RowFocusOf(Place, R.Left, FocusRow);
         RowAt(Area.Top).Selected = true;
         WantFocus = TPoint(Area.First, Area.Top);
         return What;
@@ -6876,9 +6891,10 @@ std::string TPlay::Search(const TStep& S)
     if (M.Disjunct && How == 0) {
         // The match's row is selected alone; the focus column stays, and a
         // covered cell there hands the focus on to its area's first cell in
-        // view, whose row is selected too.
+        // view, whose row is selected too (not on the row the focus stands
+        // on: it stays).
         M.SelectOnly(&M.Rows[std::size_t(F.Row)]);
-        const TShownArea Area = AreaInView(F.Row, R.Left);
+        const TShownArea Area = RowFocusOf(F.Row, R.Left, FocusRow);
         RowAt(Area.Top).Selected = true;
         WantFocus = TPoint(Area.First, Area.Top);
     } else {
