@@ -5487,6 +5487,11 @@ private:
     // meant for the user's own close (DirectDateClose, DirectComboClose)
     // do not run then.
     bool FClosingEditorWindows { false };
+    // Set while the handler of a button in an editor's list header or
+    // footer runs: the click leaves the list open (it picks nothing), so an
+    // end that handler brings about closes the list as an end from outside
+    // does, though the click is a message of the editor's own windows.
+    bool FListButtonHandler { false };
     // The "GridEditDone" messages posted and not handled yet, in order:
     // each names the record and field its edit was on, so its handler
     // reports where they stand then.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "grid/core/editors/GridEditorRegistry.h"
 #include "grid/core/editors/RirEvozUndoRedo.h"
 #include "dropdown/GridDropDownEditors.h"
+#include "dropdown/LumButton.h"
+#include "dropdown/LumDropDownForm.h"
+#include "dropdown/LumHeaderFooter.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -163,6 +167,107 @@ TEST_F(DropDownOpenEdit, AChangeClosesTheListAndItsKeysWriteNoRecord)
                     }
                 }
             }
+}
+
+// A button in the open list's header or footer picks nothing and leaves the
+// list open; where its handler ends the edit (the record typed in hidden or
+// removed, the focus moved to another row), the list closes with the edit,
+// without a pick, as the same change made from outside closes it: an entry
+// the user moved to in the list does not reach the record, the grid keeps
+// the keys, and the next key writes no record. A handler that leaves the
+// edited cell where it stands leaves the edit and its list open.
+TEST_F(DropDownOpenEdit, AListButtonWhoseHandlerEndsTheEditClosesTheList)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad&)> Change;
+        bool Ends;
+    } Changes[] = {
+        { "the record typed in hidden", [](TDedOzovedUrad& G) { G.HideRow(3); }, true },
+        { "the record typed in removed", [](TDedOzovedUrad& G) { G.RemoveRows(3, 1); }, true },
+        { "the focus to another row", [](TDedOzovedUrad& G) { G.SetRow(5); }, true },
+        { "another record written", [](TDedOzovedUrad& G) { G.SetCells(1, 5, u"w5"); }, false },
+    };
+    // The user opens the list with buttons in its header and footer by F4,
+    // and moves to the next entry in a list of entries.
+    const auto OpenTheList = [&](TEditorType Kind) {
+        Build(Kind);
+        FillEntries(Kind);
+        auto* List = dynamic_cast<TLumCustomDropDown*>(OpenOnRow3());
+        if (auto* Editor = dynamic_cast<IGridDropDownControl*>(List); Editor && Editor->DroppedDown()) {
+            Editor->CloseDropDown(true);
+            Headless::PumpUntilIdle();
+        }
+        if (!List)
+            return List;
+        List->GetDropDownHeader()->GetButtons()->Add()->SetCaption(u"All");
+        List->GetDropDownFooter()->GetButtons()->Add()->SetCaption(u"More");
+        Headless::Key(VK_F4);
+        Headless::PumpUntilIdle();
+        if (Kind == edDetailDropDown || Kind == edGridDropDown || Kind == edRirEvozDropDown) {
+            Headless::Key(VK_DOWN);
+            Headless::PumpUntilIdle();
+        }
+        return List;
+    };
+    // The names of the records by id, hidden ones included.
+    const auto Names = [&] {
+        Grid->UnHideRowsAll();
+        std::map<std::string, std::string> Out;
+        for (int r = 1; r < Grid->GetRowCount(); ++r)
+            Out[StringToUtf8(Grid->GetCells(0, r))] = StringToUtf8(Grid->GetCells(1, r));
+        return Out;
+    };
+    for (TEditorType Kind : ListKinds)
+        for (const auto& C : Changes) {
+            std::map<std::string, std::string> FromOutside;
+            if (C.Ends) {
+                ASSERT_NE(OpenTheList(Kind), nullptr);
+                C.Change(*Grid);
+                Headless::PumpUntilIdle();
+                FromOutside = Names();
+            }
+            for (const bool Header : { true, false }) {
+                SCOPED_TRACE("editor kind " + std::to_string(int(Kind)) + (Header ? ", header" : ", footer")
+                    + " button, " + C.Name);
+                TLumCustomDropDown* List = OpenTheList(Kind);
+                ASSERT_NE(List, nullptr);
+                auto* Editor = dynamic_cast<IGridDropDownControl*>(List);
+                ASSERT_TRUE(Editor->DroppedDown());
+                int Clicks = 0;
+                const auto Handler = [&](TObject*, int, int, int) {
+                    ++Clicks;
+                    C.Change(*Grid);
+                };
+                if (Header)
+                    Grid->OnDropDownHeaderButtonClick = Handler;
+                else
+                    Grid->OnDropDownFooterButtonClick = Handler;
+                TDropDownForm* Window = List->GetDropDownForm();
+                TLumButton* Button = Header ? Window->GetHeader()->GetButton(0) : Window->GetFooter()->GetButton(0);
+                Headless::Click(Button->ClientToScreen(TPoint(3, 3)));
+                Headless::PumpUntilIdle();
+                EXPECT_EQ(Clicks, 1);
+                if (!C.Ends) {
+                    EXPECT_TRUE(Grid->EditMode);
+                    EXPECT_TRUE(Editor->DroppedDown());
+                    continue;
+                }
+                EXPECT_FALSE(Grid->EditMode);
+                EXPECT_FALSE(Editor->DroppedDown());
+                EXPECT_FALSE(Window->GetVisible());
+                EXPECT_EQ(GetFocus(), Grid->GetHandle());
+                Headless::Key(VK_RETURN);
+                Headless::PumpUntilIdle();
+                // The other records keep their names; the one typed in
+                // holds what the end from outside left in it.
+                const std::map<std::string, std::string> Now = Names();
+                EXPECT_EQ(Now, FromOutside);
+                for (const auto& [Id, Name] : Now)
+                    if (Id != "id3")
+                        EXPECT_EQ(Name, "n" + Id.substr(2));
+            }
+        }
 }
 
 // A list member's edit ends by a key with its list open, after a program

@@ -304,10 +304,13 @@ void TDedOzovedUrad::HideInplaceEdit()
     // Ended from outside the editor (a program's change, the focus moved
     // by the grid), a list, calendar or pop-up the editor opened closes
     // without a pick before its value is read; the editor's own keys close
-    // theirs as they pick. A closing window may end the edit itself (a
-    // link's pop-up form whose exit stores): then nothing is left to do,
-    // and an edit opened meanwhile is another one, not to be stored here.
-    if (!EditorHandlesMessage()) {
+    // theirs as they pick. A click on a button of the list's header or
+    // footer picks nothing and closes nothing: an end its handler brings
+    // about closes the list as one from outside. A closing window may end
+    // the edit itself (a link's pop-up form whose exit stores): then
+    // nothing is left to do, and an edit opened meanwhile is another one,
+    // not to be stored here.
+    if (FListButtonHandler || !EditorHandlesMessage()) {
         const unsigned Edit = FCellSessionCount;
         CloseEditorWindows(EditorControlOf(EditControl));
         if (!EditMode || Edit != FCellSessionCount)

@@ -5,6 +5,7 @@
 
 #include "grid/core/DedOzovedUrad.h"
 #include "grid/core/companions/GridOverlays.h"
+#include "grid/core/util/GridGuards.h"
 #include "grid/edit/VovCombo.h"
 #include "grid/edit/VovEdit.h"
 #include "grid/edit/VovSpinEdit.h"
@@ -214,14 +215,18 @@ void TDedOzovedUrad::UnitChanged(TObject* Sender, const String& NewUnit)
         InEditHandler([&] { OnUnitChanged(Sender, GetCol(), GetRow(), NewUnit); });
 }
 
+// A button of the list's header or footer leaves the list open: where its
+// handler ends the edit, the list closes with it (FListButtonHandler).
 void TDedOzovedUrad::DropDownHeaderButtonClick(TObject* Sender, int ButtonIndex)
 {
+    GridGuards::TValueGuard Button(FListButtonHandler, true);
     if (OnDropDownHeaderButtonClick)
         InEditHandler([&] { OnDropDownHeaderButtonClick(Sender, GetCol(), GetRow(), ButtonIndex); });
 }
 
 void TDedOzovedUrad::DropDownFooterButtonClick(TObject* Sender, int ButtonIndex)
 {
+    GridGuards::TValueGuard Button(FListButtonHandler, true);
     if (OnDropDownFooterButtonClick)
         InEditHandler([&] { OnDropDownFooterButtonClick(Sender, GetCol(), GetRow(), ButtonIndex); });
 }
