@@ -5473,6 +5473,9 @@ private:
     // store: stored column, row in view.
     TGridCoord FCellSessionBase { -1, -1 };
     void NoteCellSessionPlace(TGridCoord Shown);
+    // The cell edit's cell lies in a merged area whose base is another cell
+    // (see SettleCellSession).
+    bool FCellSessionCovered { false };
     // Set by MarkEditCancelled until the end of the cell edit takes it.
     bool FEditCancelled { false };
     // An editor control is being placed and loaded: an end its opening's

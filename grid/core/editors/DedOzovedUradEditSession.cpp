@@ -42,6 +42,8 @@ void TDedOzovedUrad::BeginCellSession()
     FEditorChanged = FEditKeepsCell = FEditHandlerWrote = false;
     FEditUndoEntry = FSessionUndoEntry = -1;
     FEditMarkedRow = 0;
+    const std::optional<TStoredRowCell> Cell = FCellSession->Place();
+    FCellSessionCovered = Cell && !(StoredBaseOf(Cell->Col, Cell->Row) == *Cell);
     ++FCellSessionCount;
     NoteEditOpen();
 }
@@ -626,6 +628,17 @@ void TDedOzovedUrad::SettleCellSession(bool AfterHandler)
     if (!EditMode && !GetEditorMode()) {
         DropCellSession();
         return;
+    }
+    // The cell typed in lay in a merged area under another cell's base, and
+    // the change made it its own base (the base's line went): the text it
+    // kept under the area is its text again, the one the edit began with
+    // from now on, as after a program's write of the cell. What Esc or the
+    // edit's undo entry give back is that text, not the area's.
+    if (const std::optional<TStoredRowCell> Cell = FCellSessionCovered ? FCellSession->Place() : std::nullopt;
+        Cell && StoredBaseOf(Cell->Col, Cell->Row) == *Cell) {
+        FCellSessionCovered = false;
+        const String* Own = StoredTextAt(Cell->Col, Cell->Row);
+        EditBeginsWith(Own ? *Own : String());
     }
     const TGridCoord Was = FCellSessionShown;
     TDisplayCol Col;

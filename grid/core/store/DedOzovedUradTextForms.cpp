@@ -112,11 +112,12 @@ void TDedOzovedUrad::StoreAreaEditText(TStoredCell Base, const String& Value)
     int Entry = std::exchange(FEditUndoEntry, -1);
     if (!UndoEntryOfCell(Entry, Base.Col, RealRowIndex(Base.Row)))
         Entry = -1;
-    if (!IsStoredBase(Base)) {
+    // A merged area whose base line is out of view is written from its
+    // first cell in view, which the event then names.
+    if (IsStoredBase(Base))
+        SetStoredEditText(Base.Col, Base.Row, Value);
+    else
         SetCellEx(Base.Col, Base.Row, Value);
-        return;
-    }
-    SetStoredEditText(Base.Col, Base.Row, Value);
     // Its event is a handler of the edit's, after the platform's store:
     // what it writes into the cell stands, and the edit's undo entry still
     // takes the cell back to the text before the edit.

@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1895,6 +1896,106 @@ TEST_F(OpenEdit, UndoAfterASwapOrAColumnMergeKeepsTheProgramsText)
     Grid->MergeCols(1, 3, u" ");
     Undo->Undo();
     EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), "typed c3r3");
+}
+
+// The user types into a merged area where it shows and presses Enter: the
+// store writes the area's base and fires OnSetEditText once, naming the
+// cell the text went in from, whether the base shows or its row or column
+// is hidden (the area then shows, and is written, from its first cell in
+// view), in the text editor and in an editor control alike.
+TEST_F(OpenEdit, TheStoreIntoAMergedAreaFiresOnSetEditTextWhereverItsBaseIs)
+{
+    const struct {
+        const char* Name;
+        TCall Area;
+        int ClickRow;              // the area's first cell in view: display column 1, this row
+        int EventCol, EventRow;    // what OnSetEditText names
+        int BaseRow;               // the base: stored column 1, this stored row
+    } Cases[] = {
+        { "the base in view", [](TDedOzovedUrad& G) { G.MergeCells(1, 3, 2, 1); }, 3, 1, 3, 3 },
+        { "the base's row hidden",
+            [](TDedOzovedUrad& G) {
+                G.MergeCells(1, 2, 1, 2);
+                G.HideRow(2);
+            },
+            2, 1, 2, 2 },
+        { "the base's column hidden",
+            [](TDedOzovedUrad& G) {
+                G.MergeCells(1, 3, 2, 1);
+                G.HideColumn(1);
+            },
+            3, 2, 3, 3 },
+    };
+    for (const TEditorType K : { edNormal, edEditBtn })
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (K == edNormal ? ", the text editor" : ", the edit-button editor"));
+            Kind = K;
+            Build();
+            C.Area(*Grid);
+            Headless::PumpUntilIdle();
+            Grid->SetFocus();
+            ClickCell(1, C.ClickRow, 4, 4);
+            // F2 opens the editor over the area's text; the user types on
+            // at its end.
+            Press(VK_F2);
+            Press(VK_END);
+            TypeKeys(u"+");
+            ASSERT_TRUE(Grid->EditMode);
+            const std::string Typed = "c1r" + std::to_string(C.BaseRow) + "+";
+            std::vector<std::tuple<int, int, std::string>> Fired;
+            Grid->OnSetEditText = [&](TObject*, int ACol, int ARow, const String& Value) {
+                Fired.emplace_back(ACol, ARow, StringToUtf8(Value));
+            };
+            Press(VK_RETURN);
+            Grid->OnSetEditText = nullptr;
+            EXPECT_EQ(Fired, (std::vector<std::tuple<int, int, std::string>> { { C.EventCol, C.EventRow, Typed } }));
+            EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(1, C.BaseRow)), Typed);
+        }
+}
+
+// A merged area over column 1 and 2 of id3, its base column hidden: the user
+// types into the area where it shows, in column 2's cell, and the program
+// removes a column while the edit is open. Where that column is the base's,
+// the cell typed in is its own again, with the text it kept under the area
+// ("d"): that is the text the edit began with from then on, which Esc gives
+// back and the edit's undo entry takes the cell back to. Another column
+// removed leaves the area, and the edit begins with the area's text still.
+TEST_F(OpenEdit, AnEditInACoveredCellWhoseAreasBaseGoesBeginsWithTheCellsOwnText)
+{
+    const struct {
+        const char* Name;
+        int Removed;
+        bool Esc;
+        const char* Left; // in stored column 1 of id3 once the edit ended and was undone
+    } Cases[] = {
+        { "the base's column removed, Esc", 1, true, "d" },
+        { "the base's column removed, Enter and undo", 1, false, "d" },
+        { "another column removed, Esc", 3, true, "c1r3" },
+        { "another column removed, Enter and undo", 3, false, "c1r3" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Build();
+        Grid->MergeCells(1, 3, 2, 1);
+        Grid->HideColumn(1);
+        Headless::PumpUntilIdle();
+        // Column 2 shows first, at display column 1.
+        Grid->SetFocus();
+        ClickCell(1, 3, 4, 4);
+        TypeKeys(u"typed");
+        ASSERT_TRUE(Grid->EditMode);
+        Grid->RemoveCols(C.Removed, 1);
+        Headless::PumpUntilIdle();
+        ASSERT_TRUE(Grid->EditMode);
+        if (C.Esc) {
+            Press(VK_ESCAPE);
+        } else {
+            Press(VK_RETURN);
+            EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(1, 3)), "typed");
+            Undo->Undo();
+        }
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(1, 3)), C.Left);
+    }
 }
 
 // ---- the edit's handlers ----

@@ -98,6 +98,19 @@ TModelCell& TModel::WriteTo(int i, int c)
     return Rows[std::size_t(b)].Cells[std::size_t(bc)];
 }
 
+bool TModel::HoldsGroupCalc(int i, int c) const
+{
+    if (!Rows[std::size_t(i)].Cells[std::size_t(c)].HoldsGroupCalc())
+        return false;
+    const TMerge* A = AreaOf(i, c);
+    if (!A || BaseOf(i, c) != std::pair { i, c })
+        return Rows[std::size_t(i)].Span > 0;
+    return std::any_of(A->Uids.begin(), A->Uids.end(), [&](int Uid) {
+        const int r = RowOf(Uid);
+        return r >= 0 && Rows[std::size_t(r)].Span > 0;
+    });
+}
+
 void TModel::SettleMerges()
 {
     std::vector<TMerge> Kept;

@@ -93,9 +93,10 @@ struct TModelCell {
     bool ReadOnly { false };
 
     // The text a group calculation wrote into a node row of the program's:
-    // while the cell holds it, it is no value of its column (the column's
-    // sums, the footer's, leave it out). It lives in the cell's properties:
-    // it follows its cell and a clear lets it go.
+    // while the cell holds it and its row is a node row, it is no value of
+    // its column (TModel::HoldsGroupCalc). It lives in the cell's
+    // properties: it follows its cell and a clear lets it go; the node
+    // going leaves it, to count again should the row be a node once more.
     std::optional<String> GroupCalc {};
     bool HoldsGroupCalc() const { return GroupCalc && *GroupCalc == Text; }
 };
@@ -242,6 +243,12 @@ struct TModel {
     // area's base.
     const String& Reads(int i, int c) const;
     TModelCell& WriteTo(int i, int c);
+    // A cell holding a group calculation's text is no value of its column
+    // (the column's sums, the footer's, a later group's, leave it out) while
+    // its row is a node row, or, for the base of a merged area, one of the
+    // area's rows is: once the node went (RemoveNode, RemoveAllNodes, a
+    // swap of its cell) the row is a row of data and the text its value.
+    bool HoldsGroupCalc(int i, int c) const;
     // After lines moved, came or went: an area whose lines still stand
     // together in their order stays (smaller when lines went, the first
     // line left taking the base's place); one whose lines came apart or

@@ -8226,7 +8226,7 @@ double TPlay::FooterSum(int c) const
             ++Headers;
         if ((!All && !M.Shown(Row)) || Row.Header || Row.NodeCol >= 0)
             continue;
-        if (Row.Cells[std::size_t(c)].HoldsGroupCalc()) {
+        if (M.HoldsGroupCalc(i, c)) {
             ++Calculated;
             continue;
         }
