@@ -625,6 +625,41 @@ TEST_F(DropDownOpenEdit, AListOpenedAndClosedWithoutAPickIsNoChange)
                     }
                 }
     }
+    // The grid's own list editors: the combos' list and the date editor's
+    // calendar, opened with F4 (and closed with it again) and the edit
+    // ended by a program's move; Down in the combos' open list moves to an
+    // entry, which stores.
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+    } Own[] = { { "combo list", edComboList }, { "combo edit", edComboEdit }, { "date", edDateEdit } };
+    for (const auto& [Name, Kind] : Own)
+        for (int Way = 0; Way < 3; ++Way) {
+            SCOPED_TRACE(std::string(Name) + (Way == 0 ? ", left open" : Way == 1 ? ", closed by F4" : ", moved in"));
+            if (Way == 2 && Kind == edDateEdit)
+                continue;
+            const bool Moves = Way == 2;
+            Build(Kind);
+            auto* Undo = new TRirEvozUndoRedo(Form.get());
+            Grid->SetUndoRedo(Undo);
+            for (const char16_t* S : { u"red", u"green", u"blue" })
+                Grid->AddComboString(S);
+            OpenOnRow3();
+            ASSERT_TRUE(Grid->EditMode);
+            Headless::Key(VK_F4);
+            Headless::PumpUntilIdle();
+            if (Way > 0) {
+                Headless::Key(Way == 1 ? VK_F4 : VK_DOWN);
+                Headless::PumpUntilIdle();
+            }
+            ASSERT_TRUE(Grid->EditMode);
+            Grid->SetRow(5);
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(Grid->EditMode);
+            EXPECT_EQ(Grid->GetCells(1, 3) != u"n3", Moves);
+            EXPECT_EQ(Grid->GetRowModified(3), Moves);
+            EXPECT_EQ(Undo->GetLevel(), Moves ? 1 : 0);
+        }
 }
 
 // A calculator left with an operation pending ("+3" typed over "2") stores
