@@ -558,8 +558,8 @@ TEST_F(DropDownOpenEdit, AListOpenedAndClosedWithoutAPickIsNoChange)
     };
     enum TList { EscClosed, Cancelled, LeftOpen, Picked };
     for (const TDropDownEscCase& C : DropDownCases()) {
-        // Tab and the arrows of the date-and-time editor are its own; its
-        // calendar is no list the grid opens with F4.
+        // The date-and-time editor is no drop-down control; the date
+        // editor's calendar is below, with the combos.
         if (C.Kind == edDateTimeEdit)
             continue;
         // The kinds whose list holds the valid text among its entries.
