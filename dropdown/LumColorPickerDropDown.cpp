@@ -497,7 +497,11 @@ void TLumColorPickerDropDown::DoHideDropDown(bool Cancel)
     // selection notices must not close the window on the way.
     if (Cancel && IsDropDownOpen())
         Internal([&] {
-            if (FColorSelectionStyle == csList && FItemSelector)
+            // Only an entry moved to since the opening goes back: setting
+            // the entry it already holds would announce a selection
+            // (OnSelect) that nobody made, and a grid editing a cell takes
+            // that for the user's pick of the colour the list opened on.
+            if (FColorSelectionStyle == csList && FItemSelector && FItemIndex != FOldItemIndex)
                 SetItemIndex(FOldItemIndex);
             else if (FColorSelectionStyle == csDiscrete && FColorSelector)
                 FColorSelector->SetSelectedColor(FOldSelectedColor);

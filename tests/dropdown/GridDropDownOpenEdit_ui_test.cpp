@@ -531,6 +531,137 @@ TEST_F(DropDownOpenEdit, AnUntouchedEditorLeavesItsCellOnEveryRoad)
     }
 }
 
+// Opening the list with F4 and closing it again without a pick is no change
+// either: the list cancelled, or left open, and the edit ended from outside
+// (a program's move, a click on another record, the focus to another
+// control) leaves the cell's text byte for byte, not the entry the list
+// showed as it opened ("White" over a text that names no colour); Esc in the
+// open list is the edit's Esc. A pick from the list (Up and Enter in it)
+// still stores.
+TEST_F(DropDownOpenEdit, AListOpenedAndClosedWithoutAPickIsNoChange)
+{
+    auto* Elsewhere = new TEdit(Form.get());
+    Elsewhere->SetParent(Form.get());
+    Elsewhere->SetBounds(580, 10, 50, 24);
+    const struct {
+        const char* Name;
+        std::function<void(TDedOzovedUrad*)> End;
+    } Roads[] = {
+        { "a program's SetRow", [](TDedOzovedUrad* G) { G->SetRow(5); } },
+        // Above the cell: a list below it covers the rows there.
+        { "a click on another record",
+            [](TDedOzovedUrad* G) {
+                const TRect R = G->CellRect(1, 1);
+                Headless::Click(G->ClientToScreen(TPoint(R.Left + 5, R.Top + 5)));
+            } },
+        { "a program's focus to another control", [&](TDedOzovedUrad*) { Elsewhere->SetFocus(); } },
+    };
+    enum TList { EscClosed, Cancelled, LeftOpen, Picked };
+    for (const TDropDownEscCase& C : DropDownCases()) {
+        // The date-and-time editor is no drop-down control; the date
+        // editor's calendar is below, with the combos.
+        if (C.Kind == edDateTimeEdit)
+            continue;
+        // The kinds whose list holds the valid text among its entries.
+        const bool HasList = C.Kind == edColorPickerDropDown || C.Kind == edDetailDropDown
+            || C.Kind == edGridDropDown || C.Kind == edRirEvozDropDown;
+        for (const String& Text : { String(u"n3"), C.Valid })
+            for (TList List : { EscClosed, Cancelled, LeftOpen, Picked })
+                for (const auto& R : Roads) {
+                    if (List == Picked && (!HasList || Text != C.Valid))
+                        continue;
+                    SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", list "
+                        + (List == EscClosed ? "closed by Esc" : List == Cancelled ? "cancelled" : List == LeftOpen ? "left open" : "picked from")
+                        + ", ended by " + R.Name);
+                    Build(C.Kind);
+                    auto* Undo = new TRirEvozUndoRedo(Form.get());
+                    Grid->SetUndoRedo(Undo);
+                    if (C.Fill)
+                        C.Fill(Grid);
+                    Grid->SetCells(1, 3, Text);
+                    auto* Editor = dynamic_cast<IGridDropDownControl*>(OpenOnRow3());
+                    ASSERT_NE(Editor, nullptr);
+                    ASSERT_TRUE(Grid->EditMode);
+                    // The list that dropped down as the editor opened.
+                    if (Editor->DroppedDown()) {
+                        Editor->CloseDropDown(true);
+                        Headless::PumpUntilIdle();
+                    }
+                    ASSERT_FALSE(Editor->DroppedDown());
+                    Headless::Key(VK_F4);
+                    Headless::PumpUntilIdle();
+                    ASSERT_TRUE(Editor->DroppedDown());
+                    if (List == EscClosed)
+                        Headless::Key(VK_ESCAPE);
+                    if (List == Cancelled)
+                        Editor->CloseDropDown(true);
+                    // Up moves off the entry the list opened on (the colour
+                    // list opens on its last, "White").
+                    if (List == Picked) {
+                        Headless::Key(VK_UP);
+                        Headless::PumpUntilIdle();
+                        Headless::Key(VK_RETURN);
+                    }
+                    Headless::PumpUntilIdle();
+                    // Where Esc or Enter in the open list is the edit's own,
+                    // it ends the edit as it does with the list closed.
+                    if (Grid->EditMode) {
+                        EXPECT_EQ(Editor->DroppedDown(), List == LeftOpen);
+                        R.End(Grid);
+                        Headless::PumpUntilIdle();
+                    } else {
+                        EXPECT_NE(List, LeftOpen);
+                    }
+                    EXPECT_FALSE(Grid->EditMode);
+                    EXPECT_FALSE(Editor->DroppedDown());
+                    if (List == Picked) {
+                        EXPECT_NE(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Text));
+                        EXPECT_TRUE(Grid->GetRowModified(3));
+                        EXPECT_EQ(Undo->GetLevel(), 1);
+                    } else {
+                        EXPECT_EQ(StringToUtf8(Grid->GetCells(1, 3)), StringToUtf8(Text));
+                        EXPECT_FALSE(Grid->GetRowModified(3));
+                        EXPECT_EQ(Undo->GetLevel(), 0);
+                    }
+                }
+    }
+    // The grid's own list editors: the combos' list and the date editor's
+    // calendar, opened with F4 (and closed with it again) and the edit
+    // ended by a program's move; Down in the combos' open list moves to an
+    // entry, which stores.
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+    } Own[] = { { "combo list", edComboList }, { "combo edit", edComboEdit }, { "date", edDateEdit } };
+    for (const auto& [Name, Kind] : Own)
+        for (int Way = 0; Way < 3; ++Way) {
+            SCOPED_TRACE(std::string(Name) + (Way == 0 ? ", left open" : Way == 1 ? ", closed by F4" : ", moved in"));
+            if (Way == 2 && Kind == edDateEdit)
+                continue;
+            const bool Moves = Way == 2;
+            Build(Kind);
+            auto* Undo = new TRirEvozUndoRedo(Form.get());
+            Grid->SetUndoRedo(Undo);
+            for (const char16_t* S : { u"red", u"green", u"blue" })
+                Grid->AddComboString(S);
+            OpenOnRow3();
+            ASSERT_TRUE(Grid->EditMode);
+            Headless::Key(VK_F4);
+            Headless::PumpUntilIdle();
+            if (Way > 0) {
+                Headless::Key(Way == 1 ? VK_F4 : VK_DOWN);
+                Headless::PumpUntilIdle();
+            }
+            ASSERT_TRUE(Grid->EditMode);
+            Grid->SetRow(5);
+            Headless::PumpUntilIdle();
+            EXPECT_FALSE(Grid->EditMode);
+            EXPECT_EQ(Grid->GetCells(1, 3) != u"n3", Moves);
+            EXPECT_EQ(Grid->GetRowModified(3), Moves);
+            EXPECT_EQ(Undo->GetLevel(), Moves ? 1 : 0);
+        }
+}
+
 // A calculator left with an operation pending ("+3" typed over "2") stores
 // the computed "5.00" on every end, as Enter does: not the last operand.
 // Every end marks the record's row modified alike, and a key that commits
