@@ -288,6 +288,9 @@ void TLumMultiColumnDropDown::DoHideDropDown(bool Cancel)
     if (!Cancel && FLumColGrid && FLumColGrid->GetConfirmSelection())
         SetItemIndex(FLumColGrid->GetRow() - 1);
     FOldItemIndex = FItemIndex;
+    // The next opening starts with nothing confirmed.
+    if (FLumColGrid)
+        FLumColGrid->SetConfirmSelection(false);
 }
 
 void TLumMultiColumnDropDown::SizeColumns()

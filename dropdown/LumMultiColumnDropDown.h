@@ -147,6 +147,7 @@ public:
     bool GetHoverSelect() const { return FHoverSelect; }
     void SetHoverSelect(bool Value) { FHoverSelect = Value; }
     bool GetConfirmSelection() const { return FConfirmSelection; }
+    void SetConfirmSelection(bool Value) { FConfirmSelection = Value; }
     bool GetMouseWheelSelection() const { return FMouseWheelSelection; }
     TLumMultiColumnDropDown* GetLumDropDown() const { return FLumDropDown; }
     void SetLumDropDown(TLumMultiColumnDropDown* Value) { FLumDropDown = Value; }

@@ -378,8 +378,13 @@ bool DOdoZedAvud::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 
 void DOdoZedAvud::KeyDown(WORD& Key, TShiftState Shift)
 {
-    FConfirmSelection = true;
-    if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) {
+    // A key that only closes the list (F4, Alt+Up, Alt+Down) picks nothing:
+    // the row the list opened on is no choice of the user's. Any other key
+    // confirms the row it leaves the list on.
+    const bool Alt = (Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt);
+    if (!Alt && Key != VK_F4)
+        FConfirmSelection = true;
+    if (Alt) {
         if (FLumDropDown && FLumDropDown->HandleAllocated())
             SendMessage(FLumDropDown->GetHandle(), WM_KEYDOWN, Key, 0);
         return;

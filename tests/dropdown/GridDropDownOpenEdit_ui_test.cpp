@@ -556,7 +556,7 @@ TEST_F(DropDownOpenEdit, AListOpenedAndClosedWithoutAPickIsNoChange)
             } },
         { "a program's focus to another control", [&](TDedOzovedUrad*) { Elsewhere->SetFocus(); } },
     };
-    enum TList { EscClosed, Cancelled, LeftOpen, Picked };
+    enum TList { EscClosed, Cancelled, F4Closed, LeftOpen, Picked };
     for (const TDropDownEscCase& C : DropDownCases()) {
         // The date-and-time editor is no drop-down control; the date
         // editor's calendar is below, with the combos.
@@ -566,12 +566,16 @@ TEST_F(DropDownOpenEdit, AListOpenedAndClosedWithoutAPickIsNoChange)
         const bool HasList = C.Kind == edColorPickerDropDown || C.Kind == edDetailDropDown
             || C.Kind == edGridDropDown || C.Kind == edRirEvozDropDown;
         for (const String& Text : { String(u"n3"), C.Valid })
-            for (TList List : { EscClosed, Cancelled, LeftOpen, Picked })
+            for (TList List : { EscClosed, Cancelled, F4Closed, LeftOpen, Picked })
                 for (const auto& R : Roads) {
                     if (List == Picked && (!HasList || Text != C.Valid))
                         continue;
                     SCOPED_TRACE(std::string(C.Name) + " over \"" + StringToUtf8(Text) + "\", list "
-                        + (List == EscClosed ? "closed by Esc" : List == Cancelled ? "cancelled" : List == LeftOpen ? "left open" : "picked from")
+                        + (List == EscClosed       ? "closed by Esc"
+                              : List == Cancelled ? "cancelled"
+                              : List == F4Closed  ? "closed by F4"
+                              : List == LeftOpen  ? "left open"
+                                                  : "picked from")
                         + ", ended by " + R.Name);
                     Build(C.Kind);
                     auto* Undo = new TRirEvozUndoRedo(Form.get());
@@ -595,6 +599,9 @@ TEST_F(DropDownOpenEdit, AListOpenedAndClosedWithoutAPickIsNoChange)
                         Headless::Key(VK_ESCAPE);
                     if (List == Cancelled)
                         Editor->CloseDropDown(true);
+                    // F4 again: the user's own close, which picks nothing.
+                    if (List == F4Closed)
+                        Headless::Key(VK_F4);
                     // Up moves off the entry the list opened on (the colour
                     // list opens on its last, "White").
                     if (List == Picked) {
