@@ -3194,6 +3194,30 @@ TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
         Grid->UnHideRowsAll();
         ExpectFields(*Grid, u"H1", {});
     }
+    {
+        // The line stays in view without size: the edit ends there as
+        // cancelled, and the user's next move has no edit to validate (a
+        // program's write since is no text of the user's).
+        SCOPED_TRACE("OnGetEditText of the text editor sizing its line to 0, F2, a program's write, Right");
+        Build();
+        bool Once = true;
+        Grid->OnGetEditText = [&](TObject*, int, int, String&) {
+            if (std::exchange(Once, false))
+                Grid->SetRowHeights(6, 0);
+        };
+        Grid->SetFocus();
+        Grid->FocusCell(1, 6);
+        Headless::PumpUntilIdle();
+        Press(VK_F2);
+        Grid->OnGetEditText = nullptr;
+        EXPECT_FALSE(Once);
+        EXPECT_FALSE(EditorOpen());
+        Grid->SetCells(1, 6, u"x");
+        Press(VK_RIGHT);
+        EXPECT_EQ(Grid->GetCol(), 2);
+        EXPECT_FALSE(Grid->GetRowModified(6));
+        ExpectFields(*Grid, u"H1", { { "id6", "x" } });
+    }
     Application->OnException = Old;
     EXPECT_TRUE(Shown.empty()) << Shown.front();
 }
