@@ -3150,6 +3150,33 @@ TEST_F(OpenEdit, UnGroupGivesTheRowsTheValueTypedIntoTheirHeader)
     Kind = edNormal;
 }
 
+// A child row inserted as the first of the node row typed in: the row
+// becomes an empty heading and its data moves into the new row, the record
+// and the edit with it. The edit ends into the record (Enter then stores
+// nothing more, Esc gives back nothing), the heading gets nothing, and the
+// edit's undo entry takes the record's own cell back.
+TEST_F(OpenEdit, AChildRowHeadingTheRowTypedInTakesTheEditWithTheData)
+{
+    for (const WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+        SCOPED_TRACE(Key == VK_RETURN ? "Enter" : "Esc");
+        Build();
+        Grid->AddNode(3, 2);
+        EditRow3();
+        ASSERT_TRUE(EditorOpen());
+        Grid->InsertChildRow(3, 0);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        Press(Key);
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(1, 3)), "");
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, 4)), "id3");
+        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(1, 3)), "");
+        ExpectFields(*Grid, u"H1", {});
+    }
+}
+
 // A handler the opening of an editor asks (the editor's properties, the
 // text editor's text) that takes the record out of view, before the
 // editor holds the cell's value: the edit ends storing nothing of the
