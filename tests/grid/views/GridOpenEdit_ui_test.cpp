@@ -2177,6 +2177,34 @@ TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInsideItsHandlerIsTheTextEscGivesBack
     Kind = edNormal;
 }
 
+// The store's handler sorting the edit's column alone, after Enter
+// validated and registered the typed text: the sort is the edit's own
+// doing, so the edit's undo entry stays with the cell typed in and takes it
+// back to the text the edit began with (it does not follow the typed text
+// to the record the sort gave it).
+TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInTheStoresHandlerLeavesTheUndoOnTheCellTypedIn)
+{
+    Build();
+    Grid->GetSortSettings()->SetSingleColumn(true);
+    EditRow3();
+    bool Once = true;
+    Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
+        if (std::exchange(Once, false))
+            Grid->Sort(1, sdDescending);
+    };
+    Press(VK_RETURN);
+    Grid->OnSetEditText = nullptr;
+    EXPECT_FALSE(Once);
+    const std::map<std::string, std::string> Sorted { { "id1", "typed" }, { "id2", "c1r6" }, { "id3", "c1r5" },
+        { "id5", "c1r2" }, { "id6", "c1r1" } };
+    ExpectFields(*Grid, u"H1", Sorted);
+    Undo->Undo();
+    Headless::PumpUntilIdle();
+    std::map<std::string, std::string> Undone = Sorted;
+    Undone.erase("id3");
+    ExpectFields(*Grid, u"H1", Undone);
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.
