@@ -3231,12 +3231,21 @@ TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
         EXPECT_FALSE(Grid->GetRowModified(3));
         Kind = edNormal;
     }
-    {
-        SCOPED_TRACE("OnGetEditText of the text editor, F2");
+    // The text editor's OnGetEditText hiding its line, or sizing it to 0:
+    // the line then stays in view without size, the edit ends there as
+    // cancelled, and the user's next move has no edit to validate (a
+    // program's write since is no text of the user's).
+    for (const bool Sized : { false, true }) {
+        SCOPED_TRACE(Sized ? "OnGetEditText sizing the line to 0, F2, a program's write, Right"
+                           : "OnGetEditText hiding the line, F2");
         Build();
         bool Once = true;
         Grid->OnGetEditText = [&](TObject*, int, int, String&) {
-            if (std::exchange(Once, false))
+            if (!std::exchange(Once, false))
+                return;
+            if (Sized)
+                Grid->SetRowHeights(6, 0);
+            else
                 Grid->HideRow(6);
         };
         Grid->SetFocus();
@@ -3246,27 +3255,11 @@ TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
         Grid->OnGetEditText = nullptr;
         EXPECT_FALSE(Once);
         EXPECT_FALSE(EditorOpen());
-        Grid->UnHideRowsAll();
-        ExpectFields(*Grid, u"H1", {});
-    }
-    {
-        // The line stays in view without size: the edit ends there as
-        // cancelled, and the user's next move has no edit to validate (a
-        // program's write since is no text of the user's).
-        SCOPED_TRACE("OnGetEditText of the text editor sizing its line to 0, F2, a program's write, Right");
-        Build();
-        bool Once = true;
-        Grid->OnGetEditText = [&](TObject*, int, int, String&) {
-            if (std::exchange(Once, false))
-                Grid->SetRowHeights(6, 0);
-        };
-        Grid->SetFocus();
-        Grid->FocusCell(1, 6);
-        Headless::PumpUntilIdle();
-        Press(VK_F2);
-        Grid->OnGetEditText = nullptr;
-        EXPECT_FALSE(Once);
-        EXPECT_FALSE(EditorOpen());
+        if (!Sized) {
+            Grid->UnHideRowsAll();
+            ExpectFields(*Grid, u"H1", {});
+            continue;
+        }
         Grid->SetCells(1, 6, u"x");
         Press(VK_RIGHT);
         EXPECT_EQ(Grid->GetCol(), 2);
