@@ -697,6 +697,7 @@ void TGridDataViews::InsertChildRow(TRealRow ARow, int InsertAt)
         // The areas first take the lines the insert left them on, so each
         // cell's marks say which area it is in before they stay behind.
         G.SettleMovedAreas();
+        G.UndoRowDataMoved(G.DisplayToRealRow(ShownRowOf(r)), G.DisplayToRealRow(ShownRowOf(At)));
         const int NodeCol = NodeColumn();
         for (int c = 0; c < G.GetAllColCount(); ++c) {
             G.SetGridCell(StoredColOf(c), ShownRowOf(At), G.GetGridCell(StoredColOf(c), ShownRowOf(r)));

@@ -324,9 +324,16 @@ void TDedOzovedUrad::HideInplaceEdit()
         // and the validation that follow leave an untouched cell alone.
         if (!FEditCancelled && !EditorChanged())
             FEditKeepsCell = true;
+        // Ended while its editor opens (a handler of the load sized its
+        // record's line to 0), the edit is cancelled: the editor never held
+        // a value, so there is nothing to validate, now or at the next move
+        // of the focus.
+        const bool Opening = FEditorOpening;
         HideEditor();
         StoreEditorValue(Col, Row);
         EditMode = false;
+        if (Opening)
+            FEditing = false;
         // The cell follows the typed text only during the text edit that set it.
         FShowEditProcess = false;
         if (!FDoneEditing && !ValidateStoreOfMovedRecord(Edited))

@@ -592,6 +592,14 @@ public:
     // of cells, a sort of one column alone): the entries of the cells go
     // with their texts.
     void UndoCellsExchanged(TStoredRowCell Cell1, TStoredRowCell Cell2);
+    // A row's data moved whole into a new row (a node row giving what it
+    // held to its new first child): the entries and the edit that name the
+    // row go with the data; the row left behind is named by none.
+    void UndoRowDataMoved(TRealRow From, TRealRow To)
+    {
+        FUndoRowTags.Set(To, FUndoRowTags.Get(From));
+        FUndoRowTags.Set(From, 0);
+    }
     // A row a load wrote holds other data: the entries that named it end,
     // as those of a removed row do (a later change tags it afresh).
     bool HasUndoRowTags() const { return FUndoRowTags.Count() > 0; }

@@ -13,6 +13,7 @@
 
 #include "grid/core/objects/ControlList.h"
 #include "grid/core/DedOzovedUrad.h"
+#include "grid/core/editors/RirEvozUndoRedo.h"
 #include "grid/core/util/GridGuards.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1239,7 +1240,21 @@ void TDedOzovedUrad::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
     const TStoredRowCell Stored2 { StoredColOf(ToCell.X), RealRowIndex(ShownRowOf(ToCell.Y)) };
     EndEditOfCell(Stored1.Col, Stored1.Row);
     EndEditOfCell(Stored2.Col, Stored2.Row);
+    // A swap an open edit's own handler runs (a sort of its column alone in
+    // the store's handler, after the validation registered the edit) leaves
+    // the edit's entry on the cell typed in: the store writes the edit's
+    // value there, and its undo takes that cell back.
+    TUndoRedoItem* Own = nullptr;
+    if (FCellSession && !WriteFromOutsideEdit())
+        for (const TStoredRowCell& Cell : { Stored1, Stored2 })
+            if (FCellSession->Is(Cell.Col, Cell.Row))
+                for (const int Entry : { FEditUndoEntry, FSessionUndoEntry })
+                    if (!Own)
+                        Own = UndoEntryOfCell(Entry, Cell.Col, Cell.Row);
+    const int OwnColTag = Own ? Own->GetColTag() : 0, OwnRowTag = Own ? Own->GetRowTag() : 0;
     UndoCellsExchanged(Stored1, Stored2);
+    if (Own)
+        Own->SetTags(OwnColTag, OwnRowTag);
     const TMergeMark FromMark = MarkAt(FromCell), ToMark = MarkAt(ToCell);
     const String Text = GetGridCell(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));
     TObject* Object = GetGridObject(StoredColOf(FromCell.X), ShownRowOf(FromCell.Y));

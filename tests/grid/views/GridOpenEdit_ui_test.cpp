@@ -2289,6 +2289,34 @@ TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInsideItsHandlerIsTheTextEscGivesBack
     Kind = edNormal;
 }
 
+// The store's handler sorting the edit's column alone, after Enter
+// validated and registered the typed text: the sort is the edit's own
+// doing, so the edit's undo entry stays with the cell typed in and takes it
+// back to the text the edit began with (it does not follow the typed text
+// to the record the sort gave it).
+TEST_F(OpenEdit, ASortOfTheEditsColumnAloneInTheStoresHandlerLeavesTheUndoOnTheCellTypedIn)
+{
+    Build();
+    Grid->GetSortSettings()->SetSingleColumn(true);
+    EditRow3();
+    bool Once = true;
+    Grid->OnSetEditText = [&](TObject*, int, int, const String&) {
+        if (std::exchange(Once, false))
+            Grid->Sort(1, sdDescending);
+    };
+    Press(VK_RETURN);
+    Grid->OnSetEditText = nullptr;
+    EXPECT_FALSE(Once);
+    const std::map<std::string, std::string> Sorted { { "id1", "typed" }, { "id2", "c1r6" }, { "id3", "c1r5" },
+        { "id5", "c1r2" }, { "id6", "c1r1" } };
+    ExpectFields(*Grid, u"H1", Sorted);
+    Undo->Undo();
+    Headless::PumpUntilIdle();
+    std::map<std::string, std::string> Undone = Sorted;
+    Undone.erase("id3");
+    ExpectFields(*Grid, u"H1", Undone);
+}
+
 // A validation that hides the record typed in and refuses the text: the
 // record keeps its old text, the editor closes and the next Enter stores
 // nothing anywhere.
@@ -3262,6 +3290,33 @@ TEST_F(OpenEdit, UnGroupGivesTheRowsTheValueTypedIntoTheirHeader)
     Kind = edNormal;
 }
 
+// A child row inserted as the first of the node row typed in: the row
+// becomes an empty heading and its data moves into the new row, the record
+// and the edit with it. The edit ends into the record (Enter then stores
+// nothing more, Esc gives back nothing), the heading gets nothing, and the
+// edit's undo entry takes the record's own cell back.
+TEST_F(OpenEdit, AChildRowHeadingTheRowTypedInTakesTheEditWithTheData)
+{
+    for (const WORD Key : { WORD(VK_RETURN), WORD(VK_ESCAPE) }) {
+        SCOPED_TRACE(Key == VK_RETURN ? "Enter" : "Esc");
+        Build();
+        Grid->AddNode(3, 2);
+        EditRow3();
+        ASSERT_TRUE(EditorOpen());
+        Grid->InsertChildRow(3, 0);
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_TRUE(FocusInGrid());
+        Press(Key);
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(1, 3)), "");
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(0, 4)), "id3");
+        ExpectFields(*Grid, u"H1", { { "id3", "typed" } });
+        Undo->Undo();
+        Headless::PumpUntilIdle();
+        EXPECT_EQ(StringToUtf8(Grid->GetCellsEx(1, 3)), "");
+        ExpectFields(*Grid, u"H1", {});
+    }
+}
+
 // A handler the opening of an editor asks (the editor's properties, the
 // text editor's text) that takes the record out of view, before the
 // editor holds the cell's value: the edit ends storing nothing of the
@@ -3288,12 +3343,21 @@ TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
         EXPECT_FALSE(Grid->GetRowModified(3));
         Kind = edNormal;
     }
-    {
-        SCOPED_TRACE("OnGetEditText of the text editor, F2");
+    // The text editor's OnGetEditText hiding its line, or sizing it to 0:
+    // the line then stays in view without size, the edit ends there as
+    // cancelled, and the user's next move has no edit to validate (a
+    // program's write since is no text of the user's).
+    for (const bool Sized : { false, true }) {
+        SCOPED_TRACE(Sized ? "OnGetEditText sizing the line to 0, F2, a program's write, Right"
+                           : "OnGetEditText hiding the line, F2");
         Build();
         bool Once = true;
         Grid->OnGetEditText = [&](TObject*, int, int, String&) {
-            if (std::exchange(Once, false))
+            if (!std::exchange(Once, false))
+                return;
+            if (Sized)
+                Grid->SetRowHeights(6, 0);
+            else
                 Grid->HideRow(6);
         };
         Grid->SetFocus();
@@ -3303,8 +3367,16 @@ TEST_F(OpenEdit, AnOpeningThatTakesTheRecordOutOfViewStoresNothing)
         Grid->OnGetEditText = nullptr;
         EXPECT_FALSE(Once);
         EXPECT_FALSE(EditorOpen());
-        Grid->UnHideRowsAll();
-        ExpectFields(*Grid, u"H1", {});
+        if (!Sized) {
+            Grid->UnHideRowsAll();
+            ExpectFields(*Grid, u"H1", {});
+            continue;
+        }
+        Grid->SetCells(1, 6, u"x");
+        Press(VK_RIGHT);
+        EXPECT_EQ(Grid->GetCol(), 2);
+        EXPECT_FALSE(Grid->GetRowModified(6));
+        ExpectFields(*Grid, u"H1", { { "id6", "x" } });
     }
     Application->OnException = Old;
     EXPECT_TRUE(Shown.empty()) << Shown.front();
