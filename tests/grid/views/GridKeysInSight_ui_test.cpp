@@ -228,10 +228,11 @@ struct KeysInSight : TShownGrid {
 TEST_F(KeysInSight, EveryKeyLandsWhereTheUserSees)
 {
     using TNav = std::function<void(TDedOzovedUrad&)>;
-    auto Advance = [](TAdvanceDirection Direction) {
-        return [Direction](TDedOzovedUrad& G) {
+    // Enter moves the focus on, the way given.
+    auto EnterMoves = [](TAdvanceDirection Way) {
+        return [Way](TDedOzovedUrad& G) {
             G.GetNavigation()->SetAdvanceOnEnter(true);
-            G.GetNavigation()->SetAdvanceDirection(Direction);
+            G.GetNavigation()->SetAdvanceDirection(Way);
         };
     };
     auto HomeEnd = [](THomeEndAction Mode) {
@@ -263,11 +264,11 @@ TEST_F(KeysInSight, EveryKeyLandsWhereTheUserSees)
             "K029.qty", { VK_DOWN }, "K002.qty", { } },
         { "Up wrapping (snake)", [](TDedOzovedUrad& G) { G.GetNavigation()->SetCursorAdvance(caSnake); },
             "K002.qty", { VK_UP }, "K029.city", { } },
-        { "Enter advancing left to right", Advance(adLeftRight), "K029.price", { u"AB", VK_RETURN }, "K002.city",
+        { "Enter advancing left to right", EnterMoves(adLeftRight), "K029.price", { u"AB", VK_RETURN }, "K002.city",
             { { "K029", "price", "AB" } } },
-        { "Enter advancing top to bottom", Advance(adTopBottom), "K029.note", { u"AB", VK_RETURN }, "K002.price",
+        { "Enter advancing top to bottom", EnterMoves(adTopBottom), "K029.note", { u"AB", VK_RETURN }, "K002.price",
             { { "K029", "note", "AB" } } },
-        { "Enter advancing in the column", Advance(adTopBottomInCol), "K029.note", { u"AB", VK_RETURN },
+        { "Enter advancing in the column", EnterMoves(adTopBottomInCol), "K029.note", { u"AB", VK_RETURN },
             "K002.note", { { "K029", "note", "AB" } } },
         { "Enter advancing in the column, no loop",
             [](TDedOzovedUrad& G) {
@@ -276,7 +277,7 @@ TEST_F(KeysInSight, EveryKeyLandsWhereTheUserSees)
                 G.GetNavigation()->SetAdvanceOnEnterLoop(false);
             },
             "K029.note", { u"AB", VK_RETURN }, "K029.note", { } },
-        { "Enter on a box, advancing", Advance(adTopBottomInCol), "K013.qty", { VK_RIGHT, VK_RETURN }, "K015.paid",
+        { "Enter on a box, advancing", EnterMoves(adTopBottomInCol), "K013.qty", { VK_RIGHT, VK_RETURN }, "K015.paid",
             { } },
         { "Tab", { }, "K029.price", { u"AB", VK_TAB }, "K002.city", { { "K029", "price", "AB" } } },
         { "Shift+Tab", { }, "K002.city", { ShiftKey(VK_TAB) }, "K029.price", { } },
@@ -293,9 +294,9 @@ TEST_F(KeysInSight, EveryKeyLandsWhereTheUserSees)
         { "Ctrl+End", { }, "K010.qty", { CtrlKey(VK_END) }, "K030.note", { } },
         { "Right wrapping (snake)", [](TDedOzovedUrad& G) { G.GetNavigation()->SetCursorAdvance(caSnake); },
             "K010.note", { VK_RIGHT }, "K011.qty", { } },
-        { "Enter advancing left to right", Advance(adLeftRight), "K010.note", { u"AB", VK_RETURN }, "K011.qty",
+        { "Enter advancing left to right", EnterMoves(adLeftRight), "K010.note", { u"AB", VK_RETURN }, "K011.qty",
             { { "K010", "note", "AB" } } },
-        { "Enter advancing in the row", Advance(adLeftRightInRow), "K010.note", { u"AB", VK_RETURN }, "K010.qty",
+        { "Enter advancing in the row", EnterMoves(adLeftRightInRow), "K010.note", { u"AB", VK_RETURN }, "K010.qty",
             { { "K010", "note", "AB" } } },
         { "Tab", { }, "K010.note", { VK_TAB }, "K011.qty", { } },
         { "Shift+Tab", { }, "K011.qty", { ShiftKey(VK_TAB) }, "K010.note", { } },
